@@ -1,0 +1,53 @@
+#pragma once
+
+// Field types and attributes of the engine, with the declared SQLite column types that
+// carry them in a database file. One table, used by table definitions, by the dialect's
+// CREATE TABLE and by record-set fields, so all three agree.
+
+#include <QString>
+
+#include <optional>
+
+namespace engine {
+
+enum DataType : int {
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,   // 16-bit
+    dbLong = 4,      // 32-bit
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbText = 10,
+    dbLongBinary = 11,
+    dbMemo = 12,
+};
+
+enum FieldAttribute : int {
+    dbFixedField = 1,
+    dbVariableField = 2,
+    dbAutoIncrField = 16,
+    dbUpdatableField = 32,
+};
+
+// The declared type written into CREATE TABLE for a field. Text takes its size
+// ("TEXT(255)"); a counter is "INTEGER PRIMARY KEY AUTOINCREMENT".
+QString declaredType(DataType type, int size = 0, bool autoIncrement = false);
+
+struct FieldShape {
+    DataType type = dbText;
+    int size = 0;       // characters for text, bytes for the fixed types
+    bool autoIncrement = false;
+};
+
+// Reads a declared type back: our own spellings and the dialect's type names
+// (TEXT(n), VARCHAR, MEMO, LONGTEXT, LONG, INTEGER, INT, SHORT, SMALLINT, BYTE, BIT, YESNO,
+// LOGICAL, BOOLEAN, DOUBLE, FLOAT, NUMBER, SINGLE, REAL, CURRENCY, MONEY, DATETIME, DATE,
+// TIME, COUNTER, AUTOINCREMENT, LONGBINARY, OLEOBJECT, BLOB). Unknown names give nullopt.
+std::optional<FieldShape> shapeOfDeclaredType(const QString& declared);
+
+// Default size of a type (the engine's default when none is given: 255 for text).
+int defaultSize(DataType type);
+
+} // namespace engine

@@ -1,0 +1,133 @@
+#pragma once
+
+// The program's query dialect, parsed into a syntax tree and printed as SQLite SQL.
+//
+// Dialect: [bracketed names]; #m/d/yyyy# dates; "double" and 'single' quoted text (a doubled
+// quote inside is one quote); Yes/No/True/False; Delete * from; Like with * ? # [..];
+// & concatenation; / real division, \ integer division, Mod; Date(), Now(), IIf, Nz and the
+// other built-in functions of Functions.h; PARAMETERS declarations; [Name] parameter
+// references; SELECT ... INTO table [IN 'file']; INSERT INTO ... [IN 'file'];
+// TRANSFORM ... PIVOT crosstabs; DISTINCT, TOP n, subqueries, UNION [ALL]; nested joins;
+// CREATE TABLE / DROP TABLE / CREATE [UNIQUE] INDEX / DROP INDEX / ALTER TABLE ADD COLUMN.
+//
+// Values never become SQL text except as printed literals: identifiers are always printed
+// in double quotes with embedded quotes doubled, text literals in single quotes with
+// embedded quotes doubled, numbers in their canonical form, dates in canonical text.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace engine::sql {
+
+// Raised for text the dialect does not accept; number is the engine's error number
+// (3075 syntax error in an expression, 3129 not a statement, 3142 text after the end,
+// 3131 syntax error in FROM, 3134 syntax error in INSERT, 3144 in UPDATE, 3290 in a
+// table definition, 3125 not a valid name).
+class SyntaxError : public std::runtime_error {
+public:
+    SyntaxError(int number, const QString& text);
+    int number() const { return number_; }
+    QString text() const { return QString::fromStdString(what()); }
+
+private:
+    int number_;
+};
+
+// What the translator needs to know of the database: which names are tables (and their
+// columns) and which are saved queries (and their text). A bracketed name that is not a
+// column of any table in scope, nor a declared PARAMETER, is a parameter.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    // Column names of a table, matched without regard to case; nullopt if no such table.
+    virtual std::optional<QStringList> tableColumns(const QString& table) const = 0;
+    // The dialect text of a saved query, matched without regard to case; nullopt if none.
+    virtual std::optional<QString> savedQuery(const QString& name) const = 0;
+};
+
+struct DeclaredParameter {
+    QString name;
+    QString typeName;   // as written: DateTime, Text, Long, ...
+};
+
+// The pieces of a plain SELECT, printed as SQLite text without their keywords, so the
+// engine can build the key and row statements of a dynaset and and-in a filter.
+struct SelectParts {
+    bool distinct = false;
+    bool aggregate = false;   // GROUP BY, HAVING or an aggregate function in the list
+    bool compound = false;    // UNION: the parts below are empty, use Statement::sql
+    QString columns;          // select list
+    QString from;             // FROM clause body; empty when there is none
+    QString where;
+    QString groupBy;
+    QString having;
+    QString orderBy;
+    QString limit;            // from TOP n
+    QString baseTable;        // leftmost table of FROM as named in the catalog; empty when
+                              // that is a subquery or a saved query
+    QString baseQualifier;    // how the printed SQL qualifies the base table ("\"Shipments\""
+                              // or the quoted alias)
+};
+
+// A TRANSFORM statement. The engine first runs pivotValuesSql (same parameters) to learn
+// the column headings, then crosstabSql() with them.
+struct Crosstab {
+    QString pivotValuesSql;   // SELECT DISTINCT <pivot> FROM ... WHERE ... ORDER BY 1
+    QString rowColumns;       // the SELECT list of row headings and row aggregates
+    QString from;
+    QString where;
+    QString groupBy;
+    QString having;
+    QString orderBy;
+    QString pivotExpression;  // SQLite text of the PIVOT expression
+    QString valueFunction;    // aggregate of TRANSFORM: count, sum, avg, min, max, first, last
+    QString valueArgument;    // its argument ("*" for Count(*))
+    QString valueAlias;
+};
+
+// Column heading of a pivot value: its text; a null value is "<>".
+QString pivotHeading(const QVariant& value);
+// The final SELECT: row columns, then one column per heading in the given order.
+QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings);
+
+struct Statement {
+    enum class Kind {
+        Select, SelectInto, Crosstab, Insert, Update, Delete,
+        CreateTable, DropTable, CreateIndex, DropIndex, AlterTable,
+    };
+    Kind kind = Kind::Select;
+    QString sql;                       // complete SQLite statement; placeholders ?1..?N
+    QStringList parameters;            // name of placeholder ?i is parameters[i-1]; one
+                                       // entry per distinct name, case-insensitively
+    QList<DeclaredParameter> declared; // PARAMETERS clause, in declaration order
+    SelectParts select;                // Select, and the source of SelectInto / Insert
+    Crosstab crosstab;                 // Crosstab
+    QString targetTable;               // SelectInto, Insert, Update, Delete, DDL
+    QString targetDatabase;            // the 'file' of IN 'file', as written; else empty
+};
+
+struct Options {
+    // Schema name under which the engine attaches the file of an IN 'file' clause; the
+    // printed SQL qualifies the target table with it.
+    QString externalSchema = QStringLiteral("tv_external");
+};
+
+// Parses one statement of the dialect (a trailing ';' is allowed) and prints it for SQLite.
+Statement translate(const QString& text, const Catalog& catalog, const Options& options = {});
+
+// An expression of the dialect, such as a record-set filter ("Shipments.Late = Yes"),
+// printed for SQLite; its parameter references are appended to `parameters` (existing
+// names keep their placeholder numbers).
+QString translateExpression(const QString& text, const Catalog& catalog,
+                            const QStringList& tablesInScope, QStringList& parameters);
+
+// Literal printing used everywhere a value must appear in SQL text.
+QString quoteIdentifier(const QString& name);   // "na""me"
+QString quoteText(const QString& text);         // 'it''s'
+
+} // namespace engine::sql

@@ -1,0 +1,33 @@
+#pragma once
+
+// Dates as users type and read them, as query literals, and as stored.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace runtime {
+
+// Dates as the user types them: a date in the user's locale short format, or
+// month/day/year with '/', '-' or '.' separators and a two- or four-digit year, an ISO
+// date (yyyy-mm-dd), each optionally followed by a time (h:mm[:ss] [AM|PM]).
+bool IsDate(const QString& text);
+QDateTime CDate(const QString& text);                 // RuntimeError 13 when not a date
+std::optional<QDateTime> ParseDate(const QString& text);
+
+// Short and long date texts in the user's locale (QLocale::system()).
+QString ShortDate(const QDate& date);
+QString LongDate(const QDate& date);
+
+// Date literals of the program's query dialect: #m/d/yyyy# and #m/d/yyyy h:mm:ss#.
+QString DateLiteral(const QDateTime& value);
+QString DateLiteral(const QDate& value);
+std::optional<QDateTime> ParseDateLiteral(const QString& literal); // with or without the #s
+
+// The one canonical text form in which dates are stored: "YYYY-MM-DD HH:MM:SS".
+QString CanonicalDateText(const QDateTime& value);
+std::optional<QDateTime> FromCanonicalDateText(const QString& text);
+
+} // namespace runtime

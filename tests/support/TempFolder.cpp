@@ -1,0 +1,8 @@
+#include "TempFolder.h"
+
+#include <QDir>
+
+TempFolder::TempFolder()
+    : dir_(QDir::tempPath() + "/tarvelo-test-XXXXXX")
+{
+}
