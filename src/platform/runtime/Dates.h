@@ -10,23 +10,26 @@
 
 namespace runtime {
 
-// Dates as the user types them: a date in the user's locale short format, or
-// month/day/year with '/', '-' or '.' separators and a two- or four-digit year, an ISO
-// date (yyyy-mm-dd), each optionally followed by a time (h:mm[:ss] [AM|PM]).
+// Dates as the user types them: a date in the short format of the user's locale, QLocale(),
+// or month/day/year with '/', '-' or '.' separators and a two- or four-digit year (00-29 are
+// 2000-2029, 30-99 are 1930-1999), or an ISO date (yyyy-mm-dd), each optionally followed by
+// a time (h:mm[:ss] [AM|PM]).
 bool IsDate(const QString& text);
 QDateTime CDate(const QString& text);                 // RuntimeError 13 when not a date
 std::optional<QDateTime> ParseDate(const QString& text);
 
-// Short and long date texts in the user's locale (QLocale::system()).
+// Short and long date texts in the user's locale, QLocale().
 QString ShortDate(const QDate& date);
 QString LongDate(const QDate& date);
 
-// Date literals of the program's query dialect: #m/d/yyyy# and #m/d/yyyy h:mm:ss#.
+// Date literals of the program's query dialect: #m/d/yyyy# and #m/d/yyyy h:mm:ss#, the time
+// left out at midnight. An invalid value has no literal: RuntimeError 13.
 QString DateLiteral(const QDateTime& value);
 QString DateLiteral(const QDate& value);
 std::optional<QDateTime> ParseDateLiteral(const QString& literal); // with or without the #s
 
-// The one canonical text form in which dates are stored: "YYYY-MM-DD HH:MM:SS".
+// The one canonical text form in which dates are stored: "YYYY-MM-DD HH:MM:SS" (empty for an
+// invalid value). Reading also accepts a bare "YYYY-MM-DD".
 QString CanonicalDateText(const QDateTime& value);
 std::optional<QDateTime> FromCanonicalDateText(const QString& text);
 

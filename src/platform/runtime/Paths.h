@@ -9,10 +9,11 @@ namespace runtime {
 // Windows-style paths ("C:\NETDATA\KELVANE\REPORTS.MDB", "c:/temp/x.mdb") name files in
 // a per-user folder of this machine: <data folder>/tarvelo/drives/<drive letter>/...,
 // matched case-insensitively, so both spellings reach one file. An existing file or
-// folder whose name differs only in case is reused; new ones are created lower-case.
+// folder whose name differs only in case is reused; names that do not exist yet are
+// spelled lower-case. Nothing is created on disk.
 // UNC paths (\\server\share\...) map to <data folder>/tarvelo/unc/server/share/...
 // POSIX paths (starting with '/') and relative paths without backslashes or a drive
-// letter pass through unchanged.
+// letter pass through unchanged; other relative paths get '/' for each '\'.
 QString MapPath(const QString& path);
 bool IsWindowsPath(const QString& path);
 // The per-user root under which Windows drives are mapped.

@@ -1,0 +1,66 @@
+#include "platform/runtime/Dates.h"
+
+#include "platform/runtime/DateGrammar.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QLocale>
+#include <QStringList>
+
+// The user's locale is QLocale(): the system locale unless the program sets another default.
+// (QLocale::system() itself cannot be changed while the program runs, so tests could not
+// choose one.)
+
+namespace runtime {
+namespace {
+
+std::optional<QDate> readUserDate(const QString& text)
+{
+    // Users may type a two-digit year whatever length their locale writes.
+    QString localeFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    localeFormat.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+    // The locale's own layout comes first, so 4.7.2026 is the 4th of July in Germany.
+    const QStringList formats{localeFormat, QStringLiteral("M/d/yy"), QStringLiteral("M-d-yy"),
+                              QStringLiteral("M.d.yy"), QStringLiteral("yyyy-M-d")};
+    for (const QString& format : formats) {
+        if (const std::optional<QDate> date = ReadNumericDate(text, format))
+            return date;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDateTime> ParseDate(const QString& text)
+{
+    const std::optional<DateAndTime> parts = SplitOffTime(text);
+    if (!parts)
+        return std::nullopt;
+    const std::optional<QDate> date = readUserDate(parts->date);
+    if (!date)
+        return std::nullopt;
+    return QDateTime(*date, parts->time);
+}
+
+bool IsDate(const QString& text)
+{
+    return ParseDate(text).has_value();
+}
+
+QDateTime CDate(const QString& text)
+{
+    if (const std::optional<QDateTime> value = ParseDate(text))
+        return *value;
+    throw RuntimeError(13, QStringLiteral("Type mismatch"));
+}
+
+QString ShortDate(const QDate& date)
+{
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+QString LongDate(const QDate& date)
+{
+    return QLocale().toString(date, QLocale::LongFormat);
+}
+
+} // namespace runtime
