@@ -16,21 +16,20 @@ QString DateLiteral(const QDate& value)
 
 QString DateLiteral(const QDateTime& value)
 {
+    const QString date = DateLiteral(value.date());
     const QTime time = value.time();
     if (time == QTime(0, 0))
-        return DateLiteral(value.date());
-    QString literal = DateLiteral(value.date());
-    literal.insert(literal.size() - 1, QStringLiteral(" %1:%2:%3")
-                                           .arg(time.hour())
-                                           .arg(time.minute(), 2, 10, QLatin1Char('0'))
-                                           .arg(time.second(), 2, 10, QLatin1Char('0')));
-    return literal;
+        return date;
+    return date.chopped(1) + QStringLiteral(" %1:%2:%3#")
+                                 .arg(time.hour())
+                                 .arg(time.minute(), 2, 10, QLatin1Char('0'))
+                                 .arg(time.second(), 2, 10, QLatin1Char('0'));
 }
 
 std::optional<QDateTime> ParseDateLiteral(const QString& literal)
 {
     QString text = literal.trimmed();
-    if (text.startsWith(u'#') != text.endsWith(u'#') || text == u"#")
+    if (text.startsWith(u'#') != text.endsWith(u'#'))
         return std::nullopt;
     if (text.startsWith(u'#'))
         text = text.mid(1, text.size() - 2);
