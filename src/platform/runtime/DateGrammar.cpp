@@ -40,7 +40,8 @@ std::optional<NumericLayout> layoutOf(const QString& format)
             layout.pattern += QStringLiteral("(\\d{1,2})");
             layout.fields += c;
         } else if (c == u'y') {
-            layout.pattern += run == 4 ? QStringLiteral("(\\d{4})") : QStringLiteral("(\\d{2}|\\d{4})");
+            layout.pattern += run == 4 ? QStringLiteral("(\\d{4})")
+                                       : QStringLiteral("(\\d{2}|\\d{4})");
             layout.fields += c;
         } else if (c.isSpace()) {
             layout.pattern += QStringLiteral("\\s*");

@@ -14,7 +14,8 @@ const QRegularExpression separators(QStringLiteral("[\\\\/]"));
 
 QString tarveloDataFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tarvelo");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/tarvelo");
 }
 
 // The entry of folder whose name equals name but for case: the exact spelling when it

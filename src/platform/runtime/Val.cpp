@@ -14,7 +14,11 @@ bool isBlank(QChar c)
 int digitValue(QChar c, int radix)
 {
     const char16_t u = c.toLower().unicode();
-    const int value = u >= u'0' && u <= u'9' ? u - u'0' : u >= u'a' && u <= u'f' ? u - u'a' + 10 : -1;
+    int value = -1;
+    if (u >= u'0' && u <= u'9')
+        value = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        value = u - u'a' + 10;
     return value < radix ? value : -1;
 }
 

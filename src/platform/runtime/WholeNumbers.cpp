@@ -13,7 +13,8 @@ Whole roundedInto(double value)
 {
     const double rounded = RoundHalfEven(value);
     // Written so that NaN fails the test too.
-    if (!(rounded >= std::numeric_limits<Whole>::min() && rounded <= std::numeric_limits<Whole>::max()))
+    using Range = std::numeric_limits<Whole>;
+    if (!(rounded >= Range::min() && rounded <= Range::max()))
         throw RuntimeError(6, QStringLiteral("Overflow"));
     return static_cast<Whole>(rounded);
 }
