@@ -39,6 +39,16 @@ constexpr int UnrecognizedFormat = 3343;
 constexpr int ObjectInvalid = 3420;
 constexpr int TypeMismatch = 3464;
 constexpr int DiskOrIo = 3043;
+constexpr int Unexpected = 3000;
+constexpr int NameTaken = 3012;
+constexpr int FieldNotUpdatable = 3164;
+constexpr int RecordDeleted = 3167;
+constexpr int DuplicateField = 3191;
+constexpr int ConversionError = 3421;
+constexpr int CannotExecuteSelect = 3065;
+constexpr int NotUpdatable = 3326;
+constexpr int InvalidBookmark = 3159;
+constexpr int NoTransaction = 3034;
 } // namespace err
 
 class EngineError : public std::runtime_error {

@@ -1,0 +1,50 @@
+#include "platform/engine/Access.h"
+
+#include "platform/engine/Connection.h"
+#include "platform/engine/EngineError.h"
+#include "platform/engine/security/Authorizer.h"
+#include "platform/engine/security/Rights.h"
+
+namespace engine {
+
+namespace R = security::Rights;
+
+Access::Access() : rights_(std::make_shared<security::RightsMap>()) {}
+
+Access Access::load(Connection& connection, const QStringList& accounts)
+{
+    Access access;
+    access.rights_ = std::make_shared<security::RightsMap>(R::load(connection.handle(), accounts));
+    return access;
+}
+
+bool Access::mayOpen() const { return !rights_->defined() || rights_->mayOpen(); }
+
+bool Access::mayWriteAnything() const { return !rights_->defined() || rights_->mayWriteAnything(); }
+
+bool Access::allows(const QString& table, Change change) const
+{
+    if (!rights_->defined())
+        return true;
+    const unsigned needed = change == Change::Update ? R::Update : change == Change::Insert ? R::Insert : R::Delete;
+    return rights_->on(table) & needed;
+}
+
+void Access::checkQuery(const QString& name) const
+{
+    if (rights_->defined() && !(rights_->on(name) & R::Read))
+        throw EngineError(err::NoPermission, QStringLiteral("No permission to run the query '%1'.").arg(name));
+}
+
+void Access::checkDesign() const
+{
+    if (rights_->defined() && !(rights_->on(QString()) & R::Administer))
+        throw EngineError(err::NoPermission, QStringLiteral("No permission to change the design of this database."));
+}
+
+void Access::install(Connection& connection) const
+{
+    connection.setAuthorizer(std::make_unique<security::Authorizer>(connection.handle(), *rights_));
+}
+
+} // namespace engine

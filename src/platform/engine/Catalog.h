@@ -1,0 +1,21 @@
+#pragma once
+
+// The tables and saved queries of an open database, as the dialect translator asks for them.
+
+#include "platform/engine/sql/Translator.h"
+
+namespace engine {
+
+class Database;
+
+class DatabaseCatalog final : public sql::Catalog {
+public:
+    explicit DatabaseCatalog(const Database& database) : database_(database) {}
+    std::optional<QStringList> tableColumns(const QString& table) const override;
+    std::optional<QString> savedQuery(const QString& name) const override;
+
+private:
+    const Database& database_;
+};
+
+} // namespace engine

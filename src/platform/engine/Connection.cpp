@@ -1,0 +1,303 @@
+#include "platform/engine/Connection.h"
+
+#include "platform/engine/security/Authorizer.h"
+#include "platform/runtime/Dates.h"
+
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+int numberFor(int resultCode, const QString& message)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY: return err::RecordLocked;
+    case SQLITE_LOCKED: return err::TableInUse;
+    case SQLITE_AUTH: return err::NoPermission;
+    case SQLITE_PERM: return err::NoPermission;
+    case SQLITE_READONLY: return err::ReadOnly;
+    case SQLITE_NOTADB: return err::UnrecognizedFormat;
+    case SQLITE_CORRUPT: return err::UnrecognizedFormat;
+    case SQLITE_CANTOPEN: return err::FileNotFound;
+    case SQLITE_IOERR:
+    case SQLITE_FULL: return err::DiskOrIo;
+    case SQLITE_TOOBIG: return err::FieldTooSmall;
+    case SQLITE_MISMATCH: return err::TypeMismatch;
+    case SQLITE_CONSTRAINT:
+        switch (resultCode) {
+        case SQLITE_CONSTRAINT_NOTNULL: return err::RequiredValue;
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY: return err::DuplicateKey;
+        default: return err::Unexpected;
+        }
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table")))
+            return err::InputNotFound;
+        if (message.startsWith(QLatin1String("no such column")))
+            return err::UnknownName;
+        if (message.contains(QLatin1String("already exists")))
+            return err::TableExists;
+        return err::Unexpected;
+    default: return err::Unexpected;
+    }
+}
+
+QString wordsFor(int number, const QString& message)
+{
+    switch (number) {
+    case err::RecordLocked:
+        return QStringLiteral("The database is locked by another user; the change could not be made. Try again.");
+    case err::TableInUse:
+        return QStringLiteral("The table is in use by another record set or query and cannot be changed now.");
+    case err::ReadOnly: return QStringLiteral("The database or object is read-only.");
+    case err::UnrecognizedFormat: return QStringLiteral("The file is not a database of a recognized format.");
+    case err::DiskOrIo: return QStringLiteral("A disk or network error occurred while reading or writing the database.");
+    case err::RequiredValue: return QStringLiteral("A required field has no value.");
+    case err::DuplicateKey:
+        return QStringLiteral("The change would create a duplicate value in a key or unique index.");
+    default: return message;
+    }
+}
+
+} // namespace
+
+EngineError sqliteError(sqlite3* db, int resultCode, const QString& context)
+{
+    const QString message = db ? text(sqlite3_errmsg(db)) : text(sqlite3_errstr(resultCode));
+    const int number = numberFor(sqlite3_extended_errcode(db) ? sqlite3_extended_errcode(db) : resultCode, message);
+    QString words = wordsFor(number, message);
+    if (number == err::Unexpected || number == err::UnknownName || number == err::InputNotFound
+        || number == err::NoPermission || number == err::TableExists)
+        words = message.isEmpty() ? text(sqlite3_errstr(resultCode)) : message;
+    if (!context.isEmpty())
+        words += QStringLiteral(" (%1)").arg(context);
+    return EngineError(number, words);
+}
+
+// ---------------------------------------------------------------------------------------
+
+PreparedStatement::PreparedStatement(Connection& connection, const QString& sql)
+    : connection_(connection)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(connection.handle(), utf8.constData(), int(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        connection.fail(rc);
+    }
+}
+
+PreparedStatement::~PreparedStatement() { sqlite3_finalize(stmt_); }
+
+void PreparedStatement::bind(int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool: rc = sqlite3_bind_int(stmt_, index, value.toBool() ? -1 : 0); break;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: rc = sqlite3_bind_double(stmt_, index, value.toDouble()); break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const QDateTime moment = value.typeId() == QMetaType::QDate
+                ? value.toDate().startOfDay() : value.toDateTime();
+            const QByteArray utf8 = runtime::CanonicalDateText(moment).toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        connection_.fail(rc);
+}
+
+void PreparedStatement::bindAll(const std::vector<QVariant>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        bind(int(i) + 1, values[i]);
+}
+
+bool PreparedStatement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(stmt_);
+    connection_.fail(rc);
+}
+
+void PreparedStatement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+qint64 PreparedStatement::run()
+{
+    while (step()) {
+    }
+    const qint64 changed = sqlite3_changes64(connection_.handle());
+    sqlite3_reset(stmt_);
+    return changed;
+}
+
+int PreparedStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QVariant PreparedStatement::column(int index) const
+{
+    switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(stmt_, index)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index)),
+                                          sqlite3_column_bytes(stmt_, index)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, index)),
+                                   sqlite3_column_bytes(stmt_, index)));
+    default: return QVariant();
+    }
+}
+
+qint64 PreparedStatement::columnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
+QString PreparedStatement::columnName(int index) const { return text(sqlite3_column_name(stmt_, index)); }
+QString PreparedStatement::columnDeclaredType(int index) const { return text(sqlite3_column_decltype(stmt_, index)); }
+QString PreparedStatement::columnTable(int index) const { return text(sqlite3_column_table_name(stmt_, index)); }
+QString PreparedStatement::columnOrigin(int index) const { return text(sqlite3_column_origin_name(stmt_, index)); }
+int PreparedStatement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+QString PreparedStatement::sql() const { return text(sqlite3_sql(stmt_)); }
+
+// ---------------------------------------------------------------------------------------
+
+Connection::Connection(const QString& filePath, bool readOnly, bool create)
+    : filePath_(filePath)
+{
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    flags |= SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const EngineError error = sqliteError(db_, rc, filePath);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw error;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+Connection::~Connection()
+{
+    cache_.clear();
+    sqlite3_close_v2(db_);
+    authorizer_.reset();
+}
+
+void Connection::setAuthorizer(std::unique_ptr<security::Authorizer> authorizer)
+{
+    authorizer_ = std::move(authorizer);
+}
+
+Connection::TrustedScope::TrustedScope(Connection& connection)
+    : scope_(connection.authorizer_ ? std::make_unique<security::TrustedScope>(*connection.authorizer_) : nullptr)
+{
+}
+
+Connection::TrustedScope::~TrustedScope() = default;
+
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void Connection::exec(const QString& sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+qint64 Connection::changes() const { return sqlite3_changes64(db_); }
+qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+PreparedStatement& Connection::cached(const QString& sql)
+{
+    auto it = cache_.find(sql);
+    if (it == cache_.end())
+        it = cache_.insert(sql, std::make_shared<PreparedStatement>(*this, sql));
+    return **it;
+}
+
+void Connection::clearCache() { cache_.clear(); }
+
+void Connection::fail(int resultCode, const QString& context) const
+{
+    if ((resultCode & 0xff) == SQLITE_AUTH && authorizer_)
+        throw authorizer_->refusal();
+    throw sqliteError(db_, resultCode, context);
+}
+
+// ---------------------------------------------------------------------------------------
+
+WriteTransaction::WriteTransaction(Connection& connection)
+    : connection_(connection)
+{
+    if (connection.inTransaction()) {
+        savepoint_ = QStringLiteral("tv_write_%1").arg(connection.nextSavepoint());
+        connection.exec(QStringLiteral("SAVEPOINT %1").arg(savepoint_));
+    } else {
+        connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (done_)
+        return;
+    try {
+        if (savepoint_.isEmpty()) {
+            if (connection_.inTransaction())
+                connection_.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            connection_.exec(QStringLiteral("ROLLBACK TO %1").arg(savepoint_));
+            connection_.exec(QStringLiteral("RELEASE %1").arg(savepoint_));
+        }
+    } catch (const EngineError&) {
+        // The transaction is gone already (SQLite rolls back by itself on some errors).
+    }
+    connection_.bumpGeneration();
+}
+
+void WriteTransaction::commit()
+{
+    connection_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT")
+                                          : QStringLiteral("RELEASE %1").arg(savepoint_));
+    done_ = true;
+}
+
+} // namespace engine

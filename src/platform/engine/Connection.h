@@ -1,0 +1,134 @@
+#pragma once
+
+// A connection to one SQLite file and the prepared statements on it. Errors of SQLite
+// become EngineErrors with the engine's numbers.
+
+#include "platform/engine/EngineError.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+namespace security {
+class Authorizer;
+class TrustedScope;
+} // namespace security
+
+class Connection;
+
+// The EngineError for an SQLite result code on this connection.
+EngineError sqliteError(sqlite3* db, int resultCode, const QString& context = {});
+
+class PreparedStatement {
+public:
+    PreparedStatement(Connection& connection, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    // Binds values in their stored form; index is 1-based.
+    void bind(int index, const QVariant& value);
+    void bindAll(const std::vector<QVariant>& values);
+    // True while there is a row; false at the end. Throws on errors.
+    bool step();
+    void reset();
+    // Steps to the end of an action statement; returns the rows it changed.
+    qint64 run();
+
+    int columnCount() const;
+    QVariant column(int index) const;   // storage form: null, qint64, double, QString, QByteArray
+    qint64 columnInt(int index) const;
+    QString columnName(int index) const;
+    QString columnDeclaredType(int index) const;
+    QString columnTable(int index) const;
+    QString columnOrigin(int index) const;
+    int parameterCount() const;
+    QString sql() const;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    Connection& connection_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Connection {
+public:
+    // Opens an existing file (create = false) or makes one; flags as sqlite3_open_v2.
+    Connection(const QString& filePath, bool readOnly, bool create);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    QString filePath() const { return filePath_; }
+    bool inTransaction() const;
+    void exec(const QString& sql);
+    qint64 changes() const;
+    qint64 lastInsertRowId() const;
+
+    // A statement prepared once and kept for the life of the connection (statements the
+    // engine builds for itself: key and row reads, updates by key).
+    PreparedStatement& cached(const QString& sql);
+    void clearCache();
+
+    // Raised by writes: the engine's own transactions end up here too.
+    [[noreturn]] void fail(int resultCode, const QString& context = {}) const;
+
+    // Bumped whenever a transaction is rolled back, so record sets drop rows they cached.
+    quint64 generation() const { return generation_; }
+    void bumpGeneration() { ++generation_; }
+
+    int nextSavepoint() { return ++savepoints_; }
+
+    // Guards the connection with the account's rights (see security/Authorizer.h).
+    void setAuthorizer(std::unique_ptr<security::Authorizer> authorizer);
+
+    // While a scope is alive the engine's own statements pass the account's rights check
+    // (reading saved queries and rights, which the account may not touch directly).
+    class TrustedScope {
+    public:
+        explicit TrustedScope(Connection& connection);
+        ~TrustedScope();
+        TrustedScope(const TrustedScope&) = delete;
+        TrustedScope& operator=(const TrustedScope&) = delete;
+
+    private:
+        std::unique_ptr<security::TrustedScope> scope_;
+    };
+
+private:
+    sqlite3* db_ = nullptr;
+    QString filePath_;
+    QHash<QString, std::shared_ptr<PreparedStatement>> cache_;
+    quint64 generation_ = 0;
+    int savepoints_ = 0;
+    std::unique_ptr<security::Authorizer> authorizer_;
+};
+
+// Holds a write transaction for its scope: BEGIN IMMEDIATE on a connection in autocommit
+// mode (so a waiting writer honours the busy timeout), a savepoint inside a transaction.
+// Rolled back unless commit() was called.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Connection& connection);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    QString savepoint_;   // empty for a top-level transaction
+    bool done_ = false;
+};
+
+} // namespace engine

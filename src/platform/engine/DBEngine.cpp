@@ -1,0 +1,113 @@
+#include "platform/engine/DBEngine.h"
+
+#include "platform/engine/Database.h"
+#include "platform/engine/DatabaseFile.h"
+#include "platform/engine/EngineError.h"
+#include "platform/engine/Workspace.h"
+#include "platform/engine/security/Workgroup.h"
+#include "platform/runtime/Paths.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+const QString DefaultAdmin = QStringLiteral("Admin");
+
+} // namespace
+
+DBEngine::DBEngine() = default;
+
+DBEngine::~DBEngine() { Close(); }
+
+std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString& name, const QString& user, const QString& password)
+{
+    QStringList accounts;
+    QString signedIn = user;
+    if (systemDB_.isEmpty()) {
+        // Without a workgroup file there is one account, with no password.
+        if (user.compare(DefaultAdmin, Qt::CaseInsensitive) != 0 || !password.isEmpty())
+            throw EngineError(err::BadAccount, QStringLiteral("Not a valid account name or password."));
+        signedIn = DefaultAdmin;
+        accounts = {DefaultAdmin, QStringLiteral("Admins"), QStringLiteral("Users")};
+    } else {
+        const auto workgroup = security::Workgroup::open(runtime::MapPath(systemDB_));
+        if (!workgroup.authenticate(user, password))
+            throw EngineError(err::BadAccount, QStringLiteral("Not a valid account name or password."));
+        accounts = workgroup.accountsFor(user);
+        signedIn = accounts.value(0, user);
+    }
+    std::shared_ptr<Workspace> workspace(new Workspace(*this, name, signedIn, accounts));
+    std::erase_if(workspaces_, [](const std::weak_ptr<Workspace>& w) { return w.expired(); });
+    workspaces_.push_back(workspace);
+    return workspace;
+}
+
+std::shared_ptr<Workspace> DBEngine::defaultWorkspace()
+{
+    const QString user = defaultUser_.isEmpty() ? DefaultAdmin : defaultUser_;
+    // The default account may change until the default workspace has a database open.
+    const bool changed = default_ && (default_->UserName().compare(user, Qt::CaseInsensitive) != 0
+                                      || defaultSignedInWith_ != defaultPassword_ || defaultSystemDB_ != systemDB_);
+    if (!default_ || (changed && default_->openDatabases().empty() && default_->transactionLevel() == 0)) {
+        default_ = CreateWorkspace(QStringLiteral("#Default Workspace#"), user, defaultPassword_);
+        defaultSignedInWith_ = defaultPassword_;
+        defaultSystemDB_ = systemDB_;
+    }
+    return default_;
+}
+
+Workspace& DBEngine::Workspaces(int index)
+{
+    if (index == 0)
+        return *defaultWorkspace();
+    std::erase_if(workspaces_, [](const std::weak_ptr<Workspace>& w) { return w.expired(); });
+    int position = 1;
+    for (const auto& weak : workspaces_) {
+        auto workspace = weak.lock();
+        if (workspace && workspace != default_ && position++ == index)
+            return *workspace;
+    }
+    throw EngineError(err::ItemNotFound, QStringLiteral("There is no workspace number %1.").arg(index));
+}
+
+std::shared_ptr<Database> DBEngine::OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect)
+{
+    return defaultWorkspace()->OpenDatabase(path, exclusive, readOnly, connect);
+}
+
+std::shared_ptr<Database> DBEngine::CreateDatabase(const QString& path, const QString& locale, int options)
+{
+    return defaultWorkspace()->CreateDatabase(path, locale, options);
+}
+
+bool DBEngine::onNetworkFileSystem(const QString& filePath) const
+{
+    return networkProbe_ ? networkProbe_(filePath) : isNetworkFileSystem(filePath);
+}
+
+void DBEngine::notice(const QString& text) const
+{
+    if (std::find(noticed_.begin(), noticed_.end(), text) != noticed_.end())
+        return;
+    noticed_.push_back(text);
+    if (notice_)
+        notice_(text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+void DBEngine::Close()
+{
+    for (const auto& weak : workspaces_)
+        if (auto workspace = weak.lock())
+            workspace->Close();
+    workspaces_.clear();
+    default_.reset();
+}
+
+} // namespace engine

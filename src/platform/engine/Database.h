@@ -1,0 +1,92 @@
+#pragma once
+
+// An open database file: statements of the dialect, saved queries, record sets and table
+// definitions. Every write runs in a transaction; inside a workspace transaction it runs in
+// a savepoint of it.
+
+#include "platform/engine/Access.h"
+#include "platform/engine/QueryDef.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/TableDef.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace engine {
+
+class Connection;
+class Workspace;
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString Name() const { return name_; }          // the path as given
+    QString filePath() const;                       // the file on this machine
+    bool readOnly() const { return readOnly_; }
+    // Whether the account may make this change to rows of the table (and the file is
+    // open for writing).
+    bool mayWrite(const QString& table, Change change) const;
+    // The text of a saved query, matched without regard to case.
+    std::optional<QString> savedQueryText(const QString& name) const;
+
+    // Runs an action statement of the dialect, or the saved action query of that name.
+    void Execute(const QString& statementOrQuery, int options = 0);
+    qint64 RecordsAffected() const { return recordsAffected_; }
+
+    // A table name, a saved query name or a SELECT statement.
+    std::shared_ptr<Recordset> OpenRecordset(const QString& source,
+                                             RecordsetType type = dbOpenDynaset, int options = 0);
+
+    // Saved queries
+    std::shared_ptr<QueryDef> QueryDefs(const QString& name);
+    QStringList QueryDefNames() const;
+    // Saves a new query (3012 when the name is taken); an empty name makes a temporary one.
+    std::shared_ptr<QueryDef> CreateQueryDef(const QString& name = {}, const QString& sql = {});
+    void DeleteQueryDef(const QString& name);
+
+    // Table definitions
+    QStringList TableDefNames() const;
+    TableDef TableDefs(const QString& name) const;       // 3265 when there is no such table
+    TableDef CreateTableDef(const QString& name) const { return TableDef(name); }
+    void AppendTableDef(const TableDef& table);          // 3010 when the table exists
+    void DeleteTableDef(const QString& name);            // 3265 missing, 3211 in use
+
+    // Rights of accounts on this database ("" for the database itself, "*" for every table
+    // and saved query, or one object); bits of security::Rights. Needs Administer once
+    // the database has rights.
+    void Grant(const QString& account, const QString& object, unsigned rights);
+    void Revoke(const QString& account, const QString& object, unsigned rights);
+
+    void Close();
+    bool IsOpen() const;
+
+    // The connection of this database (for the engine's own objects).
+    Connection& connection() const;
+    std::shared_ptr<Workspace> workspace() const { return workspace_.lock(); }
+
+private:
+    friend class Workspace;
+    friend class QueryDef;
+    friend class Recordset;
+    Database(std::shared_ptr<Workspace> workspace, const QString& name,
+             std::unique_ptr<Connection> connection, bool readOnly, Access access);
+    void checkOpen() const;
+    void saveQuery(const QString& name, const QString& sql, bool replace);
+
+    std::weak_ptr<Workspace> workspace_;
+    QString name_;
+    std::unique_ptr<Connection> connection_;
+    bool readOnly_ = false;
+    Access access_;
+    qint64 recordsAffected_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#include "platform/engine/DatabaseFile.h"
+
+#include "platform/engine/Connection.h"
+#include "platform/engine/DBEngine.h"
+#include "platform/engine/EngineError.h"
+#include "platform/engine/sql/Functions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+#include <sys/vfs.h>
+
+namespace engine {
+
+void checkDatabaseFile(const QString& givenPath, const QString& filePath)
+{
+    const QFileInfo file(filePath);
+    if (!file.absoluteDir().exists())
+        throw EngineError(err::InvalidPath, QStringLiteral("'%1' is not a valid path: its folder does not exist.").arg(givenPath));
+    if (!file.exists())
+        throw EngineError(err::FileNotFound, QStringLiteral("Could not find the database file '%1'.").arg(givenPath));
+    if (file.isDir())
+        throw EngineError(err::InvalidPath, QStringLiteral("'%1' is a folder, not a database file.").arg(givenPath));
+    QFile reader(filePath);
+    if (!reader.open(QIODevice::ReadOnly))
+        throw EngineError(err::NoPermission, QStringLiteral("The database file '%1' cannot be read.").arg(givenPath));
+    static const QByteArray header("SQLite format 3\0", 16);
+    if (reader.read(16) != header)
+        throw EngineError(err::UnrecognizedFormat,
+                          QStringLiteral("The file '%1' is not a database of a recognized format.").arg(givenPath));
+}
+
+bool isNetworkFileSystem(const QString& filePath)
+{
+    struct statfs info {};
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE (sshfs and the like)
+    case 0x01021997UL:  // 9P
+    case 0x5346414FUL:  // AFS
+    case 0x00C36400UL:  // Ceph
+    case 0x01161970UL:  // GFS2
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<Connection> openConnection(const DBEngine& engine, const QString& filePath, bool readOnly, bool create)
+{
+    auto connection = std::make_unique<Connection>(filePath, readOnly, create);
+    sqlite3_busy_timeout(connection->handle(), engine.busyTimeout());
+    sql::registerFunctions(connection->handle());
+    // Reading the schema tells a damaged or foreign file from a database.
+    connection->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!readOnly) {
+        if (engine.onNetworkFileSystem(filePath)) {
+            connection->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            engine.notice(QStringLiteral("The database folder '%1' is on a network file system: "
+                                         "using a rollback journal instead of a write-ahead log.")
+                              .arg(QFileInfo(filePath).absolutePath()));
+        } else {
+            connection->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            connection->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        }
+    }
+    return connection;
+}
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+// Opening database files: what a path must be before SQLite sees it, and how every
+// connection is set up (busy timeout, the dialect's functions, the journal).
+
+#include <QString>
+
+#include <memory>
+
+namespace engine {
+
+class Connection;
+class DBEngine;
+
+// 3044 when the folder does not exist, 3024 when the file does not, 3343 when the file is
+// not a database.
+void checkDatabaseFile(const QString& givenPath, const QString& filePath);
+
+// True for NFS, SMB/CIFS, FUSE and other file systems whose locks and shared memory
+// cannot be trusted for a write-ahead log.
+bool isNetworkFileSystem(const QString& filePath);
+
+// Opens and sets up a connection: busy timeout, functions, write-ahead log on a local
+// disk, rollback journal on a network file system (with one notice per folder).
+std::unique_ptr<Connection> openConnection(const DBEngine& engine, const QString& filePath,
+                                           bool readOnly, bool create);
+
+} // namespace engine

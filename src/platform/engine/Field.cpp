@@ -1,0 +1,187 @@
+#include "platform/engine/Field.h"
+
+#include "platform/engine/EngineError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/runtime/Dates.h"
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace engine {
+
+Field::Field(const QString& name, DataType type, int size)
+    : name_(name), type_(type), size_(size ? size : defaultSize(type))
+{
+}
+
+QVariant Field::Value() const
+{
+    if (!owner_)
+        throw EngineError(err::OperationNotSupported,
+                          QStringLiteral("The field '%1' of a table definition has no value.").arg(name_));
+    return owner_->currentValue(index_);
+}
+
+void Field::setValue(const QVariant& value)
+{
+    if (!owner_)
+        throw EngineError(err::OperationNotSupported,
+                          QStringLiteral("The field '%1' of a table definition has no value.").arg(name_));
+    owner_->setEditValue(index_, value);
+}
+
+namespace {
+
+[[noreturn]] void conversionError(const QVariant& value, const QString& fieldName, const char* typeWord)
+{
+    throw EngineError(err::ConversionError,
+                      QStringLiteral("The value '%1' cannot be stored in the field '%2', which holds %3.")
+                          .arg(value.toString(), fieldName, QLatin1String(typeWord)));
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> numberOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? -1.0 : 0.0;
+    if (isNumber(value))
+        return value.toDouble();
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    double number = QLocale().toDouble(text, &ok);
+    if (!ok)
+        number = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+qint64 wholeNumber(const QVariant& value, DataType type, const QString& fieldName)
+{
+    const auto number = numberOf(value);
+    if (!number)
+        conversionError(value, fieldName, "whole numbers");
+    try {
+        switch (type) {
+        case dbByte: {
+            const qint16 v = runtime::CInt(*number);
+            if (v < 0 || v > 255)
+                conversionError(value, fieldName, "whole numbers from 0 to 255");
+            return v;
+        }
+        case dbInteger: return runtime::CInt(*number);
+        default: return runtime::CLng(*number);
+        }
+    } catch (const runtime::RuntimeError&) {
+        conversionError(value, fieldName, type == dbInteger ? "whole numbers from -32768 to 32767"
+                                                            : "whole numbers of 32 bits");
+    }
+}
+
+} // namespace
+
+QVariant storedValue(const QVariant& value, DataType type, int size, const QString& fieldName)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case dbBoolean: {
+        if (isNumber(value))
+            return value.toDouble() != 0 ? -1 : 0;
+        const QString word = value.toString().trimmed().toLower();
+        if (word == QLatin1String("yes") || word == QLatin1String("true") || word == QLatin1String("on"))
+            return -1;
+        if (word == QLatin1String("no") || word == QLatin1String("false") || word == QLatin1String("off"))
+            return 0;
+        if (const auto number = numberOf(value))
+            return *number != 0 ? -1 : 0;
+        conversionError(value, fieldName, "Yes or No");
+    }
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        return QVariant(wholeNumber(value, type, fieldName));
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: {
+        const auto number = numberOf(value);
+        if (!number || !std::isfinite(*number))
+            conversionError(value, fieldName, "numbers");
+        return *number;
+    }
+    case dbDate: {
+        if (value.typeId() == QMetaType::QDateTime)
+            return runtime::CanonicalDateText(value.toDateTime());
+        if (value.typeId() == QMetaType::QDate)
+            return runtime::CanonicalDateText(value.toDate().startOfDay());
+        const QString text = value.toString();
+        if (const auto stored = runtime::FromCanonicalDateText(text))
+            return runtime::CanonicalDateText(*stored);
+        if (const auto parsed = runtime::ParseDate(text))
+            return runtime::CanonicalDateText(*parsed);
+        conversionError(value, fieldName, "dates");
+    }
+    case dbText:
+    case dbMemo: {
+        const QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                                                                 : value.toString();
+        if (type == dbText && size > 0 && text.size() > size)
+            throw EngineError(err::FieldTooSmall,
+                              QStringLiteral("The text is too long for the field '%1', which holds %2 characters.")
+                                  .arg(fieldName).arg(size));
+        return text;
+    }
+    case dbLongBinary:
+        return value.toByteArray();
+    }
+    return value;
+}
+
+QVariant presentedValue(const QVariant& stored, DataType type)
+{
+    if (!stored.isValid() || stored.isNull())
+        return QVariant();
+    switch (type) {
+    case dbBoolean:
+        return stored.typeId() == QMetaType::QString ? QVariant(storedValue(stored, dbBoolean, 0, {}).toInt() != 0)
+                                                     : QVariant(stored.toDouble() != 0);
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        if (stored.typeId() == QMetaType::LongLong)
+            return QVariant(int(stored.toLongLong()));
+        return stored;
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+        return stored.typeId() == QMetaType::QString ? stored : QVariant(stored.toDouble());
+    case dbDate:
+        if (stored.typeId() == QMetaType::QString) {
+            if (const auto moment = runtime::FromCanonicalDateText(stored.toString()))
+                return *moment;
+        }
+        return stored;
+    case dbText:
+    case dbMemo:
+        return stored.toString();
+    case dbLongBinary:
+        return stored;
+    }
+    return stored;
+}
+
+} // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+
+// How a record set reaches its rows: by key (dynaset), from a copy (snapshot) or as a
+// stream (forward-only). Rows are held in their stored form, one value per column.
+
+#include "platform/engine/Recordset.h"
+#include "platform/engine/RecordSource.h"
+
+#include <QVariant>
+
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Connection;
+class PreparedStatement;
+
+using Row = std::vector<QVariant>;
+
+class RecordCursor {
+public:
+    virtual ~RecordCursor() = default;
+
+    // Rows known now; a stream knows the rows it has read.
+    virtual qint64 count() const = 0;
+    // Makes row `position` known if it exists (a stream reads on up to it).
+    virtual bool reach(qint64 position) = 0;
+    // Values of a row; nullptr when the row has gone from the table since the set opened.
+    virtual const Row* row(qint64 position) = 0;
+    virtual Bookmark key(qint64 position) const = 0;
+    virtual qint64 positionOf(Bookmark key) const = 0;
+    virtual bool keyed() const { return false; }
+
+    // Column descriptions come from the statement that reads rows.
+    virtual PreparedStatement& describing() = 0;
+
+    // Changes made through the set (keyed cursors only).
+    virtual void removeKey(Bookmark) {}
+    virtual void appendKey(Bookmark) {}
+    virtual void forget(Bookmark) {}
+};
+
+// The keys of all rows, read once; the values of a page of rows read by key when needed.
+class KeysetCursor final : public RecordCursor {
+public:
+    KeysetCursor(Connection& connection, const RecordSource& source);
+    // False when some base row appears more than once (a join that repeats rows): such a
+    // result cannot be edited by key.
+    bool keysUnique() const { return unique_; }
+
+    qint64 count() const override { return qint64(keys_.size()); }
+    bool reach(qint64 position) override { return position >= 0 && position < count(); }
+    const Row* row(qint64 position) override;
+    Bookmark key(qint64 position) const override { return keys_[size_t(position)]; }
+    qint64 positionOf(Bookmark key) const override;
+    bool keyed() const override { return true; }
+    PreparedStatement& describing() override;
+
+    void removeKey(Bookmark key) override;
+    void appendKey(Bookmark key) override;
+    void forget(Bookmark key) override;
+
+private:
+    struct Page {
+        std::vector<Row> rows;
+        std::vector<bool> present;
+    };
+    Page& page(qint64 index);
+    void readPage(qint64 index, Page& page);
+    void dropPages();
+
+    Connection& connection_;
+    RecordSource source_;
+    std::vector<qint64> keys_;
+    bool unique_ = true;
+    int columns_ = 0;
+    std::unordered_map<qint64, std::pair<Page, std::list<qint64>::iterator>> pages_;
+    std::list<qint64> recent_;      // page indexes, most recent first
+    quint64 generation_ = 0;
+};
+
+// Every row read at once and kept.
+class SnapshotCursor final : public RecordCursor {
+public:
+    SnapshotCursor(Connection& connection, const RecordSource& source);
+    qint64 count() const override { return qint64(rows_.size()); }
+    bool reach(qint64 position) override { return position >= 0 && position < count(); }
+    const Row* row(qint64 position) override { return &rows_[size_t(position)]; }
+    Bookmark key(qint64 position) const override { return position; }
+    qint64 positionOf(Bookmark key) const override { return key >= 0 && key < count() ? key : -1; }
+    PreparedStatement& describing() override { return *statement_; }
+
+private:
+    std::unique_ptr<PreparedStatement> statement_;
+    std::vector<Row> rows_;
+};
+
+// Rows read one after another; only the current one is kept.
+class ForwardCursor final : public RecordCursor {
+public:
+    ForwardCursor(Connection& connection, const RecordSource& source);
+    qint64 count() const override { return read_; }
+    bool reach(qint64 position) override;
+    const Row* row(qint64 position) override;
+    Bookmark key(qint64 position) const override { return position; }
+    qint64 positionOf(Bookmark key) const override { return key == read_ - 1 ? key : -1; }
+    PreparedStatement& describing() override { return *statement_; }
+
+private:
+    std::unique_ptr<PreparedStatement> statement_;
+    Row current_;
+    qint64 read_ = 0;
+    bool done_ = false;
+};
+
+} // namespace engine

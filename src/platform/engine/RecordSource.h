@@ -1,0 +1,33 @@
+#pragma once
+
+// What a record set reads: the translated SELECT, the values bound to its parameters and
+// the statements derived from it (all rows; the row keys; rows by key).
+
+#include "platform/engine/sql/Translator.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace engine {
+
+struct RecordSource {
+    QString name;                   // table, saved query or statement, as the caller gave it
+    sql::Statement statement;       // a SELECT (a crosstab arrives here already printed)
+    std::vector<QVariant> values;   // in placeholder order
+
+    // A plain SELECT over a base table: its rows can be read and written by row key.
+    bool keyable() const;
+    QString selectSql() const;
+    QString keySql() const;
+    // The select list and the base row key of the rows whose keys are bound after the
+    // statement's own parameters, as ?(n+1) .. ?(n+keys).
+    QString rowsByKeySql(int keys) const;
+    int parameterCount() const { return int(values.size()); }
+};
+
+// The same source with a filter expression of the dialect and-ed into its conditions.
+RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog);
+
+} // namespace engine

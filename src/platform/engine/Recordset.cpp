@@ -1,0 +1,586 @@
+#include "platform/engine/Recordset.h"
+
+#include "platform/engine/Catalog.h"
+#include "platform/engine/Connection.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/EngineError.h"
+#include "platform/engine/RecordCursor.h"
+
+#include <unordered_set>
+
+namespace engine {
+
+namespace {
+
+bool looksLikeStoredDate(const QString& text)
+{
+    // "YYYY-MM-DD HH:MM:SS", the one form dates are stored in.
+    static const QString pattern = QStringLiteral("0000-00-00 00:00:00");
+    if (text.size() != pattern.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool digit = pattern[i] == QLatin1Char('0');
+        if (digit ? !text[i].isDigit() : text[i] != pattern[i])
+            return false;
+    }
+    return true;
+}
+
+// The type of a computed column, from the first value that is not null.
+DataType typeOfValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong: return dbLong;
+    case QMetaType::Double: return dbDouble;
+    case QMetaType::QByteArray: return dbLongBinary;
+    default: return looksLikeStoredDate(value.toString()) ? dbDate : dbText;
+    }
+}
+
+[[noreturn]] void noCurrentRecord()
+{
+    throw EngineError(err::NoCurrentRecord, QStringLiteral("There is no current record."));
+}
+
+} // namespace
+
+Recordset::Recordset(std::shared_ptr<Database> database, std::shared_ptr<RecordSource> source,
+                     RecordsetType type, int options)
+    : database_(std::move(database)), source_(std::move(source)), type_(type), options_(options)
+{
+}
+
+Recordset::~Recordset() = default;
+
+void Recordset::open()
+{
+    Connection& connection = database_->connection();
+    const bool forwardOnly = type_ == dbOpenForwardOnly || (options_ & dbForwardOnly);
+    if (forwardOnly) {
+        type_ = dbOpenForwardOnly;
+        cursor_ = std::make_shared<ForwardCursor>(connection, *source_);
+    } else if ((type_ == dbOpenDynaset || type_ == dbOpenTable) && source_->keyable()) {
+        auto keyset = std::make_shared<KeysetCursor>(connection, *source_);
+        if (keyset->keysUnique()) {
+            cursor_ = keyset;
+            type_ = dbOpenDynaset;
+        }
+    }
+    if (!cursor_) {
+        type_ = type_ == dbOpenForwardOnly ? type_ : dbOpenSnapshot;
+        cursor_ = std::make_shared<SnapshotCursor>(connection, *source_);
+    }
+    updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)
+        && database_->mayWrite(baseTable(), Change::Update);
+    open_ = true;
+    describeFields();
+    moveTo(cursor_->reach(0) ? 0 : -1);
+}
+
+QString Recordset::baseTable() const { return source_->statement.select.baseTable; }
+
+void Recordset::describeFields()
+{
+    PreparedStatement& statement = cursor_->describing();
+    const int columns = statement.columnCount() - (cursor_->keyed() ? 1 : 0);
+    fields_.clear();
+    fields_.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        Field field;
+        field.name_ = statement.columnName(c);
+        field.sourceTable_ = statement.columnTable(c);
+        field.sourceField_ = statement.columnOrigin(c);
+        if (const auto shape = shapeOfDeclaredType(statement.columnDeclaredType(c))) {
+            field.type_ = shape->type;
+            field.size_ = shape->size;
+            if (shape->autoIncrement && !field.sourceField_.isEmpty())
+                field.attributes_ |= dbAutoIncrField;
+        } else {
+            // A computed column: typed by its values (a few rows are enough).
+            field.type_ = dbText;
+            for (qint64 r = 0; r < std::min<qint64>(cursor_->count(), 64); ++r) {
+                const Row* row = cursor_->row(r);
+                if (row && !(*row)[size_t(c)].isNull()) {
+                    field.type_ = typeOfValue((*row)[size_t(c)]);
+                    break;
+                }
+            }
+            field.size_ = defaultSize(field.type_);
+        }
+        field.attributes_ |= (field.type_ == dbText || field.type_ == dbMemo || field.type_ == dbLongBinary)
+            ? dbVariableField : dbFixedField;
+        field.dataUpdatable_ = updatable_ && !field.sourceField_.isEmpty()
+            && field.sourceTable_.compare(baseTable(), Qt::CaseInsensitive) == 0
+            && !(field.attributes_ & dbAutoIncrField);
+        if (field.dataUpdatable_)
+            field.attributes_ |= dbUpdatableField;
+        field.owner_ = this;
+        field.index_ = c;
+        fields_.push_back(field);
+    }
+}
+
+bool Recordset::Updatable() const { return open_ && updatable_; }
+QString Recordset::Name() const { return source_->name; }
+
+void Recordset::checkOpen() const
+{
+    if (!open_)
+        throw EngineError(err::ObjectInvalid, QStringLiteral("The record set is closed."));
+}
+
+qint64 Recordset::here()
+{
+    checkOpen();
+    if (cursor_->keyed() && currentKey_ >= 0 && !currentDeleted_) {
+        const qint64 count = cursor_->count();
+        if (position_ < 0 || position_ >= count || cursor_->key(position_) != currentKey_) {
+            // A clone deleted or added rows: find the record again by its key.
+            const qint64 found = cursor_->positionOf(currentKey_);
+            if (found >= 0)
+                position_ = found;
+            else
+                currentDeleted_ = true;
+        }
+    }
+    return position_;
+}
+
+void Recordset::checkCurrent() const
+{
+    checkOpen();
+    const qint64 count = cursor_->count();
+    if (position_ < 0 || position_ >= count || count == 0)
+        noCurrentRecord();
+    if (currentDeleted_)
+        throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted."));
+}
+
+void Recordset::moveTo(qint64 position)
+{
+    const qint64 count = cursor_->count();
+    position_ = std::clamp<qint64>(position, -1, count);
+    currentDeleted_ = false;
+    currentKey_ = (position_ >= 0 && position_ < count) ? cursor_->key(position_) : -1;
+}
+
+void Recordset::discardEdit()
+{
+    editMode_ = dbEditNone;
+    editBuffer_.clear();
+    editOriginal_.clear();
+    editChanged_.clear();
+}
+
+bool Recordset::IsBOF() const
+{
+    checkOpen();
+    return cursor_->count() == 0 || position_ < 0;
+}
+
+bool Recordset::IsEOF() const
+{
+    checkOpen();
+    return cursor_->count() == 0 || position_ >= cursor_->count();
+}
+
+void Recordset::MoveFirst()
+{
+    checkOpen();
+    discardEdit();
+    moveTo(cursor_->reach(0) ? 0 : -1);
+}
+
+void Recordset::MoveLast()
+{
+    checkOpen();
+    discardEdit();
+    if (type_ == dbOpenForwardOnly)
+        throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot move to its last record."));
+    moveTo(cursor_->count() - 1);
+}
+
+void Recordset::MoveNext()
+{
+    const qint64 position = here();
+    if (IsEOF())
+        noCurrentRecord();
+    discardEdit();
+    // After a delete the following record has moved into the current position already.
+    const qint64 next = currentDeleted_ && cursor_->keyed() ? position : position + 1;
+    cursor_->reach(next);
+    moveTo(next);
+}
+
+void Recordset::MovePrevious()
+{
+    const qint64 position = here();
+    if (IsBOF())
+        noCurrentRecord();
+    discardEdit();
+    if (type_ == dbOpenForwardOnly)
+        throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot move back."));
+    moveTo(position - 1);
+}
+
+void Recordset::Move(qint64 rows)
+{
+    const qint64 position = here();
+    discardEdit();
+    const qint64 target = position + rows;
+    cursor_->reach(target);
+    if (target < 0 || target >= cursor_->count())
+        noCurrentRecord();
+    moveTo(target);
+}
+
+qint64 Recordset::RecordCount() const
+{
+    checkOpen();
+    return cursor_->count();
+}
+
+qint64 Recordset::AbsolutePosition() const
+{
+    checkOpen();
+    return (position_ >= 0 && position_ < cursor_->count()) ? position_ : -1;
+}
+
+void Recordset::setAbsolutePosition(qint64 position)
+{
+    checkOpen();
+    cursor_->reach(position);
+    if (position < 0 || position >= cursor_->count())
+        throw EngineError(err::InvalidArgument, QStringLiteral("There is no record at position %1.").arg(position));
+    discardEdit();
+    moveTo(position);
+}
+
+Bookmark Recordset::bookmark() const
+{
+    checkCurrent();
+    return currentKey_;
+}
+
+void Recordset::setBookmark(Bookmark bookmark)
+{
+    checkOpen();
+    const qint64 position = cursor_->positionOf(bookmark);
+    if (position < 0)
+        throw EngineError(err::InvalidBookmark, QStringLiteral("The bookmark does not name a record of this set."));
+    discardEdit();
+    moveTo(position);
+}
+
+Bookmark Recordset::LastModified() const
+{
+    checkOpen();
+    if (lastModified_ < 0)
+        noCurrentRecord();
+    return lastModified_;
+}
+
+Field& Recordset::Fields(int index)
+{
+    checkOpen();
+    if (index < 0 || index >= int(fields_.size()))
+        throw EngineError(err::ItemNotFound, QStringLiteral("The record set has no field number %1.").arg(index));
+    return fields_[size_t(index)];
+}
+
+Field& Recordset::Fields(const QString& name)
+{
+    checkOpen();
+    for (Field& field : fields_) {
+        if (field.Name().compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    // A qualified name ("Shipments.Late") names the field of that table.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString table = name.left(dot), column = name.mid(dot + 1);
+        for (Field& field : fields_) {
+            if (field.SourceTable().compare(table, Qt::CaseInsensitive) == 0
+                && field.SourceField().compare(column, Qt::CaseInsensitive) == 0)
+                return field;
+        }
+    }
+    throw EngineError(err::ItemNotFound, QStringLiteral("The record set has no field named '%1'.").arg(name));
+}
+
+QVariant Recordset::currentValue(int field) const
+{
+    if (editMode_ != dbEditNone)
+        return presentedValue(editBuffer_[size_t(field)], fields_[size_t(field)].type_);
+    const_cast<Recordset*>(this)->here();
+    checkCurrent();
+    const Row* row = cursor_->row(position_);
+    if (!row)
+        throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
+    return presentedValue((*row)[size_t(field)], fields_[size_t(field)].type_);
+}
+
+QVariant Recordset::ValueAt(qint64 position, int field)
+{
+    checkOpen();
+    if (!cursor_->reach(position))
+        return QVariant();
+    const Row* row = cursor_->row(position);
+    if (!row || field < 0 || field >= int(fields_.size()))
+        return QVariant();
+    return presentedValue((*row)[size_t(field)], fields_[size_t(field)].type_);
+}
+
+bool Recordset::PresentAt(qint64 position)
+{
+    checkOpen();
+    return cursor_->reach(position) && cursor_->row(position) != nullptr;
+}
+
+Bookmark Recordset::BookmarkAt(qint64 position)
+{
+    checkOpen();
+    if (!cursor_->reach(position))
+        throw EngineError(err::InvalidArgument, QStringLiteral("There is no record at position %1.").arg(position));
+    return cursor_->key(position);
+}
+
+qint64 Recordset::PositionOf(Bookmark bookmark)
+{
+    checkOpen();
+    return cursor_->positionOf(bookmark);
+}
+
+// ---------------------------------------------------------------------------------------
+
+void Recordset::AddNew()
+{
+    checkOpen();
+    if (!updatable_)
+        throw EngineError(err::ReadOnly, QStringLiteral("The record set '%1' cannot be updated.").arg(source_->name));
+    discardEdit();
+    editBuffer_.assign(fields_.size(), QVariant());
+    editChanged_.assign(fields_.size(), false);
+    editMode_ = dbEditAdd;
+}
+
+void Recordset::Edit()
+{
+    here();
+    checkCurrent();
+    if (!updatable_)
+        throw EngineError(err::ReadOnly, QStringLiteral("The record set '%1' cannot be updated.").arg(source_->name));
+    const Row* row = cursor_->row(position_);
+    if (!row)
+        throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
+    editBuffer_ = *row;
+    editOriginal_ = *row;
+    editChanged_.assign(fields_.size(), false);
+    editBookmark_ = currentKey_;
+    editMode_ = dbEditInProgress;
+}
+
+void Recordset::setEditValue(int field, const QVariant& value)
+{
+    checkOpen();
+    if (editMode_ == dbEditNone)
+        throw EngineError(err::UpdateWithoutEdit, QStringLiteral("Use Edit or AddNew before changing a field."));
+    const Field& f = fields_[size_t(field)];
+    if (!f.dataUpdatable_)
+        throw EngineError(err::FieldNotUpdatable, QStringLiteral("The field '%1' cannot be updated.").arg(f.name_));
+    editBuffer_[size_t(field)] = storedValue(value, f.type_, f.size_, f.name_);
+    editChanged_[size_t(field)] = true;
+}
+
+void Recordset::CancelUpdate()
+{
+    checkOpen();
+    if (editMode_ == dbEditNone)
+        throw EngineError(err::UpdateWithoutEdit, QStringLiteral("There is no change to cancel."));
+    if (cursor_->keyed() && editBookmark_ >= 0)
+        cursor_->forget(editBookmark_);   // the next read shows the record as stored now
+    discardEdit();
+}
+
+void Recordset::Update()
+{
+    checkOpen();
+    if (editMode_ == dbEditNone)
+        throw EngineError(err::UpdateWithoutEdit, QStringLiteral("Use Edit or AddNew before Update."));
+    Connection& connection = database_->connection();
+    const QString table = sql::quoteIdentifier(baseTable());
+
+    QStringList names, compare;
+    std::vector<QVariant> values, originals;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const Field& f = fields_[i];
+        if (!f.dataUpdatable_)
+            continue;
+        if (editChanged_[i]) {
+            names << sql::quoteIdentifier(f.sourceField_);
+            values.push_back(editBuffer_[i]);
+        }
+        if (editMode_ == dbEditInProgress) {
+            compare << sql::quoteIdentifier(f.sourceField_) + QStringLiteral(" IS ?");
+            originals.push_back(editOriginal_[i]);
+        }
+    }
+
+    WriteTransaction transaction(connection);
+    if (editMode_ == dbEditAdd) {
+        QString statement;
+        if (names.isEmpty()) {
+            statement = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        } else {
+            QStringList marks;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        PreparedStatement& insert = connection.cached(statement);
+        insert.reset();
+        insert.bindAll(values);
+        insert.run();
+        const Bookmark key = connection.lastInsertRowId();
+        transaction.commit();
+        cursor_->appendKey(key);
+        lastModified_ = key;
+    } else if (!names.isEmpty()) {
+        const QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
+                                      .arg(table, names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"),
+                                           compare.join(QStringLiteral(" AND ")));
+        PreparedStatement& update = connection.cached(statement);
+        update.reset();
+        std::vector<QVariant> bound = values;
+        bound.push_back(editBookmark_);
+        bound.insert(bound.end(), originals.begin(), originals.end());
+        update.bindAll(bound);
+        if (update.run() == 0) {
+            PreparedStatement& exists = connection.cached(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(table));
+            exists.reset();
+            exists.bind(1, editBookmark_);
+            const bool stillThere = exists.step();
+            exists.reset();
+            cursor_->forget(editBookmark_);
+            if (stillThere)
+                throw EngineError(err::WriteConflict,
+                                  QStringLiteral("The record was changed by another user after you read it; your change was not saved."));
+            throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
+        }
+        transaction.commit();
+        cursor_->forget(editBookmark_);
+        lastModified_ = editBookmark_;
+    } else {
+        transaction.commit();
+        lastModified_ = editBookmark_;
+    }
+    discardEdit();
+}
+
+void Recordset::Delete()
+{
+    here();
+    checkCurrent();
+    if (!updatable_ || !database_->mayWrite(baseTable(), Change::Delete))
+        throw EngineError(err::ReadOnly, QStringLiteral("Records of '%1' cannot be deleted here.").arg(source_->name));
+    discardEdit();
+    Connection& connection = database_->connection();
+    WriteTransaction transaction(connection);
+    PreparedStatement& remove = connection.cached(
+        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sql::quoteIdentifier(baseTable())));
+    remove.reset();
+    remove.bind(1, currentKey_);
+    remove.run();
+    transaction.commit();
+    cursor_->removeKey(currentKey_);
+    currentDeleted_ = true;
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool Recordset::findFrom(qint64 start, const QString& criteria)
+{
+    checkOpen();
+    if (type_ == dbOpenForwardOnly)
+        throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot search."));
+    Connection& connection = database_->connection();
+    const DatabaseCatalog catalog(*database_);
+    std::unordered_set<qint64> matching;
+    if (cursor_->keyed()) {
+        const RecordSource narrowed = filtered(*source_, criteria, catalog);
+        PreparedStatement keys(connection, narrowed.keySql());
+        keys.bindAll(narrowed.values);
+        while (keys.step())
+            matching.insert(keys.columnInt(0));
+    } else {
+        // Positions of a copy: number its rows in the order they were read.
+        RecordSource numbered = *source_;
+        numbered.statement.kind = sql::Statement::Kind::Select;
+        numbered.statement.select = sql::SelectParts();
+        numbered.statement.select.compound = true;
+        numbered.statement.sql = QStringLiteral("SELECT row_number() OVER () - 1 AS \"tv_position\", * FROM (%1)")
+                                     .arg(source_->selectSql());
+        const RecordSource narrowed = filtered(numbered, criteria, catalog);
+        PreparedStatement positions(connection, QStringLiteral("SELECT \"tv_position\" FROM (%1)").arg(narrowed.selectSql()));
+        positions.bindAll(narrowed.values);
+        while (positions.step())
+            matching.insert(positions.columnInt(0));
+    }
+    for (qint64 p = std::max<qint64>(start, 0); p < cursor_->count(); ++p) {
+        if (matching.count(cursor_->key(p))) {
+            discardEdit();
+            moveTo(p);
+            noMatch_ = false;
+            return true;
+        }
+    }
+    noMatch_ = true;
+    return false;
+}
+
+bool Recordset::FindFirst(const QString& criteria) { return findFrom(0, criteria); }
+bool Recordset::FindNext(const QString& criteria) { return findFrom(here() + 1, criteria); }
+
+std::shared_ptr<Recordset> Recordset::OpenRecordset(RecordsetType type, int options)
+{
+    checkOpen();
+    const DatabaseCatalog catalog(*database_);
+    auto source = std::make_shared<RecordSource>(filtered(*source_, filter_, catalog));
+    std::shared_ptr<Recordset> result(new Recordset(database_, source, type, options));
+    result->open();
+    return result;
+}
+
+std::shared_ptr<Recordset> Recordset::Clone()
+{
+    checkOpen();
+    if (type_ == dbOpenForwardOnly)
+        throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot be cloned."));
+    std::shared_ptr<Recordset> copy(new Recordset(database_, source_, type_, options_));
+    copy->cursor_ = cursor_;
+    copy->updatable_ = updatable_;
+    copy->fields_ = fields_;
+    for (size_t i = 0; i < copy->fields_.size(); ++i)
+        copy->fields_[i].owner_ = copy.get();
+    copy->open_ = true;
+    copy->moveTo(-1);   // a clone has no current record until it is moved
+    return copy;
+}
+
+void Recordset::Requery()
+{
+    checkOpen();
+    discardEdit();
+    cursor_.reset();
+    open();
+}
+
+void Recordset::Close()
+{
+    discardEdit();
+    cursor_.reset();
+    open_ = false;
+}
+
+} // namespace engine

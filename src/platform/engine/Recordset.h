@@ -1,0 +1,151 @@
+#pragma once
+
+// Record sets: a dynaset (updatable, keyed by the base table's row key, rows read by key on
+// demand), a snapshot (a static copy) or a forward-only stream.
+
+#include "platform/engine/Field.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+namespace sql { struct Statement; }
+class Database;
+struct RecordSource;
+class RecordCursor;
+
+enum RecordsetType : int {
+    dbOpenTable = 1,
+    dbOpenDynaset = 2,
+    dbOpenSnapshot = 4,
+    dbOpenForwardOnly = 8,
+};
+
+enum RecordsetOption : int {
+    dbReadOnly = 4,
+    dbAppendOnly = 8,
+    dbFailOnError = 128,
+    dbForwardOnly = 256,
+    dbSeeChanges = 512,
+};
+
+enum EditModeValue : int {
+    dbEditNone = 0,
+    dbEditInProgress = 1,
+    dbEditAdd = 2,
+};
+
+// A bookmark names one record of a record set and its clones for as long as they are open.
+using Bookmark = qint64;
+
+class Recordset : public std::enable_shared_from_this<Recordset> {
+public:
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    RecordsetType Type() const { return type_; }
+    bool Updatable() const;
+    QString Name() const;
+
+    // Navigation
+    bool IsBOF() const;
+    bool IsEOF() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(qint64 rows);
+    // Records known to the set: all of them for a dynaset and a snapshot; for a forward-only
+    // set, those read so far.
+    qint64 RecordCount() const;
+    // Position of the current record, 0-based; -1 before the first and after the last.
+    qint64 AbsolutePosition() const;
+    void setAbsolutePosition(qint64 position);
+
+    Bookmark bookmark() const;
+    void setBookmark(Bookmark bookmark);
+    Bookmark LastModified() const;
+
+    // Fields
+    int FieldCount() const { return int(fields_.size()); }
+    Field& Fields(int index);
+    Field& Fields(const QString& name);
+    const std::vector<Field>& FieldList() const { return fields_; }
+    // Value of a field in a record by position without moving the current record
+    // (what a grid reads for the rows it shows).
+    QVariant ValueAt(qint64 position, int field);
+    // False when the record has been deleted from its table since the set read its keys.
+    bool PresentAt(qint64 position);
+    Bookmark BookmarkAt(qint64 position);
+    // Position of the record with this bookmark, -1 if it is not (or no longer) in the set.
+    qint64 PositionOf(Bookmark bookmark);
+
+    // Changes
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    EditModeValue EditMode() const { return editMode_; }
+
+    // Finding and filtering
+    bool FindFirst(const QString& criteria);
+    bool FindNext(const QString& criteria);
+    bool NoMatch() const { return noMatch_; }
+    QString Filter() const { return filter_; }
+    void setFilter(const QString& filter) { filter_ = filter; }
+    // A new record set of the same source with Filter and-ed into its conditions.
+    std::shared_ptr<Recordset> OpenRecordset(RecordsetType type = dbOpenDynaset, int options = 0);
+    std::shared_ptr<Recordset> Clone();
+    void Requery();
+
+    void Close();
+    bool IsOpen() const { return open_; }
+    std::shared_ptr<Database> database() const { return database_; }
+
+private:
+    friend class Field;
+    friend std::shared_ptr<Recordset> openRecordset(Database&, const QString&, const sql::Statement&,
+                                                    const std::vector<QVariant>&, RecordsetType, int);
+
+    Recordset(std::shared_ptr<Database> database, std::shared_ptr<RecordSource> source,
+              RecordsetType type, int options);
+    void open();
+    void checkOpen() const;
+    void checkCurrent() const;
+    qint64 here();                      // the current position, followed by key
+    void moveTo(qint64 position);
+    void discardEdit();
+    QString baseTable() const;
+    QVariant currentValue(int field) const;
+    void setEditValue(int field, const QVariant& value);
+    void describeFields();
+    bool findFrom(qint64 start, const QString& criteria);
+
+    std::shared_ptr<Database> database_;
+    std::shared_ptr<RecordSource> source_;
+    std::shared_ptr<RecordCursor> cursor_;
+    RecordsetType type_;
+    int options_;
+    std::vector<Field> fields_;
+    bool open_ = false;
+    bool updatable_ = false;
+    EditModeValue editMode_ = dbEditNone;
+    std::vector<QVariant> editBuffer_;   // stored form, one per field
+    std::vector<QVariant> editOriginal_; // the record as it was read, for the conflict check
+    std::vector<bool> editChanged_;
+    Bookmark editBookmark_ = -1;
+    Bookmark lastModified_ = -1;
+    bool noMatch_ = true;
+    QString filter_;
+    qint64 position_ = -1;        // -1 before the first record; RecordCount() after the last
+    Bookmark currentKey_ = -1;
+    bool currentDeleted_ = false;
+};
+
+} // namespace engine

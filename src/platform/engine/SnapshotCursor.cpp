@@ -1,0 +1,58 @@
+#include "platform/engine/RecordCursor.h"
+
+#include "platform/engine/Connection.h"
+
+namespace engine {
+
+namespace {
+
+Row readRow(const PreparedStatement& statement)
+{
+    Row values;
+    const int columns = statement.columnCount();
+    values.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c)
+        values.push_back(statement.column(c));
+    return values;
+}
+
+} // namespace
+
+SnapshotCursor::SnapshotCursor(Connection& connection, const RecordSource& source)
+    : statement_(std::make_unique<PreparedStatement>(connection, source.selectSql()))
+{
+    statement_->bindAll(source.values);
+    while (statement_->step())
+        rows_.push_back(readRow(*statement_));
+    statement_->reset();
+}
+
+ForwardCursor::ForwardCursor(Connection& connection, const RecordSource& source)
+    : statement_(std::make_unique<PreparedStatement>(connection, source.selectSql()))
+{
+    statement_->bindAll(source.values);
+}
+
+bool ForwardCursor::reach(qint64 position)
+{
+    if (position < read_ - 1)
+        throw EngineError(err::OperationNotSupported,
+                          QStringLiteral("A forward-only record set cannot move back."));
+    while (!done_ && read_ <= position) {
+        if (statement_->step()) {
+            current_ = readRow(*statement_);
+            ++read_;
+        } else {
+            done_ = true;
+            statement_->reset();
+        }
+    }
+    return position < read_;
+}
+
+const Row* ForwardCursor::row(qint64 position)
+{
+    return position == read_ - 1 ? &current_ : nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,233 @@
+#include "platform/engine/Statements.h"
+
+#include "platform/engine/Connection.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/EngineError.h"
+#include "platform/engine/RecordSource.h"
+#include "platform/engine/Workspace.h"
+#include "platform/runtime/Paths.h"
+
+#include <QFileInfo>
+
+namespace engine {
+
+namespace {
+
+using Kind = sql::Statement::Kind;
+
+// Attaches the file of an IN 'file' clause for the life of the scope.
+class ExternalDatabase {
+public:
+    ExternalDatabase(Connection& connection, const QString& path, const QString& schema)
+        : connection_(connection), schema_(schema)
+    {
+        if (path.isEmpty())
+            return;
+        const QString file = runtime::MapPath(path);
+        if (!QFileInfo::exists(file))
+            throw EngineError(err::FileNotFound, QStringLiteral("Could not find the database file '%1'.").arg(path));
+        if (connection.inTransaction())
+            throw EngineError(err::OperationNotSupported,
+                              QStringLiteral("A statement that writes into another database file cannot run inside a transaction."));
+        PreparedStatement attach(connection, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(sql::quoteIdentifier(schema)));
+        attach.bind(1, file);
+        attach.run();
+        attached_ = true;
+    }
+    ~ExternalDatabase()
+    {
+        if (!attached_)
+            return;
+        try {
+            connection_.exec(QStringLiteral("DETACH DATABASE %1").arg(sql::quoteIdentifier(schema_)));
+        } catch (const EngineError&) {
+            // Still in use by a statement that has not been reset; SQLite detaches on close.
+        }
+    }
+    ExternalDatabase(const ExternalDatabase&) = delete;
+    ExternalDatabase& operator=(const ExternalDatabase&) = delete;
+
+private:
+    Connection& connection_;
+    QString schema_;
+    bool attached_ = false;
+};
+
+// The declared type for a column of a SELECT ... INTO: the source column's own, or the
+// type of the values it holds.
+QString declaredTypeOf(const PreparedStatement& statement, int column, const QVariant& firstValue)
+{
+    const QString declared = statement.columnDeclaredType(column);
+    if (const auto shape = shapeOfDeclaredType(declared))
+        return declaredType(shape->type, shape->size, false);
+    switch (firstValue.typeId()) {
+    case QMetaType::LongLong: return declaredType(dbLong);
+    case QMetaType::Double: return declaredType(dbDouble);
+    case QMetaType::QByteArray: return declaredType(dbLongBinary);
+    default: return declaredType(dbMemo);
+    }
+}
+
+qint64 selectInto(Connection& connection, const sql::Statement& statement, const std::vector<QVariant>& values)
+{
+    const sql::Options options;
+    const QString schema = statement.targetDatabase.isEmpty() ? QStringLiteral("main") : options.externalSchema;
+    const QString target = sql::quoteIdentifier(schema) + QLatin1Char('.') + sql::quoteIdentifier(statement.targetTable);
+    WriteTransaction transaction(connection);
+    PreparedStatement exists(connection, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+                                             .arg(sql::quoteIdentifier(schema)));
+    exists.bind(1, statement.targetTable);
+    if (exists.step())
+        throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
+
+    PreparedStatement source(connection, statement.sql);
+    source.bindAll(values);
+    const bool haveRow = source.step();
+    QStringList columns;
+    for (int c = 0; c < source.columnCount(); ++c) {
+        const QString type = declaredTypeOf(source, c, haveRow ? source.column(c) : QVariant());
+        QString column = sql::quoteIdentifier(source.columnName(c)) + QLatin1Char(' ') + type;
+        if (type.contains(QLatin1String("TEXT")))
+            column += QStringLiteral(" COLLATE NOCASE");
+        columns << column;
+    }
+    source.reset();
+    connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, columns.join(QStringLiteral(", "))));
+    PreparedStatement insert(connection, QStringLiteral("INSERT INTO %1 %2").arg(target, statement.sql));
+    insert.bindAll(values);
+    const qint64 changed = insert.run();
+    transaction.commit();
+    return changed;
+}
+
+} // namespace
+
+sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog)
+{
+    try {
+        return sql::translate(text, catalog);
+    } catch (const sql::SyntaxError& error) {
+        throw EngineError(error.number(), error.text());
+    }
+}
+
+qint64 runAction(Database& database, const sql::Statement& statement, const std::vector<QVariant>& values)
+{
+    Connection& connection = database.connection();
+    switch (statement.kind) {
+    case Kind::Select:
+    case Kind::Crosstab:
+        throw EngineError(err::CannotExecuteSelect, QStringLiteral("A select query cannot be executed; open a record set on it."));
+    case Kind::SelectInto: {
+        ExternalDatabase external(connection, statement.targetDatabase, sql::Options().externalSchema);
+        return selectInto(connection, statement, values);
+    }
+    case Kind::Insert:
+    case Kind::Update:
+    case Kind::Delete: {
+        ExternalDatabase external(connection, statement.targetDatabase, sql::Options().externalSchema);
+        WriteTransaction transaction(connection);
+        PreparedStatement action(connection, statement.sql);
+        action.bindAll(values);
+        const qint64 changed = action.run();
+        transaction.commit();
+        return changed;
+    }
+    default: {
+        if (tableExists(connection, statement.targetTable) && statement.kind == Kind::CreateTable)
+            throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
+        WriteTransaction transaction(connection);
+        PreparedStatement definition(connection, statement.sql);
+        definition.bindAll(values);
+        definition.run();
+        transaction.commit();
+        return 0;
+    }
+    }
+}
+
+std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name, const sql::Statement& statement,
+                                         const std::vector<QVariant>& values, RecordsetType type, int options)
+{
+    auto source = std::make_shared<RecordSource>();
+    source->name = name;
+    source->statement = statement;
+    source->values = values;
+    if (statement.kind == Kind::Crosstab) {
+        // The column headings are the pivot values the rows hold now.
+        QVariantList headings;
+        PreparedStatement pivots(database.connection(), statement.crosstab.pivotValuesSql);
+        pivots.bindAll(values);
+        while (pivots.step())
+            headings << pivots.column(0);
+        source->statement.kind = Kind::Select;
+        source->statement.sql = sql::crosstabSql(statement.crosstab, headings);
+        source->statement.select = sql::SelectParts();
+        source->statement.select.compound = true;
+    } else if (statement.kind != Kind::Select) {
+        throw EngineError(err::InvalidArgument, QStringLiteral("Only a select query gives a record set."));
+    }
+    std::shared_ptr<Recordset> recordset(new Recordset(database.shared_from_this(), source, type, options));
+    recordset->open();
+    return recordset;
+}
+
+bool hasTable(Connection& connection, const QString& name)
+{
+    Connection::TrustedScope trusted(connection);
+    PreparedStatement& find = connection.cached(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    find.reset();
+    find.bind(1, name);
+    const bool found = find.step();
+    find.reset();
+    return found;
+}
+
+bool tableExists(Connection& connection, const QString& name)
+{
+    return !name.startsWith(QLatin1String("tv_"), Qt::CaseInsensitive)
+        && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) && hasTable(connection, name);
+}
+
+QStringList tableNames(Connection& connection)
+{
+    Connection::TrustedScope trusted(connection);
+    QStringList names;
+    PreparedStatement list(connection, QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "AND name NOT LIKE 'tv\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"));
+    while (list.step())
+        names << list.column(0).toString();
+    return names;
+}
+
+TableDef readTableDef(Connection& connection, const QString& name)
+{
+    if (!tableExists(connection, name))
+        throw EngineError(err::ItemNotFound, QStringLiteral("There is no table named '%1'.").arg(name));
+    Connection::TrustedScope trusted(connection);
+    PreparedStatement sqlText(connection, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    sqlText.bind(1, name);
+    sqlText.step();
+    TableDef table(sqlText.column(0).toString());
+    const bool autoIncrement = sqlText.column(1).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    sqlText.reset();
+
+    PreparedStatement columns(connection, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)"));
+    columns.bind(1, table.Name());
+    while (columns.step()) {
+        const auto shape = shapeOfDeclaredType(columns.column(1).toString()).value_or(FieldShape{dbText, 255, false});
+        Field field = table.CreateField(columns.column(0).toString(), shape.type, shape.size);
+        const bool counter = shape.type == dbLong && columns.columnInt(3) == 1 && autoIncrement;
+        int attributes = (shape.type == dbText || shape.type == dbMemo || shape.type == dbLongBinary) ? dbVariableField : dbFixedField;
+        if (counter || shape.autoIncrement)
+            attributes |= dbAutoIncrField;
+        field.setAttributes(attributes | dbUpdatableField);
+        field.setRequired(columns.columnInt(2) != 0);
+        table.Append(field);
+    }
+    return table;
+}
+
+} // namespace engine

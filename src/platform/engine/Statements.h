@@ -1,0 +1,37 @@
+#pragma once
+
+// Running translated statements against a database: action statements, SELECT ... INTO,
+// crosstabs and record sets, with values bound to their parameters.
+
+#include "platform/engine/Recordset.h"
+#include "platform/engine/TableDef.h"
+#include "platform/engine/sql/Translator.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Connection;
+class Database;
+
+// Translates dialect text; syntax errors become EngineErrors with the same numbers.
+sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog);
+
+// Runs an action statement (INSERT, UPDATE, DELETE, SELECT ... INTO, DDL) in a write
+// transaction; returns the rows changed. 3065 for a SELECT.
+qint64 runAction(Database& database, const sql::Statement& statement, const std::vector<QVariant>& values);
+
+std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name, const sql::Statement& statement,
+                                         const std::vector<QVariant>& values, RecordsetType type, int options);
+
+bool tableExists(Connection& connection, const QString& name);
+bool hasTable(Connection& connection, const QString& name);   // also the engine's own tables
+QStringList tableNames(Connection& connection);
+TableDef readTableDef(Connection& connection, const QString& name);
+
+} // namespace engine

@@ -1,0 +1,69 @@
+#include "platform/engine/TableDef.h"
+
+#include "platform/engine/EngineError.h"
+#include "platform/engine/sql/Translator.h"
+
+namespace engine {
+
+Field TableDef::CreateField(const QString& name, DataType type, int size) const
+{
+    if (name.trimmed().isEmpty())
+        throw EngineError(err::InvalidArgument, QStringLiteral("A field needs a name."));
+    return Field(name, type, size);
+}
+
+void TableDef::Append(const Field& field)
+{
+    for (const Field& existing : fields_) {
+        if (existing.Name().compare(field.Name(), Qt::CaseInsensitive) == 0)
+            throw EngineError(err::DuplicateField,
+                              QStringLiteral("The table '%1' has a field named '%2' already.").arg(name_, field.Name()));
+    }
+    Field copy = field;
+    copy.owner_ = nullptr;
+    copy.index_ = -1;
+    fields_.push_back(copy);
+}
+
+const Field& TableDef::Fields(int index) const
+{
+    if (index < 0 || index >= int(fields_.size()))
+        throw EngineError(err::ItemNotFound, QStringLiteral("The table '%1' has no field number %2.").arg(name_).arg(index));
+    return fields_[size_t(index)];
+}
+
+const Field& TableDef::Fields(const QString& name) const
+{
+    for (const Field& field : fields_) {
+        if (field.Name().compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    throw EngineError(err::ItemNotFound, QStringLiteral("The table '%1' has no field '%2'.").arg(name_, name));
+}
+
+QString TableDef::createStatement(const QString& schema) const
+{
+    if (name_.trimmed().isEmpty())
+        throw EngineError(err::InvalidArgument, QStringLiteral("A table needs a name."));
+    if (fields_.empty())
+        throw EngineError(err::InvalidArgument, QStringLiteral("The table '%1' has no fields.").arg(name_));
+    QStringList columns;
+    bool haveCounter = false;
+    for (const Field& field : fields_) {
+        // One counter per table: it is the row key. A second one is an ordinary whole number.
+        const bool counter = (field.Attributes() & dbAutoIncrField) && !haveCounter;
+        haveCounter = haveCounter || counter;
+        QString column = sql::quoteIdentifier(field.Name()) + QLatin1Char(' ')
+            + declaredType(field.Type(), field.Size(), counter);
+        if (field.Type() == dbText || field.Type() == dbMemo)
+            column += QStringLiteral(" COLLATE NOCASE");
+        if (field.Required() && !counter)
+            column += QStringLiteral(" NOT NULL");
+        columns << column;
+    }
+    const QString table = schema.isEmpty() ? sql::quoteIdentifier(name_)
+                                           : sql::quoteIdentifier(schema) + QLatin1Char('.') + sql::quoteIdentifier(name_);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
+}
+
+} // namespace engine

@@ -1,0 +1,149 @@
+#include "platform/engine/Workspace.h"
+
+#include "platform/engine/Access.h"
+#include "platform/engine/Connection.h"
+#include "platform/engine/DBEngine.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DatabaseFile.h"
+#include "platform/engine/EngineError.h"
+#include "platform/runtime/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+QString savepointName(int level) { return QStringLiteral("tv_trans_%1").arg(level); }
+
+// Brings a database to the workspace's transaction level.
+void enterLevels(Connection& connection, int from, int to)
+{
+    for (int level = from + 1; level <= to; ++level)
+        connection.exec(level == 1 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepointName(level));
+}
+
+} // namespace
+
+Workspace::Workspace(DBEngine& engine, const QString& name, const QString& user, QStringList accounts)
+    : engine_(engine), name_(name), user_(user), accounts_(std::move(accounts))
+{
+}
+
+Workspace::~Workspace() = default;
+
+std::vector<std::shared_ptr<Database>> Workspace::openDatabases()
+{
+    std::vector<std::shared_ptr<Database>> open;
+    for (const auto& weak : databases_)
+        if (auto database = weak.lock(); database && database->IsOpen())
+            open.push_back(database);
+    return open;
+}
+
+void Workspace::forget(const Database* database)
+{
+    std::erase_if(databases_, [database](const std::weak_ptr<Database>& weak) {
+        const auto locked = weak.lock();
+        return !locked || locked.get() == database;
+    });
+}
+
+std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect)
+{
+    if (connect.trimmed().startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive))
+        throw EngineError(err::ConnectionFailed, QStringLiteral("The connection '%1' cannot be made: this engine opens database files only.").arg(connect));
+    const QString filePath = runtime::MapPath(path);
+    checkDatabaseFile(path, filePath);
+    auto connection = openConnection(engine_, filePath, readOnly, false);
+
+    Access access = Access::load(*connection, accounts_);
+    if (!access.mayOpen())
+        throw EngineError(err::NoPermission,
+                          QStringLiteral("The account '%1' has no permission to open the database '%2'.").arg(user_, path));
+    const bool onlyReads = readOnly || !access.mayWriteAnything();
+    if (onlyReads && !readOnly)
+        connection->exec(QStringLiteral("PRAGMA query_only = 1"));
+    access.install(*connection);
+
+    if (exclusive) {
+        connection->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        try {
+            connection->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            connection->exec(QStringLiteral("COMMIT"));
+        } catch (const EngineError&) {
+            throw EngineError(err::FileInUse, QStringLiteral("The database '%1' is in use by another program.").arg(path));
+        }
+    }
+    enterLevels(*connection, 0, level_);
+
+    std::shared_ptr<Database> database(new Database(shared_from_this(), path, std::move(connection), onlyReads, access));
+    databases_.push_back(database);
+    return database;
+}
+
+std::shared_ptr<Database> Workspace::CreateDatabase(const QString& path, const QString& locale, int options)
+{
+    Q_UNUSED(locale);   // every file sorts text case-insensitively in the general order
+    Q_UNUSED(options);
+    const QString filePath = runtime::MapPath(path);
+    const QFileInfo file(filePath);
+    if (!file.absoluteDir().exists())
+        throw EngineError(err::InvalidPath, QStringLiteral("'%1' is not a valid path: its folder does not exist.").arg(path));
+    if (file.exists())
+        throw EngineError(err::DatabaseExists, QStringLiteral("The database '%1' already exists.").arg(path));
+    {
+        // A new file gets its header at once, so that it is recognized as a database.
+        auto connection = openConnection(engine_, filePath, false, true);
+        connection->exec(QStringLiteral("PRAGMA user_version = 1"));
+    }
+    return OpenDatabase(path);
+}
+
+void Workspace::BeginTrans()
+{
+    for (const auto& database : openDatabases())
+        enterLevels(database->connection(), level_, level_ + 1);
+    ++level_;
+}
+
+void Workspace::CommitTrans()
+{
+    if (level_ == 0)
+        throw EngineError(err::NoTransaction, QStringLiteral("There is no transaction to commit."));
+    for (const auto& database : openDatabases())
+        database->connection().exec(level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(level_));
+    --level_;
+}
+
+void Workspace::Rollback()
+{
+    if (level_ == 0)
+        throw EngineError(err::NoTransaction, QStringLiteral("There is no transaction to roll back."));
+    for (const auto& database : openDatabases()) {
+        Connection& connection = database->connection();
+        if (level_ == 1) {
+            if (connection.inTransaction())
+                connection.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            connection.exec(QStringLiteral("ROLLBACK TO ") + savepointName(level_));
+            connection.exec(QStringLiteral("RELEASE ") + savepointName(level_));
+        }
+        connection.bumpGeneration();
+    }
+    --level_;
+}
+
+void Workspace::Close()
+{
+    while (level_ > 0)
+        Rollback();
+    for (const auto& database : openDatabases())
+        database->Close();
+    databases_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+// A workspace is one signed-in account's session: the databases it opens and the
+// transaction that spans all of them.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class DBEngine;
+class Database;
+
+class Workspace : public std::enable_shared_from_this<Workspace> {
+public:
+    ~Workspace();
+    QString Name() const { return name_; }
+    QString UserName() const { return user_; }
+    // The account and its groups, as rights are looked up for them.
+    const QStringList& accounts() const { return accounts_; }
+
+    // Opens a database file (path as in the options: Windows-style paths are mapped).
+    // 3024 missing file, 3044 missing folder, 3343 not a database, 3033 no permission,
+    // 3045 locked exclusively by another program, 3151 a connect string that cannot be used.
+    std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false,
+                                           bool readOnly = false, const QString& connect = {});
+    // Creates a new, empty database file (3204 when the file exists).
+    std::shared_ptr<Database> CreateDatabase(const QString& path, const QString& locale = {},
+                                             int options = 0);
+
+    // Transactions over every database of this workspace; they nest.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int transactionLevel() const { return level_; }
+
+    void Close();
+
+private:
+    friend class DBEngine;
+    friend class Database;
+    Workspace(DBEngine& engine, const QString& name, const QString& user, QStringList accounts);
+public:
+    std::vector<std::shared_ptr<Database>> openDatabases();
+
+private:
+    void forget(const Database* database);
+
+    DBEngine& engine_;
+    QString name_;
+    QString user_;
+    QStringList accounts_;
+    std::vector<std::weak_ptr<Database>> databases_;
+    int level_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,182 @@
+// Several programs on one file: each child process here is a separate program with its own
+// engine and connection.
+
+#include "EngineErrors.h"
+#include "ShipmentFixture.h"
+
+#include "platform/engine/QueryDef.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
+
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace {
+
+// Runs `work` in a child process; the child writes one byte to the pipe when it is ready.
+struct Child {
+    pid_t pid = -1;
+    int ready = -1;
+
+    template <typename Work>
+    static Child start(Work work)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            ADD_FAILURE() << "pipe failed";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            int code = 0;
+            try {
+                work(fds[1]);
+            } catch (...) {
+                code = 3;
+            }
+            _exit(code);
+        }
+        close(fds[1]);
+        return Child{pid, fds[0]};
+    }
+    void waitReady() const
+    {
+        char byte = 0;
+        ASSERT_EQ(read(ready, &byte, 1), 1);
+    }
+    int finish() const
+    {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(ready);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+void signalReady(int fd)
+{
+    const char byte = 1;
+    if (write(fd, &byte, 1) != 1)
+        _exit(4);
+}
+
+} // namespace
+
+class ConcurrencyTest : public ShipmentFixture {};
+
+TEST_F(ConcurrencyTest, AWaitingWriterHonoursTheBusyTimeoutAndALockedFileIsAnErrorNotLostWork)
+{
+    const QString file = path;
+    db->Close();
+    const Child child = Child::start([file](int ready) {
+        DBEngine other;
+        auto db2 = other.OpenDatabase(file);
+        Workspace& ws = other.Workspaces(0);
+        ws.BeginTrans();
+        db2->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('child')"));
+        signalReady(ready);
+        usleep(1500 * 1000);
+        ws.CommitTrans();
+    });
+    child.waitReady();
+
+    dbEngine.setBusyTimeout(100);
+    auto impatient = dbEngine.OpenDatabase(path);
+    EXPECT_EQ(engineErrorOf([&] { impatient->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('parent')")); }),
+              err::RecordLocked);
+    impatient->Close();
+
+    DBEngine patientEngine;
+    patientEngine.setBusyTimeout(10000);
+    auto patient = patientEngine.OpenDatabase(path);
+    patient->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('parent')"));
+    EXPECT_EQ(child.finish(), 0);
+    auto rows = patient->OpenRecordset(QStringLiteral("SELECT Customer FROM Shipments ORDER BY Customer"), dbOpenSnapshot);
+    ASSERT_EQ(rows->RecordCount(), 2);
+    EXPECT_EQ(rows->Fields(0).Value().toString(), QStringLiteral("child"));
+}
+
+TEST_F(ConcurrencyTest, SecondUpdateOfAChangedRowIsAWriteConflict)
+{
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
+    auto mine = db->OpenRecordset(ShipmentView);
+    ASSERT_EQ(mine->Fields(QStringLiteral("Quantity")).Value().toInt(), 500);
+
+    const QString file = path;
+    const Child child = Child::start([file](int ready) {
+        DBEngine other;
+        auto rs = other.OpenDatabase(file)->OpenRecordset(QStringLiteral("SELECT * FROM Shipments"));
+        rs->Edit();
+        rs->Fields(QStringLiteral("Quantity")).setValue(450);
+        rs->Update();
+        signalReady(ready);
+    });
+    child.waitReady();
+    EXPECT_EQ(child.finish(), 0);
+
+    mine->Edit();
+    mine->Fields(QStringLiteral("Comments")).setValue(QStringLiteral("mine"));
+    EXPECT_EQ(engineErrorOf([&] { mine->Update(); }), err::WriteConflict);
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 450 AND Comments IS NULL")), 1)
+        << "the other user's change stands and nothing was overwritten";
+    mine->CancelUpdate();
+    EXPECT_EQ(mine->Fields(QStringLiteral("Quantity")).Value().toInt(), 450) << "the row is read again";
+    mine->Edit();
+    mine->Fields(QStringLiteral("Comments")).setValue(QStringLiteral("mine"));
+    mine->Update();
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 450 AND Comments = 'mine'")), 1);
+}
+
+TEST_F(ConcurrencyTest, AWriterKilledInTheMiddleLeavesWholeTransactionsAndASoundFile)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Batches (Batch LONG, Line LONG)"));
+    db->Close();
+    const QString file = path;
+    QRandomGenerator random(20261218);
+    constexpr int LinesPerBatch = 12;
+    for (int round = 0; round < 20; ++round) {
+        const int firstBatch = round * 100000;
+        const Child child = Child::start([file, firstBatch](int ready) {
+            DBEngine other;
+            auto db2 = other.OpenDatabase(file);
+            auto insert = db2->CreateQueryDef(QString(), QStringLiteral("INSERT INTO Batches (Batch, Line) VALUES ([b], [l])"));
+            Workspace& ws = other.Workspaces(0);
+            signalReady(ready);
+            for (int batch = firstBatch;; ++batch) {
+                ws.BeginTrans();
+                for (int line = 0; line < LinesPerBatch; ++line) {
+                    insert->Parameters(QStringLiteral("b")).setValue(batch);
+                    insert->Parameters(QStringLiteral("l")).setValue(line);
+                    insert->Execute();
+                }
+                ws.CommitTrans();
+            }
+        });
+        child.waitReady();
+        usleep(useconds_t(random.bounded(2000, 40000)));
+        kill(child.pid, SIGKILL);
+        child.finish();
+    }
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &check, nullptr);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(raw);
+
+    DBEngine reader;
+    auto rows = reader.OpenDatabase(file)->OpenRecordset(
+        QStringLiteral("SELECT Batch, Count(*) AS Lines FROM Batches GROUP BY Batch"), dbOpenSnapshot);
+    EXPECT_GT(rows->RecordCount(), 0) << "the writer got some work done before each kill";
+    for (; !rows->IsEOF(); rows->MoveNext())
+        EXPECT_EQ(rows->Fields(QStringLiteral("Lines")).Value().toInt(), LinesPerBatch)
+            << "batch " << rows->Fields(0).Value().toInt();
+}

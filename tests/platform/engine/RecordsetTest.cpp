@@ -1,0 +1,234 @@
+#include "EngineErrors.h"
+#include "ShipmentFixture.h"
+
+#include "platform/engine/Recordset.h"
+
+#include <QDate>
+
+using namespace engine;
+
+class RecordsetTest : public ShipmentFixture {};
+
+TEST_F(RecordsetTest, JoinedViewComputesRealDivisionAndKeepsShipmentsWithoutJob)
+{
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
+    addShipment(QStringLiteral("Bolt"), QStringLiteral("NO-SUCH-JOB"), 7);
+    auto rs = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("PCF Code")).Value().toDouble(), 15.0);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Job Description")).Value().toString(), QStringLiteral("Bracket"));
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Bolt"));
+    EXPECT_TRUE(rs->Fields(QStringLiteral("Job Description")).Value().isNull());
+    EXPECT_TRUE(rs->Fields(QStringLiteral("PCF Code")).Value().isNull());
+}
+
+TEST_F(RecordsetTest, DynasetOverJoinWritesBaseColumnsOnlyAndRereadsTheRow)
+{
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
+    auto rs = db->OpenRecordset(ShipmentView);
+    EXPECT_EQ(rs->Type(), dbOpenDynaset);
+    EXPECT_TRUE(rs->Updatable());
+    EXPECT_TRUE(rs->Fields(QStringLiteral("Quantity")).DataUpdatable());
+    EXPECT_FALSE(rs->Fields(QStringLiteral("ShipmentID")).DataUpdatable());
+    EXPECT_FALSE(rs->Fields(QStringLiteral("Job Description")).DataUpdatable());
+    EXPECT_FALSE(rs->Fields(QStringLiteral("PCF Code")).DataUpdatable());
+
+    rs->Edit();
+    EXPECT_EQ(rs->EditMode(), dbEditInProgress);
+    EXPECT_EQ(engineErrorOf([&] { rs->Fields(QStringLiteral("Job Description")).setValue(QStringLiteral("x")); }),
+              err::FieldNotUpdatable);
+    rs->Fields(QStringLiteral("JobNum")).setValue(QStringLiteral("J-200"));
+    rs->Update();
+    EXPECT_EQ(rs->EditMode(), dbEditNone);
+    // The joined and computed columns follow the new job.
+    EXPECT_EQ(rs->Fields(QStringLiteral("Job Description")).Value().toString(), QStringLiteral("Housing"));
+    EXPECT_DOUBLE_EQ(rs->Fields(QStringLiteral("PCF Code")).Value().toDouble(), 36.0 / 2.0);
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE JobNum = 'J-200'")), 1);
+}
+
+TEST_F(RecordsetTest, FieldsReportTypesAndValuesInTheirOwnKinds)
+{
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("7/4/2026"), true);
+    auto rs = db->OpenRecordset(ShipmentView);
+    struct Case { const char* field; DataType type; QMetaType::Type value; };
+    const Case cases[] = {
+        {"ShipmentID", dbLong, QMetaType::Int},      {"Customer", dbText, QMetaType::QString},
+        {"Quantity", dbLong, QMetaType::Int},        {"ReqShipDate", dbDate, QMetaType::QDateTime},
+        {"Late", dbBoolean, QMetaType::Bool},        {"Comments", dbMemo, QMetaType::UnknownType},
+        {"PCF Code", dbDouble, QMetaType::Double},   {"Box Weight", dbDouble, QMetaType::Double},
+    };
+    for (const Case& c : cases) {
+        const Field& field = rs->Fields(QString::fromLatin1(c.field));
+        EXPECT_EQ(field.Type(), c.type) << c.field;
+        EXPECT_EQ(field.Value().typeId(), int(c.value)) << c.field;
+    }
+    EXPECT_TRUE(rs->Fields(QStringLiteral("ShipmentID")).Attributes() & dbAutoIncrField);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Customer")).Size(), 255);
+    EXPECT_EQ(rs->Fields(QStringLiteral("ReqShipDate")).Value().toDateTime().date(), QDate(2026, 7, 4));
+    EXPECT_TRUE(rs->Fields(QStringLiteral("Late")).Value().toBool());
+}
+
+TEST_F(RecordsetTest, NewRowGetsItsKeyFromTheDatabaseAndJoinsTheSetAtTheEnd)
+{
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
+    auto rs = db->OpenRecordset(ShipmentView);
+    const Bookmark first = rs->bookmark();
+    rs->AddNew();
+    EXPECT_EQ(rs->EditMode(), dbEditAdd);
+    EXPECT_TRUE(rs->Fields(QStringLiteral("ShipmentID")).Value().isNull());
+    rs->Fields(QStringLiteral("Customer")).setValue(QStringLiteral("New Co"));
+    rs->Fields(QStringLiteral("JobNum")).setValue(QStringLiteral("J-200"));
+    rs->Update();
+    EXPECT_EQ(rs->bookmark(), first) << "the current record stays where it was";
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->setBookmark(rs->LastModified());
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_GT(rs->Fields(QStringLiteral("ShipmentID")).Value().toLongLong(), 0);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Job Description")).Value().toString(), QStringLiteral("Housing"));
+}
+
+TEST_F(RecordsetTest, BookmarksStayValidWhileRowsAreAddedAndDeleted)
+{
+    for (int i = 0; i < 300; ++i)
+        addShipment(QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("J-100"), i);
+    auto rs = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
+    rs->Move(250);
+    const Bookmark mark = rs->bookmark();
+    rs->MoveFirst();
+    rs->Delete();
+    rs->MoveNext();
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Customer")).setValue(QStringLiteral("ZZZ"));
+    rs->Update();
+    rs->setBookmark(mark);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("C250"));
+    EXPECT_EQ(rs->AbsolutePosition(), 249);
+    EXPECT_EQ(rs->RecordCount(), 300);
+}
+
+TEST_F(RecordsetTest, DeletedRecordIsNotCurrentUntilTheSetMoves)
+{
+    addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1);
+    addShipment(QStringLiteral("B"), QStringLiteral("J-100"), 2);
+    auto rs = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
+    rs->Delete();
+    EXPECT_EQ(engineErrorOf([&] { rs->Fields(QStringLiteral("Customer")).Value(); }), err::RecordDeleted);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("B"));
+    rs->MoveNext();
+    EXPECT_TRUE(rs->IsEOF());
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments")), 1);
+}
+
+TEST_F(RecordsetTest, CloneMovesIndependentlyAndSeesTheSameRows)
+{
+    for (const char* name : {"A", "B", "C"})
+        addShipment(QString::fromLatin1(name), QStringLiteral("J-100"), 1);
+    auto rs = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
+    auto clone = rs->Clone();
+    EXPECT_EQ(engineErrorOf([&] { clone->bookmark(); }), err::NoCurrentRecord);
+    clone->MoveLast();
+    EXPECT_EQ(clone->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("C"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("A"));
+    rs->setBookmark(clone->bookmark());
+    EXPECT_EQ(rs->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("C"));
+    // A row deleted through the clone is gone for the original too.
+    clone->MoveFirst();
+    clone->Delete();
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("B"));
+    EXPECT_EQ(rs->RecordCount(), 2);
+}
+
+TEST_F(RecordsetTest, FilterGivesANewSetOfTheMatchingRows)
+{
+    addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1, {}, true);
+    addShipment(QStringLiteral("B"), QStringLiteral("J-100"), 2, {}, false);
+    addShipment(QStringLiteral("C"), QStringLiteral("J-200"), 3, {}, true);
+    auto rs = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
+    rs->setFilter(QStringLiteral("Shipments.Late = Yes"));
+    auto late = rs->OpenRecordset();
+    ASSERT_EQ(late->RecordCount(), 2);
+    EXPECT_TRUE(late->Updatable());
+    EXPECT_EQ(late->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("A"));
+    late->MoveNext();
+    EXPECT_EQ(late->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("C"));
+    EXPECT_EQ(rs->RecordCount(), 3) << "the first set keeps its rows";
+}
+
+TEST_F(RecordsetTest, FindFirstMovesToTheFirstMatchInTheSetsOrder)
+{
+    addShipment(QStringLiteral("Zed"), QStringLiteral("J-100"), 10);
+    addShipment(QStringLiteral("Amy"), QStringLiteral("J-100"), 10);
+    addShipment(QStringLiteral("Bob"), QStringLiteral("J-200"), 20);
+    for (const RecordsetType type : {dbOpenDynaset, dbOpenSnapshot}) {
+        auto rs = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"), type);
+        EXPECT_TRUE(rs->FindFirst(QStringLiteral("Quantity = 10")));
+        EXPECT_EQ(rs->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Amy"));
+        EXPECT_TRUE(rs->FindNext(QStringLiteral("Quantity = 10")));
+        EXPECT_EQ(rs->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Zed"));
+        EXPECT_FALSE(rs->FindFirst(QStringLiteral("Quantity = 99")));
+        EXPECT_TRUE(rs->NoMatch());
+    }
+}
+
+TEST_F(RecordsetTest, MisuseRaisesTheEngineNumbers)
+{
+    addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1);
+    auto rs = db->OpenRecordset(ShipmentView);
+    EXPECT_EQ(engineErrorOf([&] { rs->Update(); }), err::UpdateWithoutEdit);
+    EXPECT_EQ(engineErrorOf([&] { rs->Fields(QStringLiteral("Quantity")).setValue(3); }), err::UpdateWithoutEdit);
+    EXPECT_EQ(engineErrorOf([&] { rs->Fields(QStringLiteral("Nope")); }), err::ItemNotFound);
+    rs->Edit();
+    EXPECT_EQ(engineErrorOf([&] { rs->Fields(QStringLiteral("Quantity")).setValue(QStringLiteral("many")); }), err::ConversionError);
+    EXPECT_EQ(engineErrorOf([&] { rs->Fields(QStringLiteral("Customer")).setValue(QString(256, QLatin1Char('x'))); }),
+              err::FieldTooSmall);
+    rs->CancelUpdate();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->IsEOF());
+    EXPECT_EQ(engineErrorOf([&] { rs->Edit(); }), err::NoCurrentRecord);
+    EXPECT_EQ(engineErrorOf([&] { rs->MoveNext(); }), err::NoCurrentRecord);
+
+    auto snapshot = db->OpenRecordset(ShipmentView, dbOpenSnapshot);
+    EXPECT_FALSE(snapshot->Updatable());
+    EXPECT_EQ(engineErrorOf([&] { snapshot->Edit(); }), err::ReadOnly);
+    rs->Close();
+    EXPECT_EQ(engineErrorOf([&] { rs->MoveFirst(); }), err::ObjectInvalid);
+}
+
+TEST_F(RecordsetTest, QueriesThatCannotBeWrittenByKeyAreReadOnly)
+{
+    addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1);
+    addShipment(QStringLiteral("A"), QStringLiteral("J-200"), 2);
+    for (const char* text : {"SELECT DISTINCT Customer FROM Shipments",
+                             "SELECT Customer, Sum(Quantity) AS Total FROM Shipments GROUP BY Customer",
+                             "SELECT Shipments.Customer, J.[Job Number] FROM Shipments, [Job Lookup Table] AS J"}) {
+        auto rs = db->OpenRecordset(QString::fromLatin1(text));
+        EXPECT_FALSE(rs->Updatable()) << text;
+        EXPECT_GT(rs->RecordCount(), 0) << text;
+    }
+}
+
+TEST_F(RecordsetTest, ForwardOnlyReadsOnceFromStartToEnd)
+{
+    for (int i = 0; i < 5; ++i)
+        addShipment(QStringLiteral("C%1").arg(i), QStringLiteral("J-100"), i);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT Quantity FROM Shipments ORDER BY Quantity"), dbOpenSnapshot, dbForwardOnly);
+    int sum = 0;
+    while (!rs->IsEOF()) {
+        sum += rs->Fields(0).Value().toInt();
+        rs->MoveNext();
+    }
+    EXPECT_EQ(sum, 0 + 1 + 2 + 3 + 4);
+    EXPECT_EQ(engineErrorOf([&] { rs->MovePrevious(); }), err::OperationNotSupported);
+}
+
+TEST_F(RecordsetTest, EmptySetIsAtBothEnds)
+{
+    auto rs = db->OpenRecordset(ShipmentView);
+    EXPECT_TRUE(rs->IsBOF());
+    EXPECT_TRUE(rs->IsEOF());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(engineErrorOf([&] { rs->Fields(0).Value(); }), err::NoCurrentRecord);
+}

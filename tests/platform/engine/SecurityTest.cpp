@@ -1,0 +1,115 @@
+#include "EngineErrors.h"
+#include "ShipmentFixture.h"
+
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
+#include "platform/engine/security/Rights.h"
+#include "platform/engine/security/Workgroup.h"
+
+using namespace engine;
+namespace R = security::Rights;
+
+// A workgroup with three accounts and a database that grants them different rights.
+class SecurityTest : public ShipmentFixture {
+protected:
+    void SetUp() override
+    {
+        ShipmentFixture::SetUp();
+        addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 5);
+        db->CreateQueryDef(QStringLiteral("All Shipments"), QStringLiteral("SELECT * FROM Shipments"));
+        workgroupPath = folder.file(QStringLiteral("workgroup.db"));
+        security::Workgroup::create(workgroupPath);
+        auto workgroup = security::Workgroup::open(workgroupPath);
+        workgroup.addUser(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
+        workgroup.addUser(QStringLiteral("sales"), QStringLiteral("sales-pw"));
+        workgroup.addUser(QStringLiteral("visitor"), QStringLiteral("visitor-pw"));
+        workgroup.addGroup(QStringLiteral("Readers"));
+        workgroup.addMember(QStringLiteral("sales"), QStringLiteral("Readers"));
+        db->Grant(QStringLiteral("shipping"), QString(), R::Open | R::Administer);
+        db->Grant(QStringLiteral("shipping"), QStringLiteral("*"), R::Read | R::Update | R::Insert | R::Delete);
+        db->Grant(QStringLiteral("Readers"), QString(), R::Open);
+        db->Grant(QStringLiteral("Readers"), QStringLiteral("*"), R::Read);
+        db->Close();
+        dbEngine.setSystemDB(workgroupPath);
+    }
+
+    std::shared_ptr<Database> openAs(const QString& user, const QString& password)
+    {
+        auto workspace = dbEngine.CreateWorkspace(QStringLiteral("Test"), user, password);
+        workspaces.push_back(workspace);
+        return workspace->OpenDatabase(path);
+    }
+
+    QString workgroupPath;
+    std::vector<std::shared_ptr<Workspace>> workspaces;
+};
+
+TEST_F(SecurityTest, WrongNameOrPasswordIsRefused)
+{
+    EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("shipping"), QStringLiteral("nope")); }),
+              err::BadAccount);
+    EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("nobody"), QString()); }),
+              err::BadAccount);
+    EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("Readers"), QString()); }),
+              err::BadAccount);
+    EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("SHIPPING"), QStringLiteral("ship-pw")); }), 0);
+    EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("Admin"), QString()); }), 0);
+}
+
+TEST_F(SecurityTest, AccountWithFullRightsReadsAndWrites)
+{
+    auto shipping = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
+    EXPECT_FALSE(shipping->readOnly());
+    auto rs = shipping->OpenRecordset(ShipmentView);
+    EXPECT_TRUE(rs->Updatable());
+    rs->Edit();
+    rs->Fields(QStringLiteral("Quantity")).setValue(6);
+    rs->Update();
+    shipping->Execute(QStringLiteral("DELETE * FROM Shipments WHERE Quantity = 999"));
+}
+
+TEST_F(SecurityTest, ReaderOpensReadOnlyAndEveryWriteIsRefused)
+{
+    auto sales = openAs(QStringLiteral("sales"), QStringLiteral("sales-pw"));
+    EXPECT_TRUE(sales->readOnly());
+    auto rs = sales->OpenRecordset(ShipmentView);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_FALSE(rs->Updatable());
+    EXPECT_FALSE(rs->Fields(QStringLiteral("Quantity")).DataUpdatable());
+    EXPECT_EQ(sales->OpenRecordset(QStringLiteral("All Shipments"))->RecordCount(), 1);
+    EXPECT_EQ(engineErrorOf([&] { rs->Edit(); }), err::ReadOnly);
+    EXPECT_EQ(engineErrorOf([&] { sales->Execute(QStringLiteral("UPDATE Shipments SET Quantity = 1")); }), err::NoPermission);
+    EXPECT_EQ(engineErrorOf([&] { sales->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('x')")); }), err::NoPermission);
+    EXPECT_EQ(engineErrorOf([&] { sales->Execute(QStringLiteral("DELETE * FROM Shipments")); }), err::NoPermission);
+    EXPECT_EQ(engineErrorOf([&] { sales->Execute(QStringLiteral("DROP TABLE Shipments")); }), err::NoPermission);
+    EXPECT_EQ(engineErrorOf([&] { sales->CreateQueryDef(QStringLiteral("Mine"), QStringLiteral("SELECT 1")); }), err::NoPermission);
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 5")), 1);
+}
+
+TEST_F(SecurityTest, AccountWithoutOpenRightIsRefusedAtOpen)
+{
+    EXPECT_EQ(engineErrorOf([&] { openAs(QStringLiteral("visitor"), QStringLiteral("visitor-pw")); }), err::NoPermission);
+    EXPECT_EQ(engineErrorOf([&] { openAs(QStringLiteral("Admin"), QString()); }), err::NoPermission);
+}
+
+TEST_F(SecurityTest, EngineTablesAreHiddenFromStatements)
+{
+    auto shipping = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
+    EXPECT_EQ(engineErrorOf([&] { shipping->OpenRecordset(QStringLiteral("SELECT * FROM tv_rights")); }), err::NoPermission);
+    EXPECT_EQ(engineErrorOf([&] { shipping->Execute(QStringLiteral("DELETE * FROM tv_querydefs")); }), err::NoPermission);
+    EXPECT_FALSE(shipping->TableDefNames().contains(QStringLiteral("tv_rights")));
+}
+
+TEST_F(SecurityTest, TableByTableGrants)
+{
+    {
+        auto admin = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
+        admin->Grant(QStringLiteral("visitor"), QString(), R::Open);
+        admin->Grant(QStringLiteral("visitor"), QStringLiteral("Job Lookup Table"), R::Read | R::Update);
+    }
+    auto visitor = openAs(QStringLiteral("visitor"), QStringLiteral("visitor-pw"));
+    EXPECT_EQ(engineErrorOf([&] { visitor->Grant(QStringLiteral("visitor"), QStringLiteral("*"), R::All); }), err::NoPermission);
+    EXPECT_TRUE(visitor->OpenRecordset(QStringLiteral("Job Lookup Table"))->Updatable());
+    EXPECT_EQ(engineErrorOf([&] { visitor->OpenRecordset(QStringLiteral("Shipments")); }), err::NoPermission);
+    EXPECT_EQ(engineErrorOf([&] { visitor->OpenRecordset(QStringLiteral("All Shipments")); }), err::NoPermission);
+}

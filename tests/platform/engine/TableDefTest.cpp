@@ -1,0 +1,67 @@
+#include "EngineErrors.h"
+#include "ShipmentFixture.h"
+
+#include "platform/engine/Recordset.h"
+
+using namespace engine;
+
+class TableDefTest : public ShipmentFixture {};
+
+TEST_F(TableDefTest, TableDefinitionsReportFieldsWithTypesAndAttributes)
+{
+    const QStringList names = db->TableDefNames();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Job Lookup Table"), QStringLiteral("Packaging Table"), QStringLiteral("Shipments")}));
+    const TableDef shipments = db->TableDefs(QStringLiteral("shipments"));
+    EXPECT_EQ(shipments.FieldCount(), 15);
+    EXPECT_EQ(shipments.Fields(QStringLiteral("ShipmentID")).Type(), dbLong);
+    EXPECT_TRUE(shipments.Fields(QStringLiteral("ShipmentID")).Attributes() & dbAutoIncrField);
+    EXPECT_EQ(shipments.Fields(QStringLiteral("Customer")).Type(), dbText);
+    EXPECT_EQ(shipments.Fields(QStringLiteral("Customer")).Size(), 255);
+    EXPECT_EQ(shipments.Fields(QStringLiteral("ReqShipDate")).Type(), dbDate);
+    EXPECT_EQ(shipments.Fields(QStringLiteral("Late")).Type(), dbBoolean);
+    EXPECT_EQ(shipments.Fields(QStringLiteral("Comments")).Type(), dbMemo);
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Packaging Table")).Fields(QStringLiteral("L")).Type(), dbDouble);
+}
+
+TEST_F(TableDefTest, TableShapedLikeARecordSetTakesItsFieldsAndRows)
+{
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("3/1/2026"), true);
+    auto view = db->OpenRecordset(ShipmentView);
+    TableDef copy = db->CreateTableDef(QStringLiteral("ShipReportTable"));
+    for (const Field& source : view->FieldList()) {
+        Field field = copy.CreateField(source.Name(), source.Type());
+        field.setAttributes(source.Attributes());
+        copy.Append(field);
+    }
+    db->AppendTableDef(copy);
+    EXPECT_EQ(engineErrorOf([&] { db->AppendTableDef(copy); }), err::TableExists);
+
+    auto target = db->OpenRecordset(QStringLiteral("ShipReportTable"));
+    ASSERT_EQ(target->FieldCount(), view->FieldCount());
+    for (int i = 0; i < view->FieldCount(); ++i) {
+        EXPECT_EQ(target->Fields(i).Name(), view->Fields(i).Name());
+        EXPECT_EQ(target->Fields(i).Type(), view->Fields(i).Type()) << view->Fields(i).Name().toStdString();
+    }
+    target->AddNew();
+    for (int i = 0; i < view->FieldCount(); ++i)
+        if (target->Fields(i).DataUpdatable())
+            target->Fields(i).setValue(view->Fields(i).Value());
+    target->Update();
+    target->Requery();
+    EXPECT_DOUBLE_EQ(target->Fields(QStringLiteral("PCF Code")).Value().toDouble(), 15.0);
+    EXPECT_EQ(target->Fields(QStringLiteral("ReqShipDate")).Value(), view->Fields(QStringLiteral("ReqShipDate")).Value());
+    EXPECT_EQ(target->Fields(QStringLiteral("Late")).Value(), QVariant(true));
+}
+
+TEST_F(TableDefTest, DeletingATableChecksThatItExistsAndIsNotInUse)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Scratch (A LONG)"));
+    db->Execute(QStringLiteral("INSERT INTO Scratch VALUES (1)"));
+    db->Execute(QStringLiteral("INSERT INTO Scratch VALUES (2)"));
+    auto reading = db->OpenRecordset(QStringLiteral("SELECT A FROM Scratch"), dbOpenSnapshot, dbForwardOnly);
+    EXPECT_EQ(engineErrorOf([&] { db->DeleteTableDef(QStringLiteral("Scratch")); }), err::TableInUse);
+    reading->Close();
+    db->DeleteTableDef(QStringLiteral("scratch"));
+    EXPECT_EQ(engineErrorOf([&] { db->DeleteTableDef(QStringLiteral("Scratch")); }), err::ItemNotFound);
+    EXPECT_EQ(engineErrorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM Scratch")); }), err::InputNotFound);
+}
