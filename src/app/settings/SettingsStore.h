@@ -3,6 +3,8 @@
 // The per-user settings store: application, section and key, each key holding a text.
 // Each application is one INI file in the user's configuration folder, shared by every
 // Orvanta program of this user on this machine ("Kelvane" with the companion system).
+// Empty names, and application names with a path separator, raise SettingsError: they are
+// mistakes in the calling code, and storing them would hit other keys or files.
 
 #include <QList>
 #include <QString>
@@ -29,8 +31,5 @@ void WriteSettings(const QString& application, const QString& section,
                    const QList<SettingEntry>& entries);
 // Removes the section with all its keys; an absent section is not an error.
 void DeleteSection(const QString& application, const QString& section);
-
-// Empty names and application names with a path separator raise SettingsError: they are
-// mistakes in the calling code, and storing them would hit other keys or files.
 
 } // namespace settings
