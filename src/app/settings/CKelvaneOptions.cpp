@@ -37,7 +37,7 @@ constexpr std::array<KelvaneReport, 11> KelvaneReports{{
     {"Material Usage Report", "material usage report.rpt"},
     {"Job Cost Summary", "job cost summary.rpt"},
     {"Finished Goods Inventory", "finished goods inventory.rpt"},
-    {"Packaging Specifications", "packaging specifications.rpt"},
+    {"Packaging Standards", "packaging standards.rpt"},
 }};
 
 std::optional<KelvaneReport> ReportAt(int index)

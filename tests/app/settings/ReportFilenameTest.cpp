@@ -32,7 +32,7 @@ TEST_F(ReportFilenameTest, DefaultsToAFileInTheProgramsFolder)
         {0, "job setup sheet.rpt"},
         {1, "mold maintenance report.rpt"},
         {2, "mold report by job.rpt"},
-        {10, "packaging specifications.rpt"},
+        {10, "packaging standards.rpt"},
     };
     for (const auto& [index, fileName] : cases) {
         SCOPED_TRACE(index);
