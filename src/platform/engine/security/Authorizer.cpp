@@ -54,7 +54,7 @@ bool isAttachedSchema(const char* schema)
     return schema && std::strcmp(schema, "main") != 0 && !isTempSchema(schema);
 }
 
-QString quoted(const char* name)
+QString textOf(const char* name)
 {
     return QString::fromUtf8(name ? name : "");
 }
@@ -63,13 +63,13 @@ QString rowsRefusal(unsigned right, const char* table)
 {
     switch (right) {
     case Rights::Read:
-        return QStringLiteral("No permission to read '%1'.").arg(quoted(table));
+        return QStringLiteral("No permission to read '%1'.").arg(textOf(table));
     case Rights::Insert:
-        return QStringLiteral("No permission to add rows to '%1'.").arg(quoted(table));
+        return QStringLiteral("No permission to add rows to '%1'.").arg(textOf(table));
     case Rights::Update:
-        return QStringLiteral("No permission to change rows of '%1'.").arg(quoted(table));
+        return QStringLiteral("No permission to change rows of '%1'.").arg(textOf(table));
     default:
-        return QStringLiteral("No permission to delete rows of '%1'.").arg(quoted(table));
+        return QStringLiteral("No permission to delete rows of '%1'.").arg(textOf(table));
     }
 }
 
@@ -142,7 +142,7 @@ int Authorizer::judge(int action, const char* third, const char* fourth, const c
     case SQLITE_PRAGMA:
         // A writable catalog would let any statement rename the engine's tables.
         return equalsNoCase(third, "writable_schema")
-            ? refuse(QStringLiteral("No permission to change the setting '%1'.").arg(quoted(third)))
+            ? refuse(QStringLiteral("No permission to change the setting '%1'.").arg(textOf(third)))
             : SQLITE_OK;
     default:
         return SQLITE_OK;
@@ -174,7 +174,7 @@ int Authorizer::judgeDesign(const char* object, const char* table, const char* s
     const bool allowed = !isEngineTable(object) && !isEngineTable(table)
         && (isTempSchema(schema) || isAttachedSchema(schema) || mayChangeDesign_);
     return allowed ? SQLITE_OK
-                   : refuse(QStringLiteral("No permission to change the design of '%1'.").arg(quoted(object)));
+                   : refuse(QStringLiteral("No permission to change the design of '%1'.").arg(textOf(object)));
 }
 
 unsigned Authorizer::rightsOnTable(const char* table)

@@ -14,7 +14,10 @@
 // - The temp schema is always allowed; attached files are judged by the engine that
 //   attached them.
 //
-// The Authorizer must outlive the connection's statements and every TrustedScope of it.
+// A connection has one Authorizer at a time: it installs itself when made and removes itself
+// when destroyed, so destroy it before the connection is closed, and change rights with
+// setRights (making a second one before destroying the first would leave the connection
+// unguarded). Names of subqueries and their columns are not tables and are never judged.
 
 #include "platform/engine/EngineError.h"
 #include "platform/engine/security/RightsMap.h"

@@ -85,7 +85,8 @@ void checkName(const QString& name)
                           QStringLiteral("The account name '%1' begins or ends with a space.").arg(name));
 }
 
-// A file being made goes away unless it has been moved to its final name.
+// The file being made, removed when it is no longer needed; once it has been moved to its
+// final name there is nothing left to remove.
 class PartialFile {
 public:
     explicit PartialFile(const QString& path) : path_(path) {}
@@ -122,7 +123,7 @@ void Workgroup::create(const QString& path)
         throw EngineError(err::InvalidPath,
                           QStringLiteral("The folder '%1' does not exist.").arg(target.absolutePath()));
 
-    // Built under a passing name and moved into place whole, so no reader ever sees half a
+    // Built under a temporary name and moved into place whole, so no reader ever sees half a
     // file and an existing file is never replaced.
     const PartialFile partial(path + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128));
     {

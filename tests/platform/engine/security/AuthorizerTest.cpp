@@ -105,6 +105,8 @@ TEST_F(GuardedDatabase, RightsAreGrantedTableByTable)
         {"SELECT count(*) FROM Trucks", "No permission to read 'Trucks'."},
         {"SELECT s.qty FROM Shipments s JOIN Trucks t ON t.name = s.qty", "No permission to read 'Trucks'."},
         {"SELECT qty FROM Shipments WHERE qty IN (SELECT name FROM Trucks)", "No permission to read 'Trucks'."},
+        {"SELECT * FROM (SELECT name FROM Trucks) AS t", "No permission to read 'Trucks'."},
+        {"SELECT count(*) FROM (SELECT qty FROM Shipments) AS tv_filtered", ""},
         {"INSERT INTO [Lieferung Ärger] VALUES (1)", "No permission to add rows to 'Lieferung Ärger'."},
     };
     for (const auto& c : cases)
@@ -206,6 +208,14 @@ TEST_F(GuardedDatabase, NewRightsTakeEffectOnTheOpenConnection)
     guard(granted({{database, Rights::Open}}));
     EXPECT_EQ(file.prepareCode("SELECT * FROM Trucks"), SQLITE_AUTH);
     authorizer->setRights(granted({{database, Rights::Open}, {QStringLiteral("trucks"), Rights::Read}}));
+    EXPECT_EQ(file.prepareCode("SELECT * FROM Trucks"), SQLITE_OK);
+}
+
+TEST_F(GuardedDatabase, TheGuardEndsWithTheAuthorizer)
+{
+    guard(granted({{database, Rights::Open}}));
+    EXPECT_EQ(file.prepareCode("SELECT * FROM Trucks"), SQLITE_AUTH);
+    authorizer.reset();
     EXPECT_EQ(file.prepareCode("SELECT * FROM Trucks"), SQLITE_OK);
 }
 
