@@ -1,0 +1,214 @@
+#include "data/Schema.h"
+
+#include "platform/engine/Database.h"
+
+#include <QStringList>
+
+namespace schema {
+
+namespace {
+
+const QStringList& tableStatements()
+{
+    static const QStringList statements = {
+        QStringLiteral(
+            "CREATE TABLE Shipments ("
+            "ShipmentID COUNTER PRIMARY KEY, WorkOrder TEXT(255), Customer TEXT(255), "
+            "CustomerPO TEXT(255), JobNum TEXT(255), Quantity LONG, Carrier TEXT(255), "
+            "InvoiceNum TEXT(255), ReqShipDate DATETIME, ActShipDate DATETIME, "
+            "Late YESNO NOT NULL DEFAULT No, LateReasonID LONG, "
+            "Canceled YESNO NOT NULL DEFAULT No, OKToShip YESNO NOT NULL DEFAULT Yes, "
+            "Comments MEMO)"),
+        // The field order is the companion system's.
+        QStringLiteral(
+            "CREATE TABLE [Job Lookup Table] ("
+            "[Job Number] TEXT(255) PRIMARY KEY, [Job Description] TEXT(255), "
+            "Department TEXT(255), Active YESNO NOT NULL DEFAULT No, "
+            "Secondary YESNO NOT NULL DEFAULT No, [Customer Part Num] TEXT(255), "
+            "[Customer Part Desc] TEXT(255), [Parts Per Box] LONG, [Box Type] LONG, "
+            "[Box Weight] DOUBLE, [OnDemand Labels] YESNO NOT NULL DEFAULT No, "
+            "[Setup Notes] MEMO, [Change Date] DATETIME, [Mold Number] LONG, "
+            "BoxesPerTransfer LONG, LabelFilename TEXT(255), CustomerID LONG, "
+            "PalletLabelFilename TEXT(255), CustomersCustomerPartNo TEXT(255), "
+            "BarcodedBoxLabel LONG, BarcodedPalletLabel LONG, BoxLabelQuery TEXT(255), "
+            "PalletLabelQuery TEXT(255), ShipLabelFilename TEXT(255), BarcodedShipLabel LONG, "
+            "ShipLabelQuery TEXT(255))"),
+        QStringLiteral("CREATE TABLE [Packaging Table] ("
+                       "PackageID LONG PRIMARY KEY, L DOUBLE, W DOUBLE, H DOUBLE)"),
+        QStringLiteral("CREATE TABLE TruckLines ("
+                       "TruckLineAbbr TEXT(255) PRIMARY KEY, TruckLineName TEXT(255))"),
+        QStringLiteral("CREATE TABLE LateReasons ("
+                       "LateReasonID COUNTER PRIMARY KEY, LateReasonDescription TEXT(255))"),
+        QStringLiteral("CREATE TABLE POTable (PONumber TEXT(255) PRIMARY KEY, PODate DATETIME)"),
+        QStringLiteral("CREATE TABLE CompanyInfo (CompanyName TEXT(255))"),
+        // The views select by these dates; the search and the label wizard by customer.
+        QStringLiteral("CREATE INDEX ReqShipDate ON Shipments (ReqShipDate)"),
+        QStringLiteral("CREATE INDEX ActShipDate ON Shipments (ActShipDate)"),
+        QStringLiteral("CREATE INDEX Customer ON Shipments (Customer)"),
+        QStringLiteral("CREATE INDEX CustomerID ON [Job Lookup Table] (CustomerID)"),
+    };
+    return statements;
+}
+
+// Not shipped and not canceled: an order the clerks still have to ship.
+const QString openShipment =
+    QStringLiteral("Shipments.ActShipDate IS NULL AND Shipments.Canceled = No");
+
+QString selectCurrentShipmentsSql()
+{
+    return QStringLiteral("PARAMETERS ThatDate DateTime; ") + shipmentViewSql()
+        + QStringLiteral(" WHERE Shipments.ReqShipDate = [ThatDate]"
+                         " OR Shipments.ActShipDate = [ThatDate]"
+                         " OR (%1 AND (Shipments.ReqShipDate < [ThatDate]"
+                         " OR Shipments.ReqShipDate IS NULL))"
+                         " ORDER BY Shipments.ReqShipDate, Shipments.Customer, Shipments.ShipmentID")
+              .arg(openShipment);
+}
+
+QString updateLateShipmentsSql()
+{
+    return QStringLiteral("UPDATE Shipments SET Shipments.Late = Yes"
+                          " WHERE %1 AND Shipments.Late = No AND Shipments.ReqShipDate < Date()")
+        .arg(openShipment);
+}
+
+// One row per scheduled day: the day, shipments scheduled, late shipments, then the late
+// shipments by reason, the reasonless ones under "<>". The rows of the inner union with no
+// day form one group that HAVING drops; they only make "<>" and every reason a column.
+QString lateShipmentsCrosstabSql()
+{
+    return QStringLiteral(
+        "PARAMETERS LoDate DateTime, HiDate DateTime; "
+        "TRANSFORM Sum(S.LateCount) AS LateShipmentsWithReason "
+        "SELECT S.ShipDay, Count(*) AS Scheduled, Sum(S.LateCount) AS LateShipments "
+        "FROM (SELECT Shipments.ReqShipDate AS ShipDay,"
+        " IIf(Shipments.Late = Yes, 1, 0) AS LateCount,"
+        " IIf(Shipments.Late = Yes, LateReasons.LateReasonDescription, Null) AS LateReason"
+        " FROM Shipments LEFT JOIN LateReasons ON Shipments.LateReasonID = LateReasons.LateReasonID"
+        " WHERE Shipments.Canceled = No AND Shipments.ReqShipDate BETWEEN [LoDate] AND [HiDate]"
+        " UNION ALL SELECT Null, 0, Null"
+        " UNION ALL SELECT Null, 0, LateReasons.LateReasonDescription FROM LateReasons) AS S "
+        "GROUP BY S.ShipDay "
+        "HAVING S.ShipDay IS NOT NULL "
+        "ORDER BY S.ShipDay "
+        "PIVOT S.LateReason");
+}
+
+QString customersWithLabelsTodaySql()
+{
+    return QStringLiteral(
+        "PARAMETERS ShipDate DateTime; "
+        "SELECT Shipments.Customer, Max([Job Lookup Table].CustomerID) AS CustomerID "
+        "FROM Shipments LEFT JOIN [Job Lookup Table]"
+        " ON Shipments.JobNum = [Job Lookup Table].[Job Number] "
+        "WHERE Shipments.ActShipDate = [ShipDate] AND Shipments.Canceled = No "
+        "GROUP BY Shipments.Customer "
+        "ORDER BY Shipments.Customer");
+}
+
+QString productionScheduleSql()
+{
+    return QStringLiteral(
+        "PARAMETERS LowDate DateTime, HighDate DateTime; "
+        "SELECT POTable.PONumber, POTable.PODate, Shipments.JobNum,"
+        " [Job Lookup Table].[Job Description], Shipments.Quantity, Shipments.ReqShipDate "
+        "INTO [%1] IN '%2' "
+        "FROM (Shipments INNER JOIN POTable ON Shipments.CustomerPO = POTable.PONumber)"
+        " LEFT JOIN [Job Lookup Table] ON Shipments.JobNum = [Job Lookup Table].[Job Number] "
+        "WHERE Shipments.Customer = '%3' AND %4"
+        " AND POTable.PODate BETWEEN [LowDate] AND [HighDate] "
+        "ORDER BY POTable.PODate, POTable.PONumber, Shipments.ReqShipDate")
+        .arg(ReportTable, ReportCacheDatabase, ScheduleCustomer, openShipment);
+}
+
+// The box label is the job's; it asks the user for the lot the boxes come from.
+QString boxLabelSql()
+{
+    return QStringLiteral(
+        "PARAMETERS [%1] Text(255), [%2] Text(255); "
+        "SELECT [Job Number], [Job Description], [Customer Part Num], [Customer Part Desc],"
+        " CustomersCustomerPartNo, [Parts Per Box], [%2] AS [Lot Number] "
+        "FROM [Job Lookup Table] WHERE [Job Number] = [%1]")
+        .arg(JobNumberParameter, LotNumberParameter);
+}
+
+QString palletLabelSql()
+{
+    return QStringLiteral(
+        "PARAMETERS [%1] Text(255), [%2] Long; "
+        "SELECT Shipments.ShipmentID, Shipments.Customer, Shipments.CustomerPO,"
+        " Shipments.WorkOrder, [Job Lookup Table].[Job Number],"
+        " [Job Lookup Table].[Customer Part Num], [Job Lookup Table].[Customer Part Desc],"
+        " [Job Lookup Table].BoxesPerTransfer AS [Boxes Per Pallet],"
+        " [Job Lookup Table].[Parts Per Box] * [Job Lookup Table].BoxesPerTransfer"
+        " AS [Parts Per Pallet] "
+        "FROM Shipments INNER JOIN [Job Lookup Table]"
+        " ON Shipments.JobNum = [Job Lookup Table].[Job Number] "
+        "WHERE Shipments.ShipmentID = [%2] AND [Job Lookup Table].[Job Number] = [%1]")
+        .arg(JobNumberParameter, ShipmentIdParameter);
+}
+
+QString shipmentLabelSql()
+{
+    return QStringLiteral(
+        "PARAMETERS [%1] Text(255), [%2] Long; "
+        "SELECT Shipments.ShipmentID, Shipments.Customer, Shipments.CustomerPO,"
+        " Shipments.WorkOrder, Shipments.JobNum, [Job Lookup Table].[Job Description],"
+        " [Job Lookup Table].[Customer Part Num], Shipments.Quantity, Shipments.Carrier,"
+        " TruckLines.TruckLineName, Shipments.ActShipDate, Shipments.InvoiceNum "
+        "FROM (Shipments INNER JOIN [Job Lookup Table]"
+        " ON Shipments.JobNum = [Job Lookup Table].[Job Number])"
+        " LEFT JOIN TruckLines ON Shipments.Carrier = TruckLines.TruckLineAbbr "
+        "WHERE Shipments.ShipmentID = [%2] AND Shipments.JobNum = [%1]")
+        .arg(JobNumberParameter, ShipmentIdParameter);
+}
+
+struct SavedQuery {
+    QString name;
+    QString sql;
+};
+
+QList<SavedQuery> savedQueries()
+{
+    return {
+        {SelectCurrentShipmentsQuery, selectCurrentShipmentsSql()},
+        {UpdateLateShipmentsQuery, updateLateShipmentsSql()},
+        {GetTruckLinesQuery,
+         QStringLiteral("SELECT TruckLines.TruckLineAbbr, TruckLines.TruckLineName"
+                        " FROM TruckLines ORDER BY TruckLines.TruckLineAbbr")},
+        {GetLateReasonsQuery,
+         QStringLiteral("SELECT LateReasons.LateReasonID, LateReasons.LateReasonDescription"
+                        " FROM LateReasons ORDER BY LateReasons.LateReasonID")},
+        {LateShipmentsCrosstabQuery, lateShipmentsCrosstabSql()},
+        {CustomersWithLabelsTodayQuery, customersWithLabelsTodaySql()},
+        {ProductionScheduleQuery, productionScheduleSql()},
+        {BoxLabelQuery, boxLabelSql()},
+        {PalletLabelQuery, palletLabelSql()},
+        {ShipmentLabelQuery, shipmentLabelSql()},
+    };
+}
+
+} // namespace
+
+QString shipmentViewSql()
+{
+    return QStringLiteral(
+        "SELECT Shipments.*, [Job Lookup Table].[Job Description], [Job Lookup Table].[Box Type], "
+        "[Job Lookup Table].[Parts Per Box], [Job Lookup Table].BoxesPerTransfer, "
+        "[Job Lookup Table].[Box Weight], "
+        "[Box Weight]/([Packaging Table].[L]*[Packaging Table].[W]*[Packaging Table].[H]/1728) "
+        "AS [PCF Code] "
+        "FROM (Shipments LEFT JOIN [Job Lookup Table] ON Shipments.JobNum = "
+        "[Job Lookup Table].[Job Number]) LEFT JOIN [Packaging Table] ON "
+        "[Job Lookup Table].[Box Type] = [Packaging Table].PackageID");
+}
+
+void create(engine::Database& database)
+{
+    for (const QString& statement : tableStatements())
+        database.Execute(statement);
+    for (const SavedQuery& query : savedQueries())
+        database.CreateQueryDef(query.name, query.sql);
+}
+
+} // namespace schema

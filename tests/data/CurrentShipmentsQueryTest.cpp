@@ -1,0 +1,125 @@
+#include "ShipmentsDatabase.h"
+
+#include "data/Schema.h"
+#include "platform/engine/QueryDef.h"
+#include "platform/engine/Recordset.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+using namespace engine;
+
+namespace {
+
+const QDate day(2024, 3, 14);
+
+struct ShipmentCase {
+    const char* workOrder;   // names the case
+    QVariant scheduled;
+    QVariant actual;
+    bool canceled;
+    bool late;
+    bool shown;              // returned for `day`
+};
+
+const std::vector<ShipmentCase> cases = {
+    {"scheduled on the day", day, {}, false, false, true},
+    {"scheduled on the day, shipped before", day, day.addDays(-1), false, false, true},
+    {"shipped on the day", day.addDays(-3), day, false, true, true},
+    {"canceled on the day", day.addDays(5), day, true, false, true},
+    {"late and open", day.addDays(-4), {}, false, true, true},
+    {"open, scheduled before, not flagged yet", day.addDays(-1), {}, false, false, true},
+    {"as soon as possible", {}, {}, false, false, true},
+    {"scheduled later", day.addDays(2), {}, false, false, false},
+    {"shipped earlier", day.addDays(-6), day.addDays(-5), false, false, false},
+    {"canceled earlier", day.addDays(-6), day.addDays(-6), true, false, false},
+    {"as soon as possible, shipped earlier", {}, day.addDays(-2), false, false, false},
+};
+
+class CurrentShipmentsQuery : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const ShipmentCase& shipment : cases) {
+            db.addShipment({{"WorkOrder", shipment.workOrder},
+                            {"ReqShipDate", shipment.scheduled},
+                            {"ActShipDate", shipment.actual},
+                            {"Canceled", shipment.canceled},
+                            {"Late", shipment.late}});
+        }
+    }
+
+    std::shared_ptr<Recordset> openFor(const QDate& date)
+    {
+        const auto query = db.database().QueryDefs(schema::SelectCurrentShipmentsQuery);
+        query->Parameters("ThatDate").setValue(date);
+        return query->OpenRecordset(dbOpenDynaset);
+    }
+
+    static QSet<QString> workOrders(Recordset& rows)
+    {
+        QSet<QString> found;
+        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext())
+            found.insert(rows.Fields("WorkOrder").Value().toString());
+        return found;
+    }
+
+    ShipmentsDatabase db;
+};
+
+} // namespace
+
+TEST_F(CurrentShipmentsQuery, ReturnsTheDaysRowsAndTheOpenBacklog)
+{
+    QSet<QString> expected;
+    for (const ShipmentCase& shipment : cases) {
+        if (shipment.shown)
+            expected.insert(QString::fromUtf8(shipment.workOrder));
+    }
+    const auto rows = openFor(day);
+    EXPECT_EQ(workOrders(*rows), expected);
+}
+
+TEST_F(CurrentShipmentsQuery, IsUpdatable)
+{
+    const auto rows = openFor(day);
+    ASSERT_TRUE(rows->Updatable());
+    ASSERT_TRUE(rows->FindFirst("WorkOrder = 'late and open'"));
+    rows->Edit();
+    rows->Fields("Comments").setValue("Called the customer.");
+    rows->Update();
+
+    const auto again = openFor(day);
+    ASSERT_TRUE(again->FindFirst("WorkOrder = 'late and open'"));
+    EXPECT_EQ(again->Fields("Comments").Value(), QVariant("Called the customer."));
+}
+
+TEST_F(CurrentShipmentsQuery, ATabFilterNarrowsItsRows)
+{
+    const auto rows = openFor(day);
+    rows->setFilter("Shipments.Late = Yes");
+    const auto late = rows->OpenRecordset(dbOpenDynaset);
+    EXPECT_TRUE(late->Updatable());
+    EXPECT_EQ(workOrders(*late), (QSet<QString>{"shipped on the day", "late and open"}));
+}
+
+TEST(ShipmentView, ComputesThePcfCodeAndKeepsShipmentsOfUnknownJobs)
+{
+    ShipmentsDatabase db;
+    db.addRow("Packaging Table", {{"PackageID", 101}, {"L", 12}, {"W", 12}, {"H", 10}});
+    db.addRow("Job Lookup Table",
+              {{"Job Number", "21000"}, {"Job Description", "Front Bezel, Black"}, {"Box Type", 101},
+               {"Box Weight", 12.5}, {"Parts Per Box", 100}, {"BoxesPerTransfer", 24}});
+    db.addShipment({{"WorkOrder", "known job"}, {"JobNum", "21000"}});
+    db.addShipment({{"WorkOrder", "unknown job"}, {"JobNum", "19999"}});
+
+    const auto rows = db.database().OpenRecordset(schema::shipmentViewSql(), dbOpenSnapshot);
+    ASSERT_TRUE(rows->FindFirst("WorkOrder = 'known job'"));
+    EXPECT_DOUBLE_EQ(rows->Fields("PCF Code").Value().toDouble(), 15.0);
+    EXPECT_EQ(rows->Fields("Job Description").Value(), QVariant("Front Bezel, Black"));
+    EXPECT_EQ(rows->Fields("BoxesPerTransfer").Value().toInt(), 24);
+    ASSERT_TRUE(rows->FindFirst("WorkOrder = 'unknown job'"));
+    EXPECT_FALSE(rows->Fields("PCF Code").Value().isValid());
+    EXPECT_FALSE(rows->Fields("Job Description").Value().isValid());
+}

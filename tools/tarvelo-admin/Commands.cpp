@@ -1,0 +1,21 @@
+#include "Commands.h"
+
+namespace admin {
+
+const QList<Command>& commands()
+{
+    static const QList<Command> table = {
+        {QStringLiteral("create"), QStringLiteral("create a shipments database, empty or with demo data"), runCreate},
+        {QStringLiteral("workgroup"), QStringLiteral("create a workgroup file holding the account Admin"), runWorkgroup},
+        {QStringLiteral("add-user"), QStringLiteral("add a user account to a workgroup file"), runAddUser},
+        {QStringLiteral("add-group"), QStringLiteral("add a group to a workgroup file"), runAddGroup},
+        {QStringLiteral("passwd"), QStringLiteral("set a user's password (read from standard input)"), runPasswd},
+        {QStringLiteral("grant"), QStringLiteral("grant an account rights in a shipments database"), runGrant},
+        {QStringLiteral("options"), QStringLiteral("write the shared Kelvane options of the current user"), runOptions},
+        {QStringLiteral("query"), QStringLiteral("run a statement or saved query and print its rows as CSV"), runQuery},
+        {QStringLiteral("demo"), QStringLiteral("set up a demo folder: database, accounts, rights and options"), runDemo},
+    };
+    return table;
+}
+
+} // namespace admin

@@ -1,0 +1,38 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "DemoData.h"
+#include "FileBuild.h"
+#include "ShipmentsFile.h"
+
+#include <QTextStream>
+
+namespace admin {
+
+int runCreate(const QStringList& arguments)
+{
+    CommandLine line(QStringLiteral("create"),
+                     QStringLiteral("Creates a shipments database with every table and saved query, "
+                                    "empty or filled with demo data."));
+    line.addPositional(QStringLiteral("DB"), QStringLiteral("The database file to create."));
+    line.addFlag(QStringLiteral("demo"), QStringLiteral("Fill in the demo data."));
+    line.addOption(QStringLiteral("shipments"), QStringLiteral("N"),
+                   QStringLiteral("Number of demo shipments (default %1); implies --demo.")
+                       .arg(demo::DefaultShipmentCount));
+    line.addFlag(QStringLiteral("force"), QStringLiteral("Replace an existing file."));
+    if (!line.parse(arguments))
+        return 0;
+
+    const QString path = line.positional(0);
+    const int shipments = line.count(QStringLiteral("shipments"), demo::DefaultShipmentCount);
+    const bool withDemo = line.isSet(QStringLiteral("demo")) || line.isSet(QStringLiteral("shipments"));
+    buildFile(path, line.isSet(QStringLiteral("force")) ? Existing::Replace : Existing::Refuse,
+              [&](const QString& buildPath) {
+                  makeShipmentsDatabase(buildPath, withDemo ? std::optional<int>(shipments) : std::nullopt);
+              });
+    QTextStream(stdout) << QStringLiteral("Created %1%2.\n")
+                               .arg(path, withDemo ? QStringLiteral(" with %1 demo shipments").arg(shipments)
+                                                   : QString());
+    return 0;
+}
+
+} // namespace admin

@@ -1,0 +1,91 @@
+#include "CommandError.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "DemoData.h"
+#include "FileBuild.h"
+#include "Grants.h"
+#include "SharedOptions.h"
+#include "ShipmentsFile.h"
+
+#include "platform/engine/security/RightBits.h"
+#include "platform/engine/security/Workgroup.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace admin {
+
+namespace {
+
+namespace R = engine::security::Rights;
+
+struct DemoAccount {
+    QString name;   // the password is the name
+    unsigned rights;
+};
+
+// "visitor" may sign in but open nothing: once rights exist, no rights means no entry.
+const QList<DemoAccount> demoAccounts = {
+    {QStringLiteral("shipping"), R::All},
+    {QStringLiteral("sales"), R::Open | R::Read},
+    {QStringLiteral("visitor"), 0},
+};
+
+void makeWorkgroup(const QString& filePath)
+{
+    engine::security::Workgroup::create(filePath);
+    auto workgroup = engine::security::Workgroup::open(filePath);
+    for (const DemoAccount& account : demoAccounts)
+        workgroup.addUser(account.name, account.name);
+}
+
+void grantDemoRights(const QString& databasePath)
+{
+    for (const DemoAccount& account : demoAccounts) {
+        if (account.rights != 0)
+            grantRights(databasePath, account.name, account.rights);
+    }
+}
+
+} // namespace
+
+int runDemo(const QStringList& arguments)
+{
+    CommandLine line(QStringLiteral("demo"),
+                     QStringLiteral("Sets up a folder to try the program in: shipments.db with demo data, "
+                                    "workgroup.db with the accounts shipping, sales and visitor (each with "
+                                    "its name as password: full rights, reading only, no entry), and the "
+                                    "current user's shared options pointing at both."));
+    line.addPositional(QStringLiteral("DIR"), QStringLiteral("The folder; made when missing."));
+    line.addOption(QStringLiteral("shipments"), QStringLiteral("N"),
+                   QStringLiteral("Number of demo shipments (default %1).").arg(demo::DefaultShipmentCount));
+    line.addFlag(QStringLiteral("force"), QStringLiteral("Replace the demo files of an earlier run."));
+    if (!line.parse(arguments))
+        return 0;
+
+    const QDir folder(line.positional(0));
+    const int shipments = line.count(QStringLiteral("shipments"), demo::DefaultShipmentCount);
+    const Existing existing = line.isSet(QStringLiteral("force")) ? Existing::Replace : Existing::Refuse;
+    const QString databasePath = folder.absoluteFilePath(QStringLiteral("shipments.db"));
+    const QString workgroupPath = folder.absoluteFilePath(QStringLiteral("workgroup.db"));
+    // Both are checked first, so a refusal leaves the folder as it was.
+    checkWritable(databasePath, existing);
+    checkWritable(workgroupPath, existing);
+    if (!QDir().mkpath(folder.absolutePath()))
+        throw CommandError(QStringLiteral("Could not make the folder %1.").arg(folder.absolutePath()));
+
+    buildFile(workgroupPath, existing, makeWorkgroup);
+    buildFile(databasePath, existing, [shipments](const QString& buildPath) {
+        makeShipmentsDatabase(buildPath, shipments);
+        grantDemoRights(buildPath);
+    });
+    writeConnectionOptions({databasePath, workgroupPath, QStringLiteral("Admin"), QString()});
+
+    QTextStream(stdout) << QStringLiteral("Demo ready in %1: %2 shipments; sign in as shipping, sales or visitor "
+                                          "(password: the same word).\n")
+                               .arg(folder.absolutePath())
+                               .arg(shipments);
+    return 0;
+}
+
+} // namespace admin

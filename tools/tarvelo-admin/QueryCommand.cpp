@@ -1,0 +1,100 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Csv.h"
+#include "PasswordInput.h"
+
+#include "platform/engine/DBEngine.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/EngineError.h"
+#include "platform/engine/QueryDef.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
+
+#include <QTextStream>
+
+namespace admin {
+
+namespace {
+
+std::shared_ptr<engine::Workspace> signIn(engine::DBEngine& engine, const CommandLine& line)
+{
+    const bool withWorkgroup = line.isSet(QStringLiteral("workgroup"));
+    const bool withUser = line.isSet(QStringLiteral("user"));
+    if (withWorkgroup != withUser)
+        throw UsageError(QStringLiteral("query: --workgroup and --user go together."));
+    if (!withUser)
+        return engine.defaultWorkspace();
+    engine.setSystemDB(line.value(QStringLiteral("workgroup")));
+    return engine.CreateWorkspace(QStringLiteral("query"), line.value(QStringLiteral("user")),
+                                  readPasswordLine(QStringLiteral("Password: ")));
+}
+
+// A saved query by its name, or else the statement itself as a temporary query.
+std::shared_ptr<engine::QueryDef> queryFor(engine::Database& database, const QString& statement)
+{
+    if (database.QueryDefNames().contains(statement, Qt::CaseInsensitive))
+        return database.QueryDefs(statement);
+    return database.CreateQueryDef(QString(), statement);
+}
+
+void setParameters(engine::QueryDef& query, const QStringList& assignments)
+{
+    for (const QString& assignment : assignments) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            throw UsageError(QStringLiteral("query: --param needs NAME=VALUE, not \"%1\".").arg(assignment));
+        // The engine converts the text to the parameter's declared type.
+        query.Parameters(assignment.left(equals)).setValue(assignment.mid(equals + 1));
+    }
+}
+
+void printRows(engine::Recordset& rows, QTextStream& out)
+{
+    QStringList names;
+    for (const engine::Field& field : rows.FieldList())
+        names << field.Name();
+    out << csv::line(names);
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < rows.FieldCount(); ++i)
+            values << csv::valueText(rows.Fields(i).Value());
+        out << csv::line(values);
+    }
+}
+
+} // namespace
+
+int runQuery(const QStringList& arguments)
+{
+    CommandLine line(QStringLiteral("query"),
+                     QStringLiteral("Runs one statement of the query dialect, or a saved query by name. "
+                                    "Rows are printed as CSV with a header line; action queries print "
+                                    "the number of rows they changed."));
+    line.addPositional(QStringLiteral("DB"), QStringLiteral("The shipments database."));
+    line.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("A statement, or the name of a saved query."));
+    line.addOption(QStringLiteral("param"), QStringLiteral("NAME=VALUE"),
+                   QStringLiteral("A parameter's value; may be given more than once."));
+    line.addOption(QStringLiteral("workgroup"), QStringLiteral("FILE"), QStringLiteral("The workgroup file."));
+    line.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
+                   QStringLiteral("Sign in as this user; the password is read from standard input."));
+    if (!line.parse(arguments))
+        return 0;
+
+    engine::DBEngine engine;
+    const auto workspace = signIn(engine, line);
+    const auto database = workspace->OpenDatabase(line.positional(0));
+    const auto query = queryFor(*database, line.positional(1));
+    setParameters(*query, line.values(QStringLiteral("param")));
+    QTextStream out(stdout);
+    try {
+        query->Execute();
+        out << QStringLiteral("%1 rows changed.\n").arg(query->RecordsAffected());
+    } catch (const engine::EngineError& error) {
+        if (error.number() != engine::err::CannotExecuteSelect)
+            throw;
+        printRows(*query->OpenRecordset(engine::dbOpenForwardOnly), out);
+    }
+    return 0;
+}
+
+} // namespace admin

@@ -1,0 +1,33 @@
+#include "SharedOptions.h"
+
+#include "app/settings/CKelvaneOptions.h"
+#include "platform/runtime/Paths.h"
+
+#include <QFileInfo>
+
+namespace admin {
+
+namespace {
+
+// The program may start in any folder, so a relative path would name the wrong file.
+QString absolute(const QString& path)
+{
+    return runtime::IsWindowsPath(path) ? path : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+void writeConnectionOptions(const ConnectionOptions& options)
+{
+    CKelvaneOptions shared;
+    if (options.databasePath)
+        shared.setDatabaseName(absolute(*options.databasePath));
+    if (options.workgroupPath)
+        shared.setSystemDatabase(absolute(*options.workgroupPath));
+    if (options.defaultUser)
+        shared.setAdminUserName(*options.defaultUser);
+    if (options.defaultPassword)
+        shared.setAdminUserPwd(*options.defaultPassword);
+}
+
+} // namespace admin

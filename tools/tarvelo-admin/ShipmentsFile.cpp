@@ -1,0 +1,21 @@
+#include "ShipmentsFile.h"
+
+#include "DemoData.h"
+
+#include "data/Schema.h"
+#include "platform/engine/DBEngine.h"
+#include "platform/engine/Database.h"
+
+namespace admin {
+
+void makeShipmentsDatabase(const QString& filePath, std::optional<int> demoShipments)
+{
+    engine::DBEngine engine;
+    const auto database = engine.CreateDatabase(filePath);
+    schema::create(*database);
+    if (demoShipments)
+        demo::fill(*database, *demoShipments);
+    database->Close();
+}
+
+} // namespace admin

@@ -1,0 +1,69 @@
+// tarvelo-admin: the database administrator's tool for Tarvelo's shipments database.
+
+#include "CommandError.h"
+#include "CommandLine.h"
+#include "Commands.h"
+
+#include "app/settings/SettingsError.h"
+#include "platform/engine/EngineError.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+QString overview()
+{
+    QString text = QStringLiteral("Usage: tarvelo-admin COMMAND [ARGUMENTS]...\n\nCommands:\n");
+    for (const admin::Command& command : admin::commands())
+        text += QStringLiteral("  %1%2\n").arg(command.name, -12).arg(command.summary);
+    return text + QStringLiteral("\nEach command explains itself with --help.\n");
+}
+
+int run(const QStringList& arguments)
+{
+    QTextStream err(stderr);
+    if (arguments.isEmpty()) {
+        err << overview();
+        return exitUsage;
+    }
+    if (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
+        QTextStream(stdout) << overview();
+        return 0;
+    }
+    const auto& table = admin::commands();
+    const auto command = std::find_if(table.begin(), table.end(),
+                                      [&](const admin::Command& c) { return c.name == arguments.first(); });
+    try {
+        if (command == table.end())
+            throw admin::UsageError(QStringLiteral("Unknown command \"%1\"; see tarvelo-admin --help.")
+                                        .arg(arguments.first()));
+        return command->run(arguments.mid(1));
+    } catch (const admin::UsageError& error) {
+        err << error.text() << '\n';
+        return exitUsage;
+    } catch (const admin::CommandError& error) {
+        err << error.text() << '\n';
+    } catch (const engine::EngineError& error) {
+        err << error.message() << '\n';
+    } catch (const settings::SettingsError& error) {
+        err << error.text() << '\n';
+    } catch (const std::exception& error) {
+        err << error.what() << '\n';
+    }
+    return exitFailure;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvelo-admin"));
+    return run(QCoreApplication::arguments().mid(1));
+}
