@@ -27,7 +27,23 @@ namespace engine::sql {
 // Raised for text the dialect does not accept; number is the engine's error number
 // (3075 syntax error in an expression, 3129 not a statement, 3142 text after the end,
 // 3131 syntax error in FROM, 3134 syntax error in INSERT, 3144 in UPDATE, 3290 in a
-// table definition, 3125 not a valid name).
+// table definition, 3125 not a valid name; also 3085 undefined function, 3078 no such
+// table or query, 3141 in a SELECT, 3128 in a DELETE).
+namespace syntax {
+constexpr int InExpression = 3075;
+constexpr int UndefinedFunction = 3085;
+constexpr int InputNotFound = 3078;
+constexpr int NotAStatement = 3129;
+constexpr int InFrom = 3131;
+constexpr int InInsert = 3134;
+constexpr int InSelect = 3141;
+constexpr int TextAfterEnd = 3142;
+constexpr int InUpdate = 3144;
+constexpr int InDelete = 3128;
+constexpr int InTableDefinition = 3290;
+constexpr int InvalidName = 3125;
+} // namespace syntax
+
 class SyntaxError : public std::runtime_error {
 public:
     SyntaxError(int number, const QString& text);
@@ -88,6 +104,10 @@ struct Crosstab {
     QString valueFunction;    // aggregate of TRANSFORM: count, sum, avg, min, max, first, last
     QString valueArgument;    // its argument ("*" for Count(*))
     QString valueAlias;
+    // PIVOT expr IN (v1, v2, ...): the headings in that order (dates as canonical text);
+    // pivotValuesSql is then empty.
+    bool headingsFixed = false;
+    QVariantList fixedHeadings;
 };
 
 // Column heading of a pivot value: its text; a null value is "<>".
@@ -101,9 +121,14 @@ struct Statement {
         CreateTable, DropTable, CreateIndex, DropIndex, AlterTable,
     };
     Kind kind = Kind::Select;
-    QString sql;                       // complete SQLite statement; placeholders ?1..?N
+    QString sql;                       // complete SQLite statement; placeholders ?1..?N;
+                                       // for a crosstab only with fixed headings (else
+                                       // empty: see Crosstab)
     QStringList parameters;            // name of placeholder ?i is parameters[i-1]; one
-                                       // entry per distinct name, case-insensitively
+                                       // entry per distinct name, case-insensitively;
+                                       // a declared parameter the text never uses has
+                                       // none. Pieces such as pivotValuesSql may use
+                                       // fewer: bind up to their own parameter count.
     QList<DeclaredParameter> declared; // PARAMETERS clause, in declaration order
     SelectParts select;                // Select, and the source of SelectInto / Insert
     Crosstab crosstab;                 // Crosstab

@@ -1,0 +1,90 @@
+#include "platform/engine/sql/SqlitePrinter.h"
+
+#include "platform/engine/sql/Functions.h"
+#include "platform/runtime/Dates.h"
+
+namespace engine::sql {
+
+namespace {
+
+// The value of a constant: a literal, possibly negated; dates as their canonical text.
+QVariant constantValue(const ast::Expr& expr)
+{
+    if (expr.kind == ast::Expr::Kind::Literal)
+        return expr.value.typeId() == QMetaType::QDateTime ? QVariant(runtime::CanonicalDateText(expr.value.toDateTime()))
+                                                           : expr.value;
+    if (expr.kind == ast::Expr::Kind::Unary && expr.op == ast::Operator::Negate) {
+        const QVariant value = constantValue(*expr.operands.front());
+        if (value.typeId() == QMetaType::LongLong)
+            return -value.toLongLong();
+        if (value.typeId() == QMetaType::Double)
+            return -value.toDouble();
+    }
+    throw SyntaxError(syntax::InExpression, QStringLiteral("The headings after PIVOT ... IN must be constants."));
+}
+
+// The SQLite aggregate behind a dialect aggregate's name.
+QString aggregateSql(const QString& function)
+{
+    if (function == QLatin1String("first") || function == QLatin1String("last"))
+        return QStringLiteral("tv_") + function;
+    return function;
+}
+
+} // namespace
+
+Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
+{
+    const ast::Expr& value = *statement.value;
+    const BuiltInFunction* function = value.kind == ast::Expr::Kind::Call ? findBuiltInFunction(value.name) : nullptr;
+    if (!function || !function->aggregate || (!value.star && value.operands.size() != 1))
+        throw SyntaxError(syntax::InExpression,
+                          QStringLiteral("TRANSFORM needs one aggregate function, such as Count(x) or Sum(x)."));
+    const ast::SelectCore& core = statement.select->cores.front();
+    if (core.from.empty())
+        throw SyntaxError(syntax::InFrom, QStringLiteral("A crosstab needs a FROM clause."));
+    Crosstab crosstab;
+    crosstab.valueFunction = QString(function->name).toLower();
+    crosstab.valueArgument = value.star ? QStringLiteral("*") : expression(*value.operands.front());
+    crosstab.valueAlias = statement.valueAlias;
+    crosstab.rowColumns = items(core);
+    crosstab.from = from(core.from);
+    crosstab.where = core.where ? expression(*core.where) : QString();
+    crosstab.groupBy = list(core.groupBy);
+    crosstab.having = core.having ? expression(*core.having) : QString();
+    crosstab.orderBy = orderBy(statement.select->orderBy);
+    crosstab.pivotExpression = expression(*statement.pivot);
+    crosstab.headingsFixed = statement.headingsFixed;
+    for (const ast::ExprPtr& heading : statement.fixedHeadings)
+        crosstab.fixedHeadings << constantValue(*heading);
+    if (!statement.headingsFixed)
+        crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(crosstab.pivotExpression, crosstab.from)
+            + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1");
+    return crosstab;
+}
+
+QString pivotHeading(const QVariant& value)
+{
+    return !value.isValid() || value.isNull() ? QStringLiteral("<>") : value.toString();
+}
+
+QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings)
+{
+    QStringList columns;
+    if (!crosstab.rowColumns.isEmpty())
+        columns << crosstab.rowColumns;
+    const QString argument = crosstab.valueArgument == QLatin1String("*") ? QStringLiteral("1") : crosstab.valueArgument;
+    for (const QVariant& heading : headings) {
+        const bool isNull = !heading.isValid() || heading.isNull();
+        const QString condition = isNull ? QStringLiteral("%1 IS NULL").arg(crosstab.pivotExpression)
+                                         : QStringLiteral("%1 = %2").arg(crosstab.pivotExpression, literalSql(heading));
+        columns << QStringLiteral("%1(CASE WHEN %2 THEN %3 END) AS %4")
+                       .arg(aggregateSql(crosstab.valueFunction), condition, argument,
+                            quoteIdentifier(pivotHeading(heading)));
+    }
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), crosstab.from)
+        + clause(QStringLiteral("WHERE"), crosstab.where) + clause(QStringLiteral("GROUP BY"), crosstab.groupBy)
+        + clause(QStringLiteral("HAVING"), crosstab.having) + clause(QStringLiteral("ORDER BY"), crosstab.orderBy);
+}
+
+} // namespace engine::sql

@@ -1,0 +1,210 @@
+#include "platform/engine/sql/Formatting.h"
+
+#include "platform/engine/sql/Values.h"
+#include "platform/runtime/Dates.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace engine::sql {
+
+namespace {
+
+using values::date;
+using values::number;
+
+std::optional<QString> named(const QVariant& value, const QString& format)
+{
+    const QString name = format.trimmed().toLower();
+    const auto flag = [&](const char* yes, const char* no) {
+        return QString::fromLatin1(number(value) != 0 ? yes : no);
+    };
+    if (name == QLatin1String("general date"))
+        return values::text(values::dateResult(date(value)));
+    if (name == QLatin1String("long date"))
+        return runtime::LongDate(date(value).date());
+    if (name == QLatin1String("medium date"))
+        return QLocale().toString(date(value).date(), QStringLiteral("dd-MMM-yy"));
+    if (name == QLatin1String("short date"))
+        return runtime::ShortDate(date(value).date());
+    if (name == QLatin1String("long time"))
+        return date(value).time().toString(QStringLiteral("h:mm:ss AP"));
+    if (name == QLatin1String("medium time"))
+        return date(value).time().toString(QStringLiteral("hh:mm AP"));
+    if (name == QLatin1String("short time"))
+        return date(value).time().toString(QStringLiteral("HH:mm"));
+    if (name == QLatin1String("general number"))
+        return values::text(values::numberResult(number(value)));
+    if (name == QLatin1String("currency"))
+        return QLocale().toCurrencyString(number(value));
+    if (name == QLatin1String("fixed"))
+        return QLocale::c().toString(number(value), 'f', 2);
+    if (name == QLatin1String("standard"))
+        return QLocale().toString(number(value), 'f', 2);
+    if (name == QLatin1String("percent"))
+        return QLocale::c().toString(number(value) * 100, 'f', 2) + u'%';
+    if (name == QLatin1String("yes/no"))
+        return flag("Yes", "No");
+    if (name == QLatin1String("true/false"))
+        return flag("True", "False");
+    if (name == QLatin1String("on/off"))
+        return flag("On", "Off");
+    return std::nullopt;
+}
+
+// Reads quoted text and \escapes at format[i]; false when there is none.
+bool literalAt(const QString& format, qsizetype& i, QString& out)
+{
+    if (format[i] == u'\\' && i + 1 < format.size()) {
+        out += format[++i];
+        return true;
+    }
+    if (format[i] != u'"')
+        return false;
+    const qsizetype close = format.indexOf(u'"', i + 1);
+    const qsizetype end = close < 0 ? format.size() : close;
+    out += format.mid(i + 1, end - i - 1);
+    i = end;
+    return true;
+}
+
+bool hasDateTokens(const QString& format)
+{
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        QString skipped;
+        if (literalAt(format, i, skipped))
+            continue;
+        if (QStringLiteral("dmyhns").contains(format[i].toLower()))
+            return true;
+    }
+    return false;
+}
+
+QString datePattern(const QDateTime& moment, const QString& format)
+{
+    static const QStringList tokens = {
+        QStringLiteral("am/pm"), QStringLiteral("a/p"), QStringLiteral("dddd"), QStringLiteral("ddd"),
+        QStringLiteral("dd"), QStringLiteral("d"), QStringLiteral("mmmm"), QStringLiteral("mmm"),
+        QStringLiteral("mm"), QStringLiteral("m"), QStringLiteral("yyyy"), QStringLiteral("yy"),
+        QStringLiteral("y"), QStringLiteral("hh"), QStringLiteral("h"), QStringLiteral("nn"),
+        QStringLiteral("n"), QStringLiteral("ss"), QStringLiteral("s"),
+    };
+    const bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
+        || format.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
+    const QDate day = moment.date();
+    const QTime time = moment.time();
+    const int hour = twelveHour ? (time.hour() % 12 == 0 ? 12 : time.hour() % 12) : time.hour();
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    QString out;
+    bool afterHour = false;   // m right after h means minutes
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (literalAt(format, i, out))
+            continue;
+        const auto token = std::find_if(tokens.begin(), tokens.end(), [&](const QString& t) {
+            return format.mid(i, t.size()).compare(t, Qt::CaseInsensitive) == 0;
+        });
+        if (token == tokens.end()) {
+            out += format[i];
+            continue;
+        }
+        const QString written = format.mid(i, token->size());
+        i += token->size() - 1;
+        const QString t = *token;
+        const bool pm = time.hour() >= 12;
+        if (t == QLatin1String("am/pm"))
+            out += written.front().isUpper() ? (pm ? "PM" : "AM") : (pm ? "pm" : "am");
+        else if (t == QLatin1String("a/p"))
+            out += written.front().isUpper() ? (pm ? "P" : "A") : (pm ? "p" : "a");
+        else if (t == QLatin1String("dddd") || t == QLatin1String("ddd"))
+            out += QLocale().dayName(day.dayOfWeek(), t.size() == 4 ? QLocale::LongFormat : QLocale::ShortFormat);
+        else if (t == QLatin1String("dd"))
+            out += two(day.day());
+        else if (t == QLatin1String("d"))
+            out += QString::number(day.day());
+        else if (t == QLatin1String("mmmm") || t == QLatin1String("mmm"))
+            out += QLocale().monthName(day.month(), t.size() == 4 ? QLocale::LongFormat : QLocale::ShortFormat);
+        else if (t == QLatin1String("mm"))
+            out += afterHour ? two(time.minute()) : two(day.month());
+        else if (t == QLatin1String("m"))
+            out += QString::number(afterHour ? time.minute() : day.month());
+        else if (t == QLatin1String("yyyy"))
+            out += QString::number(day.year());
+        else if (t == QLatin1String("yy"))
+            out += two(day.year() % 100);
+        else if (t == QLatin1String("y"))
+            out += QString::number(day.dayOfYear());
+        else if (t == QLatin1String("hh"))
+            out += two(hour);
+        else if (t == QLatin1String("h"))
+            out += QString::number(hour);
+        else if (t == QLatin1String("nn"))
+            out += two(time.minute());
+        else if (t == QLatin1String("n"))
+            out += QString::number(time.minute());
+        else if (t == QLatin1String("ss"))
+            out += two(time.second());
+        else
+            out += QString::number(time.second());
+        afterHour = t.startsWith(u'h');
+    }
+    return out;
+}
+
+QString numberPattern(double value, const QString& format)
+{
+    // Literal text before and after the digit placeholders, which are read as one mask.
+    QString prefix, mask, suffix;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        QString& target = mask.isEmpty() && suffix.isEmpty() ? prefix : suffix;
+        if (literalAt(format, i, target))
+            continue;
+        if (QStringLiteral("0#.,").contains(format[i]) && suffix.isEmpty())
+            mask += format[i];
+        else
+            (mask.isEmpty() ? prefix : suffix) += format[i];
+    }
+    if (format.contains(u'%'))
+        value *= 100;
+    const qsizetype point = mask.indexOf(u'.');
+    const QString whole = point < 0 ? mask : mask.left(point);
+    const QString fraction = point < 0 ? QString() : mask.mid(point + 1);
+    const int minimumDecimals = int(fraction.count(u'0'));
+    const int decimals = int(fraction.count(u'0') + fraction.count(u'#'));
+    QString digits = QString::number(std::fabs(value), 'f', decimals);
+    QString integer = digits.section(u'.', 0, 0);
+    QString decimalsText = digits.section(u'.', 1, 1);
+    while (decimalsText.size() > minimumDecimals && decimalsText.endsWith(u'0'))
+        decimalsText.chop(1);
+    const int minimumWhole = int(whole.count(u'0'));
+    if (integer == QLatin1String("0") && minimumWhole == 0)
+        integer.clear();
+    while (integer.size() < minimumWhole)
+        integer.prepend(u'0');
+    if (whole.contains(u','))
+        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
+            integer.insert(at, u',');
+    QString text = integer;
+    if (point >= 0 && (!decimalsText.isEmpty() || minimumDecimals > 0 || fraction.isEmpty()))
+        text += u'.' + decimalsText;
+    const bool negative = value < 0 && std::fabs(value) >= std::pow(10.0, -decimals) / 2;
+    return (negative ? QStringLiteral("-") : QString()) + prefix + text + suffix;
+}
+
+} // namespace
+
+QString formatValue(const QVariant& value, const QString& format)
+{
+    if (format.isEmpty())
+        return values::text(value);
+    if (const std::optional<QString> text = named(value, format))
+        return *text;
+    if (hasDateTokens(format))
+        if (const std::optional<QDateTime> moment = values::toDate(value))
+            return datePattern(*moment, format);
+    if (const std::optional<double> numeric = values::toNumber(value))
+        return numberPattern(*numeric, format.section(u';', 0, 0));
+    return values::text(value);
+}
+
+} // namespace engine::sql

@@ -1,0 +1,33 @@
+#pragma once
+
+// The dialect's built-in functions: how a call is printed for SQLite, and the SQLite
+// functions (named tv_...) those prints rely on.
+
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace engine::sql {
+
+struct BuiltInFunction {
+    QLatin1StringView name;          // as the dialect spells it
+    int minArguments = 0;
+    int maxArguments = 0;
+    QLatin1StringView sqliteName;    // printed as sqliteName(arguments) ...
+    QString (*custom)(const QStringList& arguments) = nullptr;   // ... unless this is set
+    bool aggregate = false;
+
+    // The call for SQLite, from the arguments already printed.
+    QString print(const QStringList& arguments) const;
+};
+
+// Matched without regard to case; a trailing '$' (Left$) names the same function.
+// nullptr for a name that is no built-in function.
+const BuiltInFunction* findBuiltInFunction(const QString& name);
+
+// Registers the tv_... functions on a connection; the engine calls it for every connection.
+void registerFunctions(sqlite3* db);
+
+} // namespace engine::sql

@@ -1,0 +1,354 @@
+#include "platform/engine/sql/ParserImpl.h"
+
+#include "platform/runtime/Dates.h"
+
+#include <cmath>
+
+namespace engine::sql {
+
+namespace {
+
+ast::ExprPtr node(ast::Expr::Kind kind, int offset)
+{
+    auto expr = std::make_unique<ast::Expr>();
+    expr->kind = kind;
+    expr->offset = offset;
+    return expr;
+}
+
+ast::ExprPtr binary(ast::Operator op, ast::ExprPtr left, ast::ExprPtr right)
+{
+    auto expr = node(ast::Expr::Kind::Binary, left->offset);
+    expr->op = op;
+    expr->operands.push_back(std::move(left));
+    expr->operands.push_back(std::move(right));
+    return expr;
+}
+
+ast::ExprPtr unaryNode(ast::Operator op, ast::ExprPtr operand, int offset)
+{
+    auto expr = node(ast::Expr::Kind::Unary, offset);
+    expr->op = op;
+    expr->operands.push_back(std::move(operand));
+    return expr;
+}
+
+} // namespace
+
+// Precedence, loosest first: Or, And, Not, comparisons (= <> < > <= >= Like Between In Is),
+// &, + -, Mod, \, * /, unary -, ^.
+
+ast::ExprPtr Parser::expression()
+{
+    ExpressionScope scope(*this, peek().offset);
+    ast::ExprPtr left = orExpression();
+    while (acceptWord(QLatin1StringView("XOR")))
+        left = binary(ast::Operator::Xor, std::move(left), orExpression());
+    return left;
+}
+
+ast::ExprPtr Parser::orExpression()
+{
+    ast::ExprPtr left = andExpression();
+    while (acceptWord(QLatin1StringView("OR")))
+        left = binary(ast::Operator::Or, std::move(left), andExpression());
+    return left;
+}
+
+ast::ExprPtr Parser::andExpression()
+{
+    ast::ExprPtr left = notExpression();
+    while (acceptWord(QLatin1StringView("AND")))
+        left = binary(ast::Operator::And, std::move(left), notExpression());
+    return left;
+}
+
+ast::ExprPtr Parser::notExpression()
+{
+    const int offset = peek().offset;
+    if (acceptWord(QLatin1StringView("NOT")))
+        return unaryNode(ast::Operator::Not, notExpression(), offset);
+    return comparison();
+}
+
+ast::ExprPtr Parser::comparison()
+{
+    static const QList<std::pair<QLatin1StringView, ast::Operator>> comparisons = {
+        {QLatin1StringView("="), ast::Operator::Equal},
+        {QLatin1StringView("<>"), ast::Operator::NotEqual},
+        {QLatin1StringView("<"), ast::Operator::Less},
+        {QLatin1StringView("<="), ast::Operator::LessEqual},
+        {QLatin1StringView(">"), ast::Operator::Greater},
+        {QLatin1StringView(">="), ast::Operator::GreaterEqual},
+    };
+    ast::ExprPtr left = concatenation();
+    for (;;) {
+        const int offset = left->offset;
+        const auto found = std::find_if(comparisons.begin(), comparisons.end(),
+                                        [this](const auto& entry) { return atSymbol(entry.first); });
+        if (found != comparisons.end()) {
+            take();
+            left = binary(found->second, std::move(left), concatenation());
+            continue;
+        }
+        const bool negated = atWord(QLatin1StringView("NOT"))
+            && (atWord(QLatin1StringView("LIKE"), 1) || atWord(QLatin1StringView("BETWEEN"), 1)
+                || atWord(QLatin1StringView("IN"), 1));
+        if (negated)
+            take();
+        if (acceptWord(QLatin1StringView("LIKE"))) {
+            auto like = node(ast::Expr::Kind::Like, offset);
+            like->negated = negated;
+            like->operands.push_back(std::move(left));
+            like->operands.push_back(concatenation());
+            left = std::move(like);
+        } else if (acceptWord(QLatin1StringView("BETWEEN"))) {
+            auto between = node(ast::Expr::Kind::Between, offset);
+            between->negated = negated;
+            between->operands.push_back(std::move(left));
+            between->operands.push_back(concatenation());
+            expectWord(QLatin1StringView("AND"));
+            between->operands.push_back(concatenation());
+            left = std::move(between);
+        } else if (acceptWord(QLatin1StringView("IN"))) {
+            left = membership(std::move(left), negated, offset);
+        } else if (acceptWord(QLatin1StringView("IS"))) {
+            auto isNull = node(ast::Expr::Kind::IsNull, offset);
+            isNull->negated = acceptWord(QLatin1StringView("NOT"));
+            expectWord(QLatin1StringView("NULL"));
+            isNull->operands.push_back(std::move(left));
+            left = std::move(isNull);
+        } else {
+            return left;
+        }
+    }
+}
+
+// operand [NOT] IN ( select ) | ( expression, ... )
+ast::ExprPtr Parser::membership(ast::ExprPtr operand, bool negated, int offset)
+{
+    expectSymbol(QLatin1StringView("("));
+    ast::ExprPtr in;
+    if (atWord(QLatin1StringView("SELECT"))) {
+        in = node(ast::Expr::Kind::InSelect, offset);
+        in->select = select(false);
+        in->operands.push_back(std::move(operand));
+    } else {
+        in = node(ast::Expr::Kind::InList, offset);
+        in->operands.push_back(std::move(operand));
+        for (ast::ExprPtr& value : expressionList())
+            in->operands.push_back(std::move(value));
+    }
+    in->negated = negated;
+    expectSymbol(QLatin1StringView(")"));
+    return in;
+}
+
+ast::ExprPtr Parser::concatenation()
+{
+    ast::ExprPtr left = additive();
+    while (acceptSymbol(QLatin1StringView("&")))
+        left = binary(ast::Operator::Concat, std::move(left), additive());
+    return left;
+}
+
+ast::ExprPtr Parser::additive()
+{
+    ast::ExprPtr left = modulo();
+    for (;;) {
+        if (acceptSymbol(QLatin1StringView("+")))
+            left = binary(ast::Operator::Add, std::move(left), modulo());
+        else if (acceptSymbol(QLatin1StringView("-")))
+            left = binary(ast::Operator::Subtract, std::move(left), modulo());
+        else
+            return left;
+    }
+}
+
+ast::ExprPtr Parser::modulo()
+{
+    ast::ExprPtr left = integerDivision();
+    while (acceptWord(QLatin1StringView("MOD")))
+        left = binary(ast::Operator::Modulo, std::move(left), integerDivision());
+    return left;
+}
+
+ast::ExprPtr Parser::integerDivision()
+{
+    ast::ExprPtr left = multiplicative();
+    while (acceptSymbol(QLatin1StringView("\\")))
+        left = binary(ast::Operator::IntegerDivide, std::move(left), multiplicative());
+    return left;
+}
+
+ast::ExprPtr Parser::multiplicative()
+{
+    ast::ExprPtr left = unary();
+    for (;;) {
+        if (acceptSymbol(QLatin1StringView("*")))
+            left = binary(ast::Operator::Multiply, std::move(left), unary());
+        else if (acceptSymbol(QLatin1StringView("/")))
+            left = binary(ast::Operator::Divide, std::move(left), unary());
+        else
+            return left;
+    }
+}
+
+ast::ExprPtr Parser::unary()
+{
+    const int offset = peek().offset;
+    if (acceptSymbol(QLatin1StringView("-")))
+        return unaryNode(ast::Operator::Negate, unary(), offset);
+    if (acceptSymbol(QLatin1StringView("+")))
+        return unary();
+    return power();
+}
+
+ast::ExprPtr Parser::power()
+{
+    ast::ExprPtr left = primary();
+    while (acceptSymbol(QLatin1StringView("^"))) {
+        const int offset = peek().offset;
+        ast::ExprPtr exponent = acceptSymbol(QLatin1StringView("-"))
+            ? unaryNode(ast::Operator::Negate, primary(), offset) : primary();
+        left = binary(ast::Operator::Power, std::move(left), std::move(exponent));
+    }
+    return left;
+}
+
+ast::ExprPtr Parser::primary()
+{
+    const Token& token = peek();
+    switch (token.type) {
+    case Token::Type::Number:
+    case Token::Type::Text:
+    case Token::Type::Date:
+        return literal(take());
+    case Token::Type::Bracketed:
+        return nameOrCall(take());
+    case Token::Type::Word:
+        if (atWord(QLatin1StringView("EXISTS"))) {
+            take();
+            expectSymbol(QLatin1StringView("("));
+            return subqueryExpression(ast::Expr::Kind::Exists, token.offset);
+        }
+        if (isReserved(token.text) && !atWord(QLatin1StringView("NULL")) && !atWord(QLatin1StringView("TRUE"))
+            && !atWord(QLatin1StringView("FALSE")) && !atWord(QLatin1StringView("YES"))
+            && !atWord(QLatin1StringView("NO")))
+            fail(QStringLiteral("An operand was expected"));
+        return nameOrCall(take());
+    case Token::Type::Symbol:
+        if (acceptSymbol(QLatin1StringView("(")))
+            return parenthesized(token.offset);
+        break;
+    case Token::Type::End:
+        break;
+    }
+    fail(QStringLiteral("An operand was expected"));
+}
+
+ast::ExprPtr Parser::parenthesized(int offset)
+{
+    if (atWord(QLatin1StringView("SELECT")))
+        return subqueryExpression(ast::Expr::Kind::Subquery, offset);
+    ast::ExprPtr inner = expression();
+    expectSymbol(QLatin1StringView(")"));
+    return inner;
+}
+
+// After the opening parenthesis: select ).
+ast::ExprPtr Parser::subqueryExpression(ast::Expr::Kind kind, int offset)
+{
+    auto expr = node(kind, offset);
+    expr->select = select(false);
+    expectSymbol(QLatin1StringView(")"));
+    return expr;
+}
+
+ast::ExprPtr Parser::literal(const Token& token)
+{
+    auto expr = node(ast::Expr::Kind::Literal, token.offset);
+    switch (token.type) {
+    case Token::Type::Text:
+        expr->value = token.text;
+        break;
+    case Token::Type::Date: {
+        const std::optional<QDateTime> date = runtime::ParseDateLiteral(token.text);
+        if (!date) {
+            --pos_;
+            fail(QStringLiteral("#%1# is not a date").arg(token.text));
+        }
+        expr->value = *date;
+        break;
+    }
+    default: {
+        bool whole = false;
+        const qint64 integer = token.text.toLongLong(&whole);
+        if (whole) {
+            expr->value = integer;
+            break;
+        }
+        const double real = token.text.toDouble();
+        if (!std::isfinite(real)) {
+            --pos_;
+            fail(QStringLiteral("The number %1 is too large").arg(token.text));
+        }
+        expr->value = real;
+    }
+    }
+    return expr;
+}
+
+// A name, a qualified name, a Yes/No/True/False/Null constant or a function call.
+ast::ExprPtr Parser::nameOrCall(const Token& first)
+{
+    if (first.type == Token::Type::Word) {
+        const QString upper = first.text.toUpper();
+        if (upper == QLatin1String("NULL"))
+            return node(ast::Expr::Kind::Literal, first.offset);
+        if (upper == QLatin1String("TRUE") || upper == QLatin1String("YES")
+            || upper == QLatin1String("FALSE") || upper == QLatin1String("NO")) {
+            auto constant = node(ast::Expr::Kind::Literal, first.offset);
+            constant->value = qint64(upper == QLatin1String("TRUE") || upper == QLatin1String("YES") ? -1 : 0);
+            return constant;
+        }
+        if (atSymbol(QLatin1StringView("(")))
+            return call(first);
+    }
+    auto name = node(ast::Expr::Kind::Name, first.offset);
+    name->name = first.text;
+    name->position = positionOf(first.offset);
+    if (atSymbol(QLatin1StringView(".")) || atSymbol(QLatin1StringView("!"))) {
+        take();
+        if (!atName())
+            fail(QStringLiteral("A column name was expected after '%1.'").arg(first.text));
+        name->qualifier = first.text;
+        name->name = take().text;
+    }
+    return name;
+}
+
+ast::ExprPtr Parser::call(const Token& function)
+{
+    auto call = node(ast::Expr::Kind::Call, function.offset);
+    call->name = function.text;
+    expectSymbol(QLatin1StringView("("));
+    if (acceptSymbol(QLatin1StringView("*"))) {
+        call->star = true;
+    } else if (!atSymbol(QLatin1StringView(")"))) {
+        call->operands = expressionList();
+    }
+    expectSymbol(QLatin1StringView(")"));
+    return call;
+}
+
+std::vector<ast::ExprPtr> Parser::expressionList()
+{
+    std::vector<ast::ExprPtr> list;
+    do
+        list.push_back(expression());
+    while (acceptSymbol(QLatin1StringView(",")));
+    return list;
+}
+
+} // namespace engine::sql

@@ -1,0 +1,361 @@
+#include "platform/engine/sql/Resolver.h"
+
+#include "platform/engine/sql/Parser.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace engine::sql {
+
+namespace {
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool containsName(const QStringList& names, const QString& name)
+{
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+struct Source {
+    QString qualifier;     // the alias, else the table or query name
+    QStringList columns;
+};
+
+// The names visible in one SELECT: its sources, its select list (for aliases) and the
+// enclosing SELECT's scope (for correlated subqueries).
+struct Scope {
+    const Scope* outer = nullptr;
+    std::vector<Source> sources;
+    std::vector<ast::SelectItem>* items = nullptr;
+    enum class State { Pending, InProgress, Done };
+    std::vector<State> itemStates;
+
+    bool hasColumn(const QString& name) const
+    {
+        for (const Scope* scope = this; scope; scope = scope->outer)
+            for (const Source& source : scope->sources)
+                if (containsName(source.columns, name))
+                    return true;
+        return false;
+    }
+};
+
+class Resolver {
+public:
+    Resolver(const Catalog& catalog, QList<DeclaredParameter> declared)
+        : catalog_(catalog), declared_(std::move(declared))
+    {
+    }
+
+    void statement(ast::Body& body)
+    {
+        std::visit([this](auto& statement) { resolve(statement); }, body);
+    }
+
+    void expression(ast::Expr& expr, const QStringList& tables)
+    {
+        Scope scope;
+        for (const QString& table : tables)
+            scope.sources.push_back({table, catalog_.tableColumns(table).value_or(QStringList())});
+        resolve(expr, scope);
+    }
+
+    const QList<DeclaredParameter>& declared() const { return declared_; }
+
+    // Declared parameters that are used, in declaration order, then the others by first
+    // appearance; `existing` keep their places.
+    QStringList parameterOrder(QStringList existing = {}) const
+    {
+        auto occurrences = occurrences_;
+        std::stable_sort(occurrences.begin(), occurrences.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto used = [&](const QString& name) {
+            return std::any_of(occurrences.begin(), occurrences.end(),
+                               [&](const auto& occurrence) { return sameName(occurrence.second, name); });
+        };
+        for (const DeclaredParameter& parameter : declared_)
+            if (used(parameter.name) && !containsName(existing, parameter.name))
+                existing << parameter.name;
+        for (const auto& occurrence : occurrences)
+            if (!containsName(existing, occurrence.second))
+                existing << occurrence.second;
+        return existing;
+    }
+
+private:
+    // --- statements ----------------------------------------------------------------------
+
+    void resolve(ast::SelectStatement& statement) { select(*statement.select, nullptr); }
+
+    void resolve(ast::CrosstabStatement& crosstab)
+    {
+        select(*crosstab.select, nullptr, [&](Scope& scope) {
+            resolve(*crosstab.value, scope);
+            resolve(*crosstab.pivot, scope);
+            for (ast::ExprPtr& heading : crosstab.fixedHeadings)
+                resolve(*heading, scope);
+        });
+    }
+
+    void resolve(ast::InsertStatement& insert)
+    {
+        Scope scope;
+        for (ast::ExprPtr& value : insert.values)
+            resolve(*value, scope);
+        if (insert.select)
+            select(*insert.select, nullptr);
+    }
+
+    void resolve(ast::UpdateStatement& update)
+    {
+        Scope scope;
+        source(*update.target, scope);
+        conditions(*update.target, scope);
+        for (ast::Assignment& assignment : update.assignments)
+            resolve(*assignment.value, scope);
+        if (update.where)
+            resolve(*update.where, scope);
+    }
+
+    void resolve(ast::DeleteStatement& deletion)
+    {
+        Scope scope;
+        for (ast::TableSourcePtr& from : deletion.from)
+            source(*from, scope);
+        for (ast::TableSourcePtr& from : deletion.from)
+            conditions(*from, scope);
+        if (deletion.where)
+            resolve(*deletion.where, scope);
+    }
+
+    template <typename Definition>
+    void resolve(Definition&)
+    {
+    }
+
+    // --- SELECT --------------------------------------------------------------------------
+
+    // Resolves every core and the ORDER BY; returns the column names of the result.
+    // `inFirstCore` resolves more expressions in the first core's scope (a crosstab's).
+    QStringList select(ast::Select& select, const Scope* outer,
+                       const std::function<void(Scope&)>& inFirstCore = {})
+    {
+        QStringList columns;
+        for (size_t i = 0; i < select.cores.size(); ++i) {
+            Scope scope;
+            scope.outer = outer;
+            core(select.cores[i], scope);
+            if (i > 0)
+                continue;
+            columns = outputColumns(select.cores[0], scope);
+            for (ast::OrderItem& item : select.orderBy)
+                resolve(*item.expr, scope);
+            if (inFirstCore)
+                inFirstCore(scope);
+        }
+        return columns;
+    }
+
+    void core(ast::SelectCore& core, Scope& scope)
+    {
+        for (ast::TableSourcePtr& from : core.from)
+            source(*from, scope);
+        for (ast::TableSourcePtr& from : core.from)
+            conditions(*from, scope);
+        scope.items = &core.items;
+        scope.itemStates.assign(core.items.size(), Scope::State::Pending);
+        for (size_t i = 0; i < core.items.size(); ++i)
+            item(scope, i);
+        if (core.where)
+            resolve(*core.where, scope);
+        for (ast::ExprPtr& group : core.groupBy)
+            resolve(*group, scope);
+        if (core.having)
+            resolve(*core.having, scope);
+        nameComputedColumns(core.items);
+    }
+
+    void item(Scope& scope, size_t index)
+    {
+        if (scope.itemStates[index] != Scope::State::Pending)
+            return;
+        scope.itemStates[index] = Scope::State::InProgress;
+        resolve(*(*scope.items)[index].expr, scope);
+        scope.itemStates[index] = Scope::State::Done;
+    }
+
+    static bool isPlainColumn(const ast::Expr& expr)
+    {
+        return expr.kind == ast::Expr::Kind::Star
+            || (expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Column);
+    }
+
+    static void nameComputedColumns(std::vector<ast::SelectItem>& items)
+    {
+        int next = 1000;
+        for (ast::SelectItem& item : items)
+            if (!item.aliasWritten && !isPlainColumn(*item.expr))
+                item.alias = QStringLiteral("Expr%1").arg(next++);
+    }
+
+    static QStringList outputColumns(const ast::SelectCore& core, const Scope& scope)
+    {
+        QStringList columns;
+        for (const ast::SelectItem& item : core.items) {
+            if (item.expr->kind != ast::Expr::Kind::Star) {
+                columns << (item.alias.isEmpty() ? item.expr->name : item.alias);
+                continue;
+            }
+            for (const Source& source : scope.sources)
+                if (item.expr->qualifier.isEmpty() || sameName(item.expr->qualifier, source.qualifier))
+                    columns << source.columns;
+        }
+        return columns;
+    }
+
+    // --- FROM ----------------------------------------------------------------------------
+
+    void source(ast::TableSource& source, Scope& scope)
+    {
+        switch (source.kind) {
+        case ast::TableSource::Kind::Join:
+            this->source(*source.left, scope);
+            this->source(*source.right, scope);
+            return;
+        case ast::TableSource::Kind::Subquery:
+            scope.sources.push_back({source.alias, select(*source.select, nullptr)});
+            return;
+        case ast::TableSource::Kind::Table:
+            break;
+        }
+        if (std::optional<QStringList> columns = catalog_.tableColumns(source.name)) {
+            scope.sources.push_back({source.alias.isEmpty() ? source.name : source.alias, *columns});
+            return;
+        }
+        if (std::optional<QString> text = catalog_.savedQuery(source.name)) {
+            inlineSavedQuery(source, *text, scope);
+            return;
+        }
+        throw SyntaxError(syntax::InputNotFound,
+                          QStringLiteral("The table or query '%1' was not found.").arg(source.name));
+    }
+
+    // A saved query in FROM becomes a subquery named after it; its parameters join ours.
+    void inlineSavedQuery(ast::TableSource& source, const QString& text, Scope& scope)
+    {
+        if (containsName(savedQueries_, source.name))
+            throw SyntaxError(syntax::InFrom, QStringLiteral("The saved query '%1' uses itself.").arg(source.name));
+        ast::Statement inner;
+        try {
+            inner = parseStatement(text, source.position);
+        } catch (const SyntaxError& error) {
+            throw SyntaxError(error.number(), QStringLiteral("In the saved query '%1': %2").arg(source.name, error.text()));
+        }
+        auto* select = std::get_if<ast::SelectStatement>(&inner.body);
+        if (!select || select->select->cores.front().into)
+            throw SyntaxError(syntax::InFrom,
+                              QStringLiteral("The saved query '%1' is not a SELECT query and cannot be read from.")
+                                  .arg(source.name));
+        for (const DeclaredParameter& parameter : inner.declared)
+            if (!isDeclared(parameter.name))
+                declared_ << parameter;
+        savedQueries_ << source.name;
+        const QStringList columns = this->select(*select->select, nullptr);
+        savedQueries_.removeLast();
+        source.kind = ast::TableSource::Kind::Subquery;
+        source.select = std::move(select->select);
+        if (source.alias.isEmpty())
+            source.alias = source.name;
+        scope.sources.push_back({source.alias, columns});
+    }
+
+    // ON conditions see every source of the FROM clause.
+    void conditions(ast::TableSource& source, Scope& scope)
+    {
+        if (source.kind != ast::TableSource::Kind::Join)
+            return;
+        conditions(*source.left, scope);
+        conditions(*source.right, scope);
+        resolve(*source.on, scope);
+    }
+
+    // --- expressions ---------------------------------------------------------------------
+
+    void resolve(ast::Expr& expr, Scope& scope)
+    {
+        if (expr.kind == ast::Expr::Kind::Name)
+            name(expr, scope);
+        for (ast::ExprPtr& operand : expr.operands)
+            resolve(*operand, scope);
+        if (expr.select)
+            select(*expr.select, &scope);
+    }
+
+    void name(ast::Expr& expr, Scope& scope)
+    {
+        if (!expr.qualifier.isEmpty()) {
+            expr.role = ast::NameRole::Column;
+        } else if (isDeclared(expr.name)) {
+            parameter(expr);
+        } else if (scope.hasColumn(expr.name)) {
+            expr.role = ast::NameRole::Column;
+        } else if (const ast::Expr* aliased = alias(expr.name, scope)) {
+            expr.role = ast::NameRole::Alias;
+            expr.aliased = aliased;
+        } else {
+            parameter(expr);
+        }
+    }
+
+    // The expression of another select-list item named `name`, resolved first.
+    const ast::Expr* alias(const QString& name, Scope& scope)
+    {
+        if (!scope.items)
+            return nullptr;
+        for (size_t i = 0; i < scope.items->size(); ++i) {
+            const ast::SelectItem& candidate = (*scope.items)[i];
+            if (!candidate.aliasWritten || !sameName(candidate.alias, name)
+                || scope.itemStates[i] == Scope::State::InProgress)
+                continue;
+            item(scope, i);
+            return candidate.expr.get();
+        }
+        return nullptr;
+    }
+
+    void parameter(ast::Expr& expr)
+    {
+        expr.role = ast::NameRole::Parameter;
+        occurrences_.push_back({expr.position, expr.name});
+    }
+
+    bool isDeclared(const QString& name) const
+    {
+        return std::any_of(declared_.begin(), declared_.end(),
+                           [&](const DeclaredParameter& parameter) { return sameName(parameter.name, name); });
+    }
+
+    const Catalog& catalog_;
+    QList<DeclaredParameter> declared_;
+    QStringList savedQueries_;   // being inlined, to refuse a query that uses itself
+    std::vector<std::pair<ast::Position, QString>> occurrences_;
+};
+
+} // namespace
+
+Binding resolveStatement(ast::Statement& statement, const Catalog& catalog)
+{
+    Resolver resolver(catalog, statement.declared);
+    resolver.statement(statement.body);
+    return {resolver.parameterOrder(), resolver.declared()};
+}
+
+void resolveExpression(ast::Expr& expr, const Catalog& catalog, const QStringList& tables,
+                       QStringList& parameters)
+{
+    Resolver resolver(catalog, {});
+    resolver.expression(expr, tables);
+    parameters = resolver.parameterOrder(parameters);
+}
+
+} // namespace engine::sql

@@ -1,0 +1,25 @@
+#pragma once
+
+// Binds the names of a parsed statement: a name is a column when a table or subquery in
+// scope (this SELECT's or an enclosing one's) has it, a declared parameter when PARAMETERS
+// names it, an alias when it names another item of the select list, and otherwise an
+// undeclared parameter. Saved queries named in FROM are inlined as subqueries; unaliased
+// computed columns get the names Expr1000, Expr1001, ...
+
+#include "platform/engine/sql/Ast.h"
+
+namespace engine::sql {
+
+struct Binding {
+    QStringList parameters;              // placeholder ?i is parameters[i - 1]
+    QList<DeclaredParameter> declared;   // the statement's, then those of inlined queries
+};
+
+Binding resolveStatement(ast::Statement& statement, const Catalog& catalog);
+
+// A standalone expression over the given tables. Parameters already in `parameters` keep
+// their places; new ones are appended in order of appearance.
+void resolveExpression(ast::Expr& expr, const Catalog& catalog, const QStringList& tables,
+                       QStringList& parameters);
+
+} // namespace engine::sql

@@ -1,0 +1,188 @@
+#include "platform/engine/sql/SqlitePrinter.h"
+
+#include "platform/engine/sql/Functions.h"
+#include "platform/runtime/Dates.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace engine::sql {
+
+namespace {
+
+QString realSql(double value)
+{
+    QString text = QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    // A real stays a real for SQLite: 2.0, not 2.
+    if (!text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString operatorSql(ast::Operator op)
+{
+    switch (op) {
+    case ast::Operator::Or: return QStringLiteral("OR");
+    case ast::Operator::And: return QStringLiteral("AND");
+    case ast::Operator::Equal: return QStringLiteral("=");
+    case ast::Operator::NotEqual: return QStringLiteral("<>");
+    case ast::Operator::Less: return QStringLiteral("<");
+    case ast::Operator::LessEqual: return QStringLiteral("<=");
+    case ast::Operator::Greater: return QStringLiteral(">");
+    case ast::Operator::GreaterEqual: return QStringLiteral(">=");
+    case ast::Operator::Multiply: return QStringLiteral("*");
+    default: return {};
+    }
+}
+
+// Operators whose dialect meaning SQLite lacks are registered functions: & treats Null
+// as empty text, + and - add days to dates, \ and Mod round their operands first.
+QString functionOf(ast::Operator op)
+{
+    switch (op) {
+    case ast::Operator::Concat: return QStringLiteral("tv_concat");
+    case ast::Operator::Add: return QStringLiteral("tv_add");
+    case ast::Operator::Subtract: return QStringLiteral("tv_subtract");
+    case ast::Operator::IntegerDivide: return QStringLiteral("tv_intdiv");
+    case ast::Operator::Modulo: return QStringLiteral("tv_mod");
+    case ast::Operator::Power: return QStringLiteral("tv_power");
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString literalSql(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return realSql(value.toDouble());
+    case QMetaType::QDate: return quoteText(runtime::CanonicalDateText(value.toDate().startOfDay()));
+    case QMetaType::QDateTime: return quoteText(runtime::CanonicalDateText(value.toDateTime()));
+    case QMetaType::QByteArray: return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.toByteArray().toHex()));
+    default: return quoteText(value.toString());
+    }
+}
+
+QString clause(const QString& keyword, const QString& body)
+{
+    return body.isEmpty() ? QString() : QStringLiteral(" %1 %2").arg(keyword, body);
+}
+
+SqlitePrinter::SqlitePrinter(const QStringList& parameters, const Options& options)
+    : options_(options)
+{
+    for (qsizetype i = 0; i < parameters.size(); ++i)
+        placeholders_.insert(parameters[i].toCaseFolded(), int(i) + 1);
+}
+
+QString SqlitePrinter::parameter(const QString& name) const
+{
+    return QStringLiteral("?%1").arg(placeholders_.value(name.toCaseFolded()));
+}
+
+QString SqlitePrinter::list(const std::vector<ast::ExprPtr>& exprs, size_t from) const
+{
+    QStringList printed;
+    for (size_t i = from; i < exprs.size(); ++i)
+        printed << expression(*exprs[i]);
+    return printed.join(QStringLiteral(", "));
+}
+
+QString SqlitePrinter::expression(const ast::Expr& expr) const
+{
+    using Kind = ast::Expr::Kind;
+    const auto operand = [&](size_t i) { return expression(*expr.operands[i]); };
+    const QString notText = expr.negated ? QStringLiteral("NOT ") : QString();
+    switch (expr.kind) {
+    case Kind::Literal:
+        return literalSql(expr.value);
+    case Kind::Name:
+        switch (expr.role) {
+        case ast::NameRole::Parameter: return parameter(expr.name);
+        case ast::NameRole::Alias: return QStringLiteral("(%1)").arg(expression(*expr.aliased));
+        default:
+            return expr.qualifier.isEmpty() ? quoteIdentifier(expr.name)
+                                            : quoteIdentifier(expr.qualifier) + u'.' + quoteIdentifier(expr.name);
+        }
+    case Kind::Star:
+        return expr.qualifier.isEmpty() ? QStringLiteral("*") : quoteIdentifier(expr.qualifier) + QStringLiteral(".*");
+    case Kind::Unary:
+        return expr.op == ast::Operator::Not ? QStringLiteral("(NOT %1)").arg(operand(0))
+                                             : QStringLiteral("(- %1)").arg(operand(0));
+    case Kind::Binary:
+        switch (expr.op) {
+        case ast::Operator::Divide:   // real division, also of two whole numbers
+            return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(operand(0), operand(1));
+        case ast::Operator::Xor:
+            return QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(operand(0), operand(1));
+        default:
+            if (const QString function = functionOf(expr.op); !function.isEmpty())
+                return QStringLiteral("%1(%2, %3)").arg(function, operand(0), operand(1));
+            return QStringLiteral("(%1 %2 %3)").arg(operand(0), operatorSql(expr.op), operand(1));
+        }
+    case Kind::Like:
+        return QStringLiteral("(%1tv_like(%2, %3))").arg(notText, operand(0), operand(1));
+    case Kind::Between:
+        return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(operand(0), notText, operand(1), operand(2));
+    case Kind::InList:
+        return QStringLiteral("(%1 %2IN (%3))").arg(operand(0), notText, list(expr.operands, 1));
+    case Kind::InSelect:
+        return QStringLiteral("(%1 %2IN (%3))").arg(operand(0), notText, select(*expr.select));
+    case Kind::IsNull:
+        return QStringLiteral("(%1 IS %2NULL)").arg(operand(0), notText);
+    case Kind::Exists:
+        return QStringLiteral("EXISTS (%1)").arg(select(*expr.select));
+    case Kind::Subquery:
+        return QStringLiteral("(%1)").arg(select(*expr.select));
+    case Kind::Call:
+        return call(expr);
+    }
+    return {};
+}
+
+QString SqlitePrinter::call(const ast::Expr& call) const
+{
+    const BuiltInFunction* function = findBuiltInFunction(call.name);
+    if (!function)
+        throw SyntaxError(syntax::UndefinedFunction,
+                          QStringLiteral("Undefined function '%1' in expression.").arg(call.name));
+    const int count = call.star ? 1 : int(call.operands.size());
+    if (call.star && function->name != QLatin1String("Count"))
+        throw SyntaxError(syntax::InExpression,
+                          QStringLiteral("Only Count accepts * as its argument, not %1.").arg(call.name));
+    if (count < function->minArguments || count > function->maxArguments)
+        throw SyntaxError(syntax::InExpression,
+                          QStringLiteral("Wrong number of arguments used with function '%1' in query expression.")
+                              .arg(call.name));
+    QStringList arguments;
+    if (call.star)
+        arguments << QStringLiteral("*");
+    for (const ast::ExprPtr& argument : call.operands)
+        arguments << expression(*argument);
+    return function->print(arguments);
+}
+
+bool hasAggregate(const ast::Expr& expr)
+{
+    if (expr.kind == ast::Expr::Kind::Call) {
+        const BuiltInFunction* function = findBuiltInFunction(expr.name);
+        if (function && function->aggregate)
+            return true;
+    }
+    if (expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias)
+        return hasAggregate(*expr.aliased);
+    return std::any_of(expr.operands.begin(), expr.operands.end(),
+                       [](const ast::ExprPtr& operand) { return hasAggregate(*operand); });
+}
+
+} // namespace engine::sql

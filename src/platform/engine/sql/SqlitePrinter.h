@@ -1,0 +1,67 @@
+#pragma once
+
+// Prints a resolved syntax tree as SQLite SQL. Expressions are fully parenthesized, so the
+// dialect's precedence survives; every name is a quoted identifier, every value a quoted
+// literal or a ?N placeholder. Split over SqlitePrinter.cpp (expressions),
+// SqliteSelectPrinter.cpp (SELECT, FROM, crosstabs) and SqliteStatementPrinter.cpp.
+
+#include "platform/engine/sql/Ast.h"
+
+#include <QHash>
+
+namespace engine::sql {
+
+// A value as an SQLite literal: NULL, a number, 'quoted text' or X'blob'; dates as their
+// canonical text.
+QString literalSql(const QVariant& value);
+
+// " KEYWORD body", or nothing for an empty body.
+QString clause(const QString& keyword, const QString& body);
+
+class SqlitePrinter {
+public:
+    SqlitePrinter(const QStringList& parameters, const Options& options);
+
+    QString expression(const ast::Expr& expr) const;
+    QString select(const ast::Select& select) const;
+    SelectParts parts(const ast::Select& select) const;
+    Crosstab crosstab(const ast::CrosstabStatement& crosstab) const;
+
+    // The SQLite statement of a statement that is not a crosstab, and the table it acts on.
+    QString statement(const ast::Body& body) const;
+
+private:
+    QString parameter(const QString& name) const;
+    QString call(const ast::Expr& call) const;
+    QString list(const std::vector<ast::ExprPtr>& exprs, size_t from = 0) const;
+
+    QString core(const ast::SelectCore& core) const;
+    QString items(const ast::SelectCore& core) const;
+    QString from(const std::vector<ast::TableSourcePtr>& sources) const;
+    QString source(const ast::TableSource& source) const;
+    QString orderBy(const std::vector<ast::OrderItem>& items) const;
+
+    QString print(const ast::SelectStatement& statement) const;
+    QString print(const ast::CrosstabStatement& statement) const;
+    QString print(const ast::InsertStatement& insert) const;
+    QString print(const ast::UpdateStatement& update) const;
+    QString print(const ast::DeleteStatement& deletion) const;
+    QString print(const ast::CreateTableStatement& create) const;
+    QString print(const ast::DropTableStatement& drop) const;
+    QString print(const ast::CreateIndexStatement& create) const;
+    QString print(const ast::DropIndexStatement& drop) const;
+    QString print(const ast::AlterTableStatement& alter) const;
+    QString column(const ast::ColumnDefinition& column, bool counter, bool primaryKey) const;
+    QString target(const ast::IntoTarget& target) const;
+
+    QHash<QString, int> placeholders_;   // case-folded name -> placeholder number
+    Options options_;
+};
+
+// The table an UPDATE or DELETE changes, as named in the catalog's terms (not its alias).
+QString changedTable(const ast::Body& body);
+
+// True when the expression has an aggregate function outside any subquery.
+bool hasAggregate(const ast::Expr& expr);
+
+} // namespace engine::sql

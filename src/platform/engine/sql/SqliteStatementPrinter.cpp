@@ -1,0 +1,252 @@
+#include "platform/engine/sql/SqlitePrinter.h"
+
+namespace engine::sql {
+
+namespace {
+
+using Leaves = std::vector<const ast::TableSource*>;
+
+// The tables and subqueries of a FROM tree in written order, with its join conditions.
+void flatten(const ast::TableSource& source, Leaves& leaves, std::vector<const ast::Expr*>& conditions,
+             bool& outer)
+{
+    if (source.kind != ast::TableSource::Kind::Join) {
+        leaves.push_back(&source);
+        return;
+    }
+    outer = outer || source.join != ast::JoinType::Inner;
+    flatten(*source.left, leaves, conditions, outer);
+    flatten(*source.right, leaves, conditions, outer);
+    conditions.push_back(source.on.get());
+}
+
+QString qualifierOf(const ast::TableSource& source)
+{
+    return source.alias.isEmpty() ? source.name : source.alias;
+}
+
+// The table whose qualifier is `qualifier`, or the first one when it is empty.
+const ast::TableSource* findTable(const Leaves& leaves, const QString& qualifier)
+{
+    for (const ast::TableSource* leaf : leaves)
+        if (leaf->kind == ast::TableSource::Kind::Table
+            && (qualifier.isEmpty() || qualifierOf(*leaf).compare(qualifier, Qt::CaseInsensitive) == 0))
+            return leaf;
+    return nullptr;
+}
+
+const ast::TableSource& updatedTable(const ast::UpdateStatement& update, const Leaves& leaves)
+{
+    const QString qualifier = update.assignments.front().qualifier;
+    for (const ast::Assignment& assignment : update.assignments)
+        if (assignment.qualifier.compare(qualifier, Qt::CaseInsensitive) != 0)
+            throw SyntaxError(syntax::InUpdate, QStringLiteral("An UPDATE can change the columns of one table only."));
+    const ast::TableSource* table = findTable(leaves, qualifier);
+    if (!table)
+        throw SyntaxError(syntax::InUpdate, QStringLiteral("The table '%1' of the UPDATE is not in its list of tables.")
+                                                .arg(qualifier));
+    return *table;
+}
+
+const ast::TableSource& deletedTable(const ast::DeleteStatement& deletion, const Leaves& leaves)
+{
+    const bool single = leaves.size() == 1;
+    const ast::TableSource* table = findTable(leaves, deletion.table);
+    if (!table || (deletion.table.isEmpty() && !single))
+        throw SyntaxError(syntax::InDelete, QStringLiteral("Specify the table containing the records you want to delete."));
+    return *table;
+}
+
+Leaves leavesOf(const std::vector<ast::TableSourcePtr>& sources, std::vector<const ast::Expr*>& conditions,
+                bool& outer)
+{
+    Leaves leaves;
+    for (const ast::TableSourcePtr& source : sources)
+        flatten(*source, leaves, conditions, outer);
+    return leaves;
+}
+
+QString conjunction(const QStringList& conditions)
+{
+    return conditions.size() == 1 ? conditions.front()
+                                  : QStringLiteral("(%1)").arg(conditions.join(QStringLiteral(" AND ")));
+}
+
+} // namespace
+
+QString SqlitePrinter::statement(const ast::Body& body) const
+{
+    return std::visit([this](const auto& statement) { return print(statement); }, body);
+}
+
+QString SqlitePrinter::print(const ast::SelectStatement& statement) const { return select(*statement.select); }
+
+QString SqlitePrinter::print(const ast::CrosstabStatement& statement) const
+{
+    const Crosstab printed = crosstab(statement);
+    return printed.headingsFixed ? crosstabSql(printed, printed.fixedHeadings) : QString();
+}
+
+QString SqlitePrinter::target(const ast::IntoTarget& target) const
+{
+    return target.database.isEmpty() ? quoteIdentifier(target.table)
+                                     : quoteIdentifier(options_.externalSchema) + u'.' + quoteIdentifier(target.table);
+}
+
+QString SqlitePrinter::print(const ast::InsertStatement& insert) const
+{
+    QString text = QStringLiteral("INSERT INTO ") + target(insert.target);
+    if (!insert.columns.isEmpty()) {
+        QStringList columns;
+        for (const QString& column : insert.columns)
+            columns << quoteIdentifier(column);
+        text += QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", ")));
+    }
+    return text + (insert.select ? u' ' + select(*insert.select) : QStringLiteral(" VALUES (%1)").arg(list(insert.values)));
+}
+
+// A joined UPDATE becomes UPDATE table SET ... FROM the other tables WHERE the join
+// conditions hold; outer joins have no such form.
+QString SqlitePrinter::print(const ast::UpdateStatement& update) const
+{
+    std::vector<const ast::Expr*> joins;
+    bool outer = false;
+    Leaves leaves;
+    flatten(*update.target, leaves, joins, outer);
+    if (outer)
+        throw SyntaxError(syntax::InUpdate, QStringLiteral("An UPDATE through an outer join is not supported; use INNER JOIN."));
+    const ast::TableSource& table = updatedTable(update, leaves);
+    if (table.kind != ast::TableSource::Kind::Table)
+        throw SyntaxError(syntax::InUpdate, QStringLiteral("Only the rows of a table can be updated."));
+
+    QStringList sets;
+    for (const ast::Assignment& assignment : update.assignments)
+        sets << QStringLiteral("%1 = %2").arg(quoteIdentifier(assignment.column), expression(*assignment.value));
+    QStringList others, conditions;
+    for (const ast::TableSource* leaf : leaves)
+        if (leaf != &table)
+            others << source(*leaf);
+    for (const ast::Expr* join : joins)
+        conditions << expression(*join);
+    if (update.where)
+        conditions << expression(*update.where);
+    return QStringLiteral("UPDATE %1 SET %2").arg(source(table), sets.join(QStringLiteral(", ")))
+        + clause(QStringLiteral("FROM"), others.join(QStringLiteral(", ")))
+        + clause(QStringLiteral("WHERE"), conditions.isEmpty() ? QString() : conjunction(conditions));
+}
+
+// Deleting through a join deletes the rows of the named table that the join selects.
+QString SqlitePrinter::print(const ast::DeleteStatement& deletion) const
+{
+    std::vector<const ast::Expr*> joins;
+    bool outer = false;
+    const Leaves leaves = leavesOf(deletion.from, joins, outer);
+    const ast::TableSource& table = deletedTable(deletion, leaves);
+    const QString where = clause(QStringLiteral("WHERE"), deletion.where ? expression(*deletion.where) : QString());
+    if (leaves.size() == 1)
+        return QStringLiteral("DELETE FROM ") + source(table) + where;
+    return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM %3%4)")
+        .arg(quoteIdentifier(table.name), quoteIdentifier(qualifierOf(table)), from(deletion.from), where);
+}
+
+QString SqlitePrinter::column(const ast::ColumnDefinition& column, bool counter, bool tableHasCounter) const
+{
+    QString text = quoteIdentifier(column.name) + u' ' + declaredType(column.shape.type, column.shape.size, counter);
+    // Text compares without regard to case in the dialect.
+    if (column.shape.type == dbText || column.shape.type == dbMemo)
+        text += QStringLiteral(" COLLATE NOCASE");
+    if (counter)
+        return text;
+    if (column.notNull || column.primaryKey)
+        text += QStringLiteral(" NOT NULL");
+    // A counter is the row key of its table, so another primary key becomes a unique key.
+    if (column.primaryKey)
+        text += tableHasCounter ? QStringLiteral(" UNIQUE") : QStringLiteral(" PRIMARY KEY");
+    else if (column.unique)
+        text += QStringLiteral(" UNIQUE");
+    return text;
+}
+
+QString SqlitePrinter::print(const ast::CreateTableStatement& create) const
+{
+    const bool hasCounter = std::any_of(create.columns.begin(), create.columns.end(),
+                                        [](const ast::ColumnDefinition& column) { return column.shape.autoIncrement; });
+    const auto names = [](const QStringList& columns) {
+        QStringList quoted;
+        for (const QString& column : columns)
+            quoted << quoteIdentifier(column);
+        return quoted.join(QStringLiteral(", "));
+    };
+    QStringList elements;
+    bool counterSeen = false;
+    for (const ast::ColumnDefinition& definition : create.columns) {
+        // One counter per table; a second one is an ordinary whole number.
+        const bool counter = definition.shape.autoIncrement && !counterSeen;
+        counterSeen = counterSeen || counter;
+        elements << column(definition, counter, hasCounter);
+    }
+    for (const ast::TableConstraint& constraint : create.constraints) {
+        QString text = constraint.name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(quoteIdentifier(constraint.name));
+        switch (constraint.kind) {
+        case ast::TableConstraint::Kind::PrimaryKey:
+            text += (hasCounter ? QStringLiteral("UNIQUE (%1)") : QStringLiteral("PRIMARY KEY (%1)")).arg(names(constraint.columns));
+            break;
+        case ast::TableConstraint::Kind::Unique:
+            text += QStringLiteral("UNIQUE (%1)").arg(names(constraint.columns));
+            break;
+        case ast::TableConstraint::Kind::ForeignKey:
+            text += QStringLiteral("FOREIGN KEY (%1) REFERENCES %2").arg(names(constraint.columns), quoteIdentifier(constraint.referencedTable));
+            if (!constraint.referencedColumns.isEmpty())
+                text += QStringLiteral(" (%1)").arg(names(constraint.referencedColumns));
+            break;
+        }
+        elements << text;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(create.table), elements.join(QStringLiteral(", ")));
+}
+
+QString SqlitePrinter::print(const ast::DropTableStatement& drop) const
+{
+    return QStringLiteral("DROP TABLE ") + quoteIdentifier(drop.table);
+}
+
+QString SqlitePrinter::print(const ast::CreateIndexStatement& create) const
+{
+    QStringList columns;
+    for (const ast::IndexColumn& column : create.columns)
+        columns << quoteIdentifier(column.name) + (column.descending ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(create.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(create.name),
+             quoteIdentifier(create.table), columns.join(QStringLiteral(", ")));
+}
+
+QString SqlitePrinter::print(const ast::DropIndexStatement& drop) const
+{
+    return QStringLiteral("DROP INDEX ") + quoteIdentifier(drop.name);
+}
+
+QString SqlitePrinter::print(const ast::AlterTableStatement& alter) const
+{
+    const QString table = quoteIdentifier(alter.table);
+    if (!alter.addColumn)
+        return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, quoteIdentifier(alter.dropColumn));
+    if (alter.addColumn->shape.autoIncrement)
+        throw SyntaxError(syntax::InTableDefinition, QStringLiteral("A counter column can only be created with its table."));
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, column(*alter.addColumn, false, false));
+}
+
+QString changedTable(const ast::Body& body)
+{
+    std::vector<const ast::Expr*> joins;
+    bool outer = false;
+    if (const auto* update = std::get_if<ast::UpdateStatement>(&body)) {
+        Leaves leaves;
+        flatten(*update->target, leaves, joins, outer);
+        return updatedTable(*update, leaves).name;
+    }
+    if (const auto* deletion = std::get_if<ast::DeleteStatement>(&body))
+        return deletedTable(*deletion, leavesOf(deletion->from, joins, outer)).name;
+    return {};
+}
+
+} // namespace engine::sql

@@ -1,0 +1,116 @@
+#include "platform/engine/sql/Translator.h"
+
+#include "platform/engine/sql/Parser.h"
+#include "platform/engine/sql/Resolver.h"
+#include "platform/engine/sql/SqlitePrinter.h"
+
+namespace engine::sql {
+
+namespace {
+
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+// Fills what a statement's kind adds to its SQL: the target, the parts of a SELECT, the
+// pieces of a crosstab.
+void describe(const ast::Body& body, const SqlitePrinter& printer, Statement& statement)
+{
+    using Kind = Statement::Kind;
+    std::visit(Overloaded{
+                   [&](const ast::SelectStatement& select) {
+                       const std::optional<ast::IntoTarget>& into = select.select->cores.front().into;
+                       statement.kind = into ? Kind::SelectInto : Kind::Select;
+                       statement.select = printer.parts(*select.select);
+                       if (into) {
+                           statement.targetTable = into->table;
+                           statement.targetDatabase = into->database;
+                       }
+                   },
+                   [&](const ast::CrosstabStatement& crosstab) {
+                       statement.kind = Kind::Crosstab;
+                       statement.crosstab = printer.crosstab(crosstab);
+                   },
+                   [&](const ast::InsertStatement& insert) {
+                       statement.kind = Kind::Insert;
+                       statement.targetTable = insert.target.table;
+                       statement.targetDatabase = insert.target.database;
+                       if (insert.select)
+                           statement.select = printer.parts(*insert.select);
+                   },
+                   [&](const ast::UpdateStatement&) {
+                       statement.kind = Kind::Update;
+                       statement.targetTable = changedTable(body);
+                   },
+                   [&](const ast::DeleteStatement&) {
+                       statement.kind = Kind::Delete;
+                       statement.targetTable = changedTable(body);
+                   },
+                   [&](const ast::CreateTableStatement& create) {
+                       statement.kind = Kind::CreateTable;
+                       statement.targetTable = create.table;
+                   },
+                   [&](const ast::DropTableStatement& drop) {
+                       statement.kind = Kind::DropTable;
+                       statement.targetTable = drop.table;
+                   },
+                   [&](const ast::CreateIndexStatement& create) {
+                       statement.kind = Kind::CreateIndex;
+                       statement.targetTable = create.table;
+                   },
+                   [&](const ast::DropIndexStatement& drop) {
+                       statement.kind = Kind::DropIndex;
+                       statement.targetTable = drop.table;
+                   },
+                   [&](const ast::AlterTableStatement& alter) {
+                       statement.kind = Kind::AlterTable;
+                       statement.targetTable = alter.table;
+                   },
+               },
+               body);
+}
+
+QString quoted(const QString& text, QChar quote)
+{
+    QString doubled = text;
+    doubled.replace(quote, QString(2, quote));
+    return quote + doubled + quote;
+}
+
+} // namespace
+
+SyntaxError::SyntaxError(int number, const QString& text)
+    : std::runtime_error(text.toStdString()), number_(number)
+{
+}
+
+Statement translate(const QString& text, const Catalog& catalog, const Options& options)
+{
+    ast::Statement tree = parseStatement(text);
+    const Binding binding = resolveStatement(tree, catalog);
+    const SqlitePrinter printer(binding.parameters, options);
+    Statement statement;
+    statement.parameters = binding.parameters;
+    statement.declared = binding.declared;
+    statement.sql = printer.statement(tree.body);
+    describe(tree.body, printer, statement);
+    return statement;
+}
+
+QString translateExpression(const QString& text, const Catalog& catalog, const QStringList& tablesInScope,
+                            QStringList& parameters)
+{
+    ast::ExprPtr expr = parseExpression(text);
+    QStringList bound = parameters;
+    resolveExpression(*expr, catalog, tablesInScope, bound);
+    const QString sql = SqlitePrinter(bound, {}).expression(*expr);
+    parameters = bound;   // only once the whole expression is known to be good
+    return sql;
+}
+
+QString quoteIdentifier(const QString& name) { return quoted(name, u'"'); }
+
+QString quoteText(const QString& text) { return quoted(text, u'\''); }
+
+} // namespace engine::sql
