@@ -2,7 +2,7 @@
 
 #include "platform/engine/Connection.h"
 #include "platform/engine/EngineError.h"
-#include "platform/engine/security/Authorizer.h"
+#include "platform/engine/security/RightsMap.h"
 #include "platform/engine/security/Rights.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ void Access::checkDesign() const
 
 void Access::install(Connection& connection) const
 {
-    connection.setAuthorizer(std::make_unique<security::Authorizer>(connection.handle(), *rights_));
+    connection.guard(*rights_);
 }
 
 } // namespace engine

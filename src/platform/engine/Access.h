@@ -11,7 +11,7 @@
 namespace engine {
 
 class Connection;
-namespace security { struct RightsMap; }
+namespace security { class RightsMap; }
 
 enum class Change { Update, Insert, Delete };
 

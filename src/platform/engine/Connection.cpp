@@ -190,6 +190,7 @@ QString PreparedStatement::columnName(int index) const { return text(sqlite3_col
 QString PreparedStatement::columnDeclaredType(int index) const { return text(sqlite3_column_decltype(stmt_, index)); }
 QString PreparedStatement::columnTable(int index) const { return text(sqlite3_column_table_name(stmt_, index)); }
 QString PreparedStatement::columnOrigin(int index) const { return text(sqlite3_column_origin_name(stmt_, index)); }
+QString PreparedStatement::columnSchema(int index) const { return text(sqlite3_column_database_name(stmt_, index)); }
 int PreparedStatement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
 QString PreparedStatement::sql() const { return text(sqlite3_sql(stmt_)); }
 
@@ -215,13 +216,15 @@ Connection::Connection(const QString& filePath, bool readOnly, bool create)
 Connection::~Connection()
 {
     cache_.clear();
+    authorizer_.reset();   // it unhooks itself from the connection
     sqlite3_close_v2(db_);
-    authorizer_.reset();
 }
 
-void Connection::setAuthorizer(std::unique_ptr<security::Authorizer> authorizer)
+void Connection::guard(const security::RightsMap& rights)
 {
-    authorizer_ = std::move(authorizer);
+    // The old guard unhooks itself when it goes, so it must go before the new one hooks in.
+    authorizer_.reset();
+    authorizer_ = std::make_unique<security::Authorizer>(db_, rights);
 }
 
 Connection::TrustedScope::TrustedScope(Connection& connection)
@@ -240,6 +243,18 @@ void Connection::exec(const QString& sql)
     sqlite3_free(message);
     if (rc != SQLITE_OK)
         fail(rc);
+}
+
+Connection::ColumnFacts Connection::columnFacts(const QString& table, const QString& column, const QString& schema) const
+{
+    int notNull = 0, primaryKey = 0, autoIncrement = 0;
+    const char* type = nullptr;
+    const int rc = sqlite3_table_column_metadata(db_, schema.toUtf8().constData(), table.toUtf8().constData(),
+                                                 column.toUtf8().constData(), &type, nullptr, &notNull,
+                                                 &primaryKey, &autoIncrement);
+    if (rc != SQLITE_OK)
+        return {};
+    return {primaryKey != 0 && autoIncrement != 0, notNull != 0};
 }
 
 qint64 Connection::changes() const { return sqlite3_changes64(db_); }

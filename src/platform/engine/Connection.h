@@ -19,6 +19,7 @@ namespace engine {
 
 namespace security {
 class Authorizer;
+class RightsMap;
 class TrustedScope;
 } // namespace security
 
@@ -50,6 +51,7 @@ public:
     QString columnDeclaredType(int index) const;
     QString columnTable(int index) const;
     QString columnOrigin(int index) const;
+    QString columnSchema(int index) const;
     int parameterCount() const;
     QString sql() const;
 
@@ -75,6 +77,14 @@ public:
     qint64 changes() const;
     qint64 lastInsertRowId() const;
 
+    // What the schema says of a table's column: whether it is the row key counter and
+    // whether it must have a value. False for both when there is no such column.
+    struct ColumnFacts {
+        bool counter = false;
+        bool required = false;
+    };
+    ColumnFacts columnFacts(const QString& table, const QString& column, const QString& schema = QStringLiteral("main")) const;
+
     // A statement prepared once and kept for the life of the connection (statements the
     // engine builds for itself: key and row reads, updates by key).
     PreparedStatement& cached(const QString& sql);
@@ -90,7 +100,7 @@ public:
     int nextSavepoint() { return ++savepoints_; }
 
     // Guards the connection with the account's rights (see security/Authorizer.h).
-    void setAuthorizer(std::unique_ptr<security::Authorizer> authorizer);
+    void guard(const security::RightsMap& rights);
 
     // While a scope is alive the engine's own statements pass the account's rights check
     // (reading saved queries and rights, which the account may not touch directly).

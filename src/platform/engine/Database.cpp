@@ -17,7 +17,7 @@ const QString QueryTable = QStringLiteral("tv_querydefs");
 } // namespace
 
 Database::Database(std::shared_ptr<Workspace> workspace, const QString& name,
-                   std::unique_ptr<Connection> connection, bool readOnly, Access access)
+                   std::shared_ptr<Connection> connection, bool readOnly, Access access)
     : workspace_(workspace), name_(name), connection_(std::move(connection)), readOnly_(readOnly),
       access_(std::move(access))
 {
@@ -66,7 +66,7 @@ void Database::Close()
 
 bool Database::mayWrite(const QString& table, Change change) const
 {
-    if (readOnly_)
+    if (readOnly())
         return false;
     return access_.allows(table, change);
 }
@@ -83,6 +83,8 @@ void Database::Execute(const QString& statementOrQuery, int options)
         recordsAffected_ = query->RecordsAffected();
         return;
     }
+    if (readOnly_)
+        throw EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only.").arg(name_));
     const DatabaseCatalog catalog(*this);
     const sql::Statement statement = translateStatement(statementOrQuery, catalog);
     if (!statement.parameters.isEmpty())

@@ -30,7 +30,8 @@ public:
 
     QString Name() const { return name_; }          // the path as given
     QString filePath() const;                       // the file on this machine
-    bool readOnly() const { return readOnly_; }
+    // Opened read-only, or for an account that may change nothing here.
+    bool readOnly() const { return readOnly_ || !access_.mayWriteAnything(); }
     // Whether the account may make this change to rows of the table (and the file is
     // open for writing).
     bool mayWrite(const QString& table, Change change) const;
@@ -70,6 +71,7 @@ public:
 
     // The connection of this database (for the engine's own objects).
     Connection& connection() const;
+    const Access& access() const { return access_; }
     std::shared_ptr<Workspace> workspace() const { return workspace_.lock(); }
 
 private:
@@ -77,13 +79,13 @@ private:
     friend class QueryDef;
     friend class Recordset;
     Database(std::shared_ptr<Workspace> workspace, const QString& name,
-             std::unique_ptr<Connection> connection, bool readOnly, Access access);
+             std::shared_ptr<Connection> connection, bool readOnly, Access access);
     void checkOpen() const;
     void saveQuery(const QString& name, const QString& sql, bool replace);
 
     std::weak_ptr<Workspace> workspace_;
     QString name_;
-    std::unique_ptr<Connection> connection_;
+    std::shared_ptr<Connection> connection_;   // shared by the workspace's opens of one file
     bool readOnly_ = false;
     Access access_;
     qint64 recordsAffected_ = 0;

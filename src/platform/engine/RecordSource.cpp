@@ -27,6 +27,25 @@ QString compose(const sql::SelectParts& p, const QString& columns, bool withOrde
     return text;
 }
 
+const QString FilteredRows = QStringLiteral("tv_filtered");
+
+// The finished rows of a source, named as one table for the filter's names.
+class FinishedRows final : public sql::Catalog {
+public:
+    FinishedRows(const sql::Catalog& catalog, const QStringList& columns) : catalog_(catalog), columns_(columns) {}
+    std::optional<QStringList> tableColumns(const QString& table) const override
+    {
+        if (table == FilteredRows)
+            return columns_;
+        return catalog_.tableColumns(table);
+    }
+    std::optional<QString> savedQuery(const QString& name) const override { return catalog_.savedQuery(name); }
+
+private:
+    const sql::Catalog& catalog_;
+    QStringList columns_;
+};
+
 } // namespace
 
 bool RecordSource::keyable() const
@@ -62,7 +81,8 @@ QString RecordSource::rowsByKeySql(int keys) const
         .arg(p.columns, p.baseQualifier, p.from, placeholders.join(QLatin1Char(',')));
 }
 
-RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog)
+RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog,
+                      const QStringList& tables, const QStringList& resultColumns)
 {
     RecordSource result = source;
     if (filter.trimmed().isEmpty())
@@ -71,17 +91,16 @@ RecordSource filtered(const RecordSource& source, const QString& filter, const s
     QStringList parameters = result.statement.parameters;
     if (result.statement.kind != sql::Statement::Kind::Select || p.compound || !p.groupBy.isEmpty()) {
         // Filter the finished rows: wrap the statement and let the filter name its columns.
-        const QString condition = sql::translateExpression(filter, catalog, {}, parameters);
-        const QString wrapped = QStringLiteral("SELECT * FROM (%1) AS \"tv_filtered\" WHERE %2").arg(result.selectSql(), condition);
+        const FinishedRows rows(catalog, resultColumns);
+        const QString condition = sql::translateExpression(filter, rows, {FilteredRows}, parameters);
+        const QString wrapped = QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3")
+                                    .arg(result.selectSql(), sql::quoteIdentifier(FilteredRows), condition);
         result.statement.kind = sql::Statement::Kind::Select;
         result.statement.sql = wrapped;
         p = sql::SelectParts();
         p.compound = true;
     } else {
-        QStringList scope;
-        if (!p.baseTable.isEmpty())
-            scope << p.baseTable;
-        const QString condition = sql::translateExpression(filter, catalog, scope, parameters);
+        const QString condition = sql::translateExpression(filter, catalog, tables, parameters);
         p.where = p.where.isEmpty() ? condition : QStringLiteral("(%1) AND (%2)").arg(p.where, condition);
         result.statement.sql = result.selectSql();
     }

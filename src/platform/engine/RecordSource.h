@@ -27,7 +27,10 @@ struct RecordSource {
     int parameterCount() const { return int(values.size()); }
 };
 
-// The same source with a filter expression of the dialect and-ed into its conditions.
-RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog);
+// The same source with a filter expression of the dialect and-ed into its conditions. The
+// filter's names are columns of `tables` (the database's tables) or, for a source that is
+// filtered as finished rows (unions, groups, crosstabs), of `resultColumns`.
+RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog,
+                      const QStringList& tables, const QStringList& resultColumns);
 
 } // namespace engine

@@ -12,6 +12,14 @@ namespace engine {
 
 namespace {
 
+QStringList fieldNames(const std::vector<Field>& fields)
+{
+    QStringList names;
+    for (const Field& field : fields)
+        names << field.Name();
+    return names;
+}
+
 bool looksLikeStoredDate(const QString& text)
 {
     // "YYYY-MM-DD HH:MM:SS", the one form dates are stored in.
@@ -93,8 +101,13 @@ void Recordset::describeFields()
         if (const auto shape = shapeOfDeclaredType(statement.columnDeclaredType(c))) {
             field.type_ = shape->type;
             field.size_ = shape->size;
-            if (shape->autoIncrement && !field.sourceField_.isEmpty())
-                field.attributes_ |= dbAutoIncrField;
+            if (!field.sourceField_.isEmpty()) {
+                const auto facts = database_->connection().columnFacts(field.sourceTable_, field.sourceField_,
+                                                                       statement.columnSchema(c));
+                if (facts.counter)
+                    field.attributes_ |= dbAutoIncrField;
+                field.required_ = facts.required;
+            }
         } else {
             // A computed column: typed by its values (a few rows are enough).
             field.type_ = dbText;
@@ -508,7 +521,7 @@ bool Recordset::findFrom(qint64 start, const QString& criteria)
     const DatabaseCatalog catalog(*database_);
     std::unordered_set<qint64> matching;
     if (cursor_->keyed()) {
-        const RecordSource narrowed = filtered(*source_, criteria, catalog);
+        const RecordSource narrowed = filtered(*source_, criteria, catalog, database_->TableDefNames(), fieldNames(fields_));
         PreparedStatement keys(connection, narrowed.keySql());
         keys.bindAll(narrowed.values);
         while (keys.step())
@@ -521,7 +534,7 @@ bool Recordset::findFrom(qint64 start, const QString& criteria)
         numbered.statement.select.compound = true;
         numbered.statement.sql = QStringLiteral("SELECT row_number() OVER () - 1 AS \"tv_position\", * FROM (%1)")
                                      .arg(source_->selectSql());
-        const RecordSource narrowed = filtered(numbered, criteria, catalog);
+        const RecordSource narrowed = filtered(numbered, criteria, catalog, {}, fieldNames(fields_));
         PreparedStatement positions(connection, QStringLiteral("SELECT \"tv_position\" FROM (%1)").arg(narrowed.selectSql()));
         positions.bindAll(narrowed.values);
         while (positions.step())
@@ -546,7 +559,8 @@ std::shared_ptr<Recordset> Recordset::OpenRecordset(RecordsetType type, int opti
 {
     checkOpen();
     const DatabaseCatalog catalog(*database_);
-    auto source = std::make_shared<RecordSource>(filtered(*source_, filter_, catalog));
+    auto source = std::make_shared<RecordSource>(
+        filtered(*source_, filter_, catalog, database_->TableDefNames(), fieldNames(fields_)));
     std::shared_ptr<Recordset> result(new Recordset(database_, source, type, options));
     result->open();
     return result;

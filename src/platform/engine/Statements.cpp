@@ -29,6 +29,8 @@ public:
         if (connection.inTransaction())
             throw EngineError(err::OperationNotSupported,
                               QStringLiteral("A statement that writes into another database file cannot run inside a transaction."));
+        // Attaching is the engine's own step of a statement the account may run.
+        Connection::TrustedScope trusted(connection);
         PreparedStatement attach(connection, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(sql::quoteIdentifier(schema)));
         attach.bind(1, file);
         attach.run();
@@ -39,6 +41,7 @@ public:
         if (!attached_)
             return;
         try {
+            Connection::TrustedScope trusted(connection_);
             connection_.exec(QStringLiteral("DETACH DATABASE %1").arg(sql::quoteIdentifier(schema_)));
         } catch (const EngineError&) {
             // Still in use by a statement that has not been reset; SQLite detaches on close.
@@ -73,6 +76,7 @@ qint64 selectInto(Connection& connection, const sql::Statement& statement, const
     const sql::Options options;
     const QString schema = statement.targetDatabase.isEmpty() ? QStringLiteral("main") : options.externalSchema;
     const QString target = sql::quoteIdentifier(schema) + QLatin1Char('.') + sql::quoteIdentifier(statement.targetTable);
+    PreparedStatement source(connection, statement.sql);
     WriteTransaction transaction(connection);
     PreparedStatement exists(connection, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
                                              .arg(sql::quoteIdentifier(schema)));
@@ -80,7 +84,6 @@ qint64 selectInto(Connection& connection, const sql::Statement& statement, const
     if (exists.step())
         throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
 
-    PreparedStatement source(connection, statement.sql);
     source.bindAll(values);
     const bool haveRow = source.step();
     QStringList columns;
@@ -126,9 +129,10 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
     case Kind::Update:
     case Kind::Delete: {
         ExternalDatabase external(connection, statement.targetDatabase, sql::Options().externalSchema);
-        WriteTransaction transaction(connection);
+        // Prepared first, so that a refused statement is refused before anything is locked.
         PreparedStatement action(connection, statement.sql);
         action.bindAll(values);
+        WriteTransaction transaction(connection);
         const qint64 changed = action.run();
         transaction.commit();
         return changed;
@@ -136,9 +140,9 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
     default: {
         if (tableExists(connection, statement.targetTable) && statement.kind == Kind::CreateTable)
             throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
-        WriteTransaction transaction(connection);
         PreparedStatement definition(connection, statement.sql);
         definition.bindAll(values);
+        WriteTransaction transaction(connection);
         definition.run();
         transaction.commit();
         return 0;
@@ -207,11 +211,10 @@ TableDef readTableDef(Connection& connection, const QString& name)
     if (!tableExists(connection, name))
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no table named '%1'.").arg(name));
     Connection::TrustedScope trusted(connection);
-    PreparedStatement sqlText(connection, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    PreparedStatement sqlText(connection, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
     sqlText.bind(1, name);
     sqlText.step();
     TableDef table(sqlText.column(0).toString());
-    const bool autoIncrement = sqlText.column(1).toString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
     sqlText.reset();
 
     PreparedStatement columns(connection, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)"));
@@ -219,12 +222,12 @@ TableDef readTableDef(Connection& connection, const QString& name)
     while (columns.step()) {
         const auto shape = shapeOfDeclaredType(columns.column(1).toString()).value_or(FieldShape{dbText, 255, false});
         Field field = table.CreateField(columns.column(0).toString(), shape.type, shape.size);
-        const bool counter = shape.type == dbLong && columns.columnInt(3) == 1 && autoIncrement;
+        const bool counter = connection.columnFacts(table.Name(), field.Name()).counter;
         int attributes = (shape.type == dbText || shape.type == dbMemo || shape.type == dbLongBinary) ? dbVariableField : dbFixedField;
         if (counter || shape.autoIncrement)
             attributes |= dbAutoIncrField;
         field.setAttributes(attributes | dbUpdatableField);
-        field.setRequired(columns.columnInt(2) != 0);
+        field.setRequired(columns.columnInt(2) != 0 && !counter);
         table.Append(field);
     }
     return table;

@@ -58,7 +58,17 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
         throw EngineError(err::ConnectionFailed, QStringLiteral("The connection '%1' cannot be made: this engine opens database files only.").arg(connect));
     const QString filePath = runtime::MapPath(path);
     checkDatabaseFile(path, filePath);
-    auto connection = openConnection(engine_, filePath, readOnly, false);
+    // A second open of the same file in this workspace shares the first one's connection,
+    // so that both take part in the workspace's transaction.
+    for (const auto& open : openDatabases()) {
+        if (open->filePath() == filePath && !exclusive) {
+            std::shared_ptr<Database> database(new Database(shared_from_this(), path, open->connection_,
+                                                            readOnly || open->readOnly_, open->access()));
+            databases_.push_back(database);
+            return database;
+        }
+    }
+    std::shared_ptr<Connection> connection = openConnection(engine_, filePath, readOnly, false);
 
     Access access = Access::load(*connection, accounts_);
     if (!access.mayOpen())
@@ -80,7 +90,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     }
     enterLevels(*connection, 0, level_);
 
-    std::shared_ptr<Database> database(new Database(shared_from_this(), path, std::move(connection), onlyReads, access));
+    std::shared_ptr<Database> database(new Database(shared_from_this(), path, std::move(connection), readOnly, access));
     databases_.push_back(database);
     return database;
 }
@@ -103,10 +113,21 @@ std::shared_ptr<Database> Workspace::CreateDatabase(const QString& path, const Q
     return OpenDatabase(path);
 }
 
+std::vector<Connection*> Workspace::openConnections()
+{
+    std::vector<Connection*> connections;
+    for (const auto& database : openDatabases()) {
+        Connection* connection = &database->connection();
+        if (std::find(connections.begin(), connections.end(), connection) == connections.end())
+            connections.push_back(connection);
+    }
+    return connections;
+}
+
 void Workspace::BeginTrans()
 {
-    for (const auto& database : openDatabases())
-        enterLevels(database->connection(), level_, level_ + 1);
+    for (Connection* connection : openConnections())
+        enterLevels(*connection, level_, level_ + 1);
     ++level_;
 }
 
@@ -114,8 +135,8 @@ void Workspace::CommitTrans()
 {
     if (level_ == 0)
         throw EngineError(err::NoTransaction, QStringLiteral("There is no transaction to commit."));
-    for (const auto& database : openDatabases())
-        database->connection().exec(level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(level_));
+    for (Connection* connection : openConnections())
+        connection->exec(level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(level_));
     --level_;
 }
 
@@ -123,8 +144,8 @@ void Workspace::Rollback()
 {
     if (level_ == 0)
         throw EngineError(err::NoTransaction, QStringLiteral("There is no transaction to roll back."));
-    for (const auto& database : openDatabases()) {
-        Connection& connection = database->connection();
+    for (Connection* open : openConnections()) {
+        Connection& connection = *open;
         if (level_ == 1) {
             if (connection.inTransaction())
                 connection.exec(QStringLiteral("ROLLBACK"));

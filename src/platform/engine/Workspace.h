@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Connection;
 class DBEngine;
 class Database;
 
@@ -48,6 +49,7 @@ public:
 
 private:
     void forget(const Database* database);
+    std::vector<Connection*> openConnections();
 
     DBEngine& engine_;
     QString name_;

@@ -56,11 +56,11 @@ TEST(OpenDatabaseTest, CreateDatabaseMakesAFileThatOpensAgainAndIsNeverOverwritt
 TEST(OpenDatabaseTest, WindowsPathsOfEitherCaseNameOneFile)
 {
     DBEngine dbEngine;
-    QDir().mkpath(runtime::MapPath(QStringLiteral("C:\\NETDATA\\KELVANE")));
-    auto created = dbEngine.CreateDatabase(QStringLiteral("C:\\NETDATA\\KELVANE\\REPORTS.MDB"));
+    QDir().mkpath(runtime::MapPath(QStringLiteral("C:\\TEMP\\CASE")));
+    auto created = dbEngine.CreateDatabase(QStringLiteral("C:\\TEMP\\CASE\\Mixed.MDB"));
     created->Execute(QStringLiteral("CREATE TABLE Report (A LONG)"));
     created->Close();
-    auto reopened = dbEngine.OpenDatabase(QStringLiteral("c:\\netdata\\kelvane\\reports.mdb"));
+    auto reopened = dbEngine.OpenDatabase(QStringLiteral("c:\\temp\\case\\mixed.mdb"));
     EXPECT_EQ(reopened->TableDefNames(), QStringList{QStringLiteral("Report")});
 }
 

@@ -83,7 +83,7 @@ TEST_F(SecurityTest, ReaderOpensReadOnlyAndEveryWriteIsRefused)
     EXPECT_EQ(engineErrorOf([&] { sales->Execute(QStringLiteral("DELETE * FROM Shipments")); }), err::NoPermission);
     EXPECT_EQ(engineErrorOf([&] { sales->Execute(QStringLiteral("DROP TABLE Shipments")); }), err::NoPermission);
     EXPECT_EQ(engineErrorOf([&] { sales->CreateQueryDef(QStringLiteral("Mine"), QStringLiteral("SELECT 1")); }), err::NoPermission);
-    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 5")), 1);
+    EXPECT_EQ(sales->OpenRecordset(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 5"))->RecordCount(), 1);
 }
 
 TEST_F(SecurityTest, AccountWithoutOpenRightIsRefusedAtOpen)
@@ -95,8 +95,11 @@ TEST_F(SecurityTest, AccountWithoutOpenRightIsRefusedAtOpen)
 TEST_F(SecurityTest, EngineTablesAreHiddenFromStatements)
 {
     auto shipping = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
-    EXPECT_EQ(engineErrorOf([&] { shipping->OpenRecordset(QStringLiteral("SELECT * FROM tv_rights")); }), err::NoPermission);
-    EXPECT_EQ(engineErrorOf([&] { shipping->Execute(QStringLiteral("DELETE * FROM tv_querydefs")); }), err::NoPermission);
+    for (const char* statement : {"SELECT * FROM tv_rights", "SELECT name FROM tv_querydefs"})
+        EXPECT_EQ(engineErrorOf([&] { shipping->OpenRecordset(QString::fromLatin1(statement)); }), err::InputNotFound) << statement;
+    for (const char* statement : {"DELETE * FROM tv_querydefs", "UPDATE tv_rights SET rights = 63", "DROP TABLE tv_rights"})
+        EXPECT_NE(engineErrorOf([&] { shipping->Execute(QString::fromLatin1(statement)); }), 0) << statement;
+    EXPECT_EQ(shipping->QueryDefNames(), QStringList{QStringLiteral("All Shipments")});
     EXPECT_FALSE(shipping->TableDefNames().contains(QStringLiteral("tv_rights")));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/runtime/Paths.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace engine;
 
@@ -16,6 +17,7 @@ TEST_F(StatementsTest, SelectIntoWritesATableIntoAnotherFile)
     addShipment(QStringLiteral("Virirezuzo"), QStringLiteral("J-100"), 40, QStringLiteral("12/20/2026"));
     addShipment(QStringLiteral("Other"), QStringLiteral("J-100"), 50, QStringLiteral("12/20/2026"));
     QDir().mkpath(runtime::MapPath(QStringLiteral("C:\\NETDATA\\KELVANE")));
+    QFile::remove(runtime::MapPath(QStringLiteral("C:\\NETDATA\\KELVANE\\REPORTS.MDB")));
     dbEngine.CreateDatabase(QStringLiteral("C:\\NETDATA\\KELVANE\\REPORTS.MDB"))->Close();
     db->CreateQueryDef(QStringLiteral("Schedule"), QStringLiteral(
         "PARAMETERS LowDate DateTime, HighDate DateTime; "

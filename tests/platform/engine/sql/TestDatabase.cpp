@@ -117,6 +117,12 @@ Rows TestDatabase::query(const QString& dialect, const Values& values)
     return run(statement.sql, bound);
 }
 
+QVariant TestDatabase::value(const QString& dialectExpression, const Values& values)
+{
+    const Rows rows = query(QStringLiteral("SELECT ") + dialectExpression + QStringLiteral(" AS v"), values);
+    return rows.size() == 1 && rows[0].size() == 1 ? rows[0][0] : QVariant(QStringLiteral("<not one value>"));
+}
+
 QStringList TestDatabase::columnNames(const QString& sql)
 {
     sqlite3_stmt* statement = nullptr;

@@ -34,6 +34,8 @@ public:
     Rows run(const QString& sql, const QVariantList& values = {});
     // Translates a dialect statement, binds the parameters by name and runs it.
     Rows query(const QString& dialect, const Values& values = {});
+    // The value of one dialect expression, evaluated as SELECT expression.
+    QVariant value(const QString& dialectExpression, const Values& values = {});
     QStringList columnNames(const QString& sql);
     sqlite3* handle() const { return db_; }
 
