@@ -49,9 +49,9 @@ Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
     crosstab.valueAlias = statement.valueAlias;
     crosstab.rowColumns = items(core);
     crosstab.from = from(core.from);
-    crosstab.where = core.where ? expression(*core.where) : QString();
+    crosstab.where = core.where ? condition(*core.where) : QString();
     crosstab.groupBy = list(core.groupBy);
-    crosstab.having = core.having ? expression(*core.having) : QString();
+    crosstab.having = core.having ? condition(*core.having) : QString();
     crosstab.orderBy = orderBy(statement.select->orderBy);
     crosstab.pivotExpression = expression(*statement.pivot);
     crosstab.headingsFixed = statement.headingsFixed;

@@ -63,7 +63,7 @@ const std::array functions = {
     BuiltInFunction{"DatePart"_l1, 2, 4, {}, datePart},
     BuiltInFunction{"Format"_l1, 1, 2, "tv_format"_l1},
     // Choices and nulls.
-    BuiltInFunction{"IIf"_l1, 3, 3, {}, iif},
+    BuiltInFunction{"IIf"_l1, 3, 3, {}, iif, false, true},
     BuiltInFunction{"Nz"_l1, 1, 2, {}, nz},
     BuiltInFunction{"IsNull"_l1, 1, 1, {}, isNull},
     // Text.

@@ -18,6 +18,7 @@ struct BuiltInFunction {
     QLatin1StringView sqliteName;    // printed as sqliteName(arguments) ...
     QString (*custom)(const QStringList& arguments) = nullptr;   // ... unless this is set
     bool aggregate = false;
+    bool testsFirst = false;         // the first argument is a condition (IIf)
 
     // The call for SQLite, from the arguments already printed.
     QString print(const QStringList& arguments) const;

@@ -226,7 +226,7 @@ const std::array scalars = {
     ScalarFunction{"tv_intdiv", 2, true, true, integerDivide},
     ScalarFunction{"tv_mod", 2, true, true, modulo},
     ScalarFunction{"tv_power", 2, true, true, [](const Arguments& a) -> QVariant { return std::pow(number(a[0]), number(a[1])); }},
-    ScalarFunction{"tv_like", 2, true, true, [](const Arguments& a) { return flag(likeMatches(text(a[0]), text(a[1]))); }},
+    ScalarFunction{"tv_like", 2, true, true, [](const Arguments& a) -> QVariant { return qint64(likeMatches(text(a[0]), text(a[1]))); }},
     ScalarFunction{"tv_date", 0, false, true, today},
     ScalarFunction{"tv_now", 0, false, true, now},
     ScalarFunction{"tv_time", 0, false, true, timeOfDay},

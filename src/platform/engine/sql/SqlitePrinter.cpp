@@ -98,10 +98,56 @@ QString SqlitePrinter::list(const std::vector<ast::ExprPtr>& exprs, size_t from)
     return printed.join(QStringLiteral(", "));
 }
 
-QString SqlitePrinter::expression(const ast::Expr& expr) const
+namespace {
+
+bool isTruthValue(const ast::Expr& expr)
 {
     using Kind = ast::Expr::Kind;
-    const auto operand = [&](size_t i) { return expression(*expr.operands[i]); };
+    switch (expr.kind) {
+    case Kind::Like:
+    case Kind::Between:
+    case Kind::InList:
+    case Kind::InSelect:
+    case Kind::IsNull:
+    case Kind::Exists: return true;
+    case Kind::Unary: return expr.op == ast::Operator::Not;
+    case Kind::Binary:
+        switch (expr.op) {
+        case ast::Operator::Or:
+        case ast::Operator::And:
+        case ast::Operator::Xor:
+        case ast::Operator::Equal:
+        case ast::Operator::NotEqual:
+        case ast::Operator::Less:
+        case ast::Operator::LessEqual:
+        case ast::Operator::Greater:
+        case ast::Operator::GreaterEqual: return true;
+        default: return false;
+        }
+    default: return false;
+    }
+}
+
+bool isLogical(ast::Operator op)
+{
+    return op == ast::Operator::Or || op == ast::Operator::And || op == ast::Operator::Xor || op == ast::Operator::Not;
+}
+
+} // namespace
+
+QString SqlitePrinter::expression(const ast::Expr& expr) const
+{
+    return isTruthValue(expr) ? QStringLiteral("(- %1)").arg(condition(expr)) : condition(expr);
+}
+
+QString SqlitePrinter::condition(const ast::Expr& expr) const
+{
+    using Kind = ast::Expr::Kind;
+    // The operands of And, Or, Xor and Not are tested; all others are values.
+    const auto operand = [&](size_t i) {
+        return isLogical(expr.op) && (expr.kind == Kind::Unary || expr.kind == Kind::Binary)
+            ? condition(*expr.operands[i]) : expression(*expr.operands[i]);
+    };
     const QString notText = expr.negated ? QStringLiteral("NOT ") : QString();
     switch (expr.kind) {
     case Kind::Literal:
@@ -168,7 +214,7 @@ QString SqlitePrinter::call(const ast::Expr& call) const
     if (call.star)
         arguments << QStringLiteral("*");
     for (const ast::ExprPtr& argument : call.operands)
-        arguments << expression(*argument);
+        arguments << (arguments.isEmpty() && function->testsFirst ? condition(*argument) : expression(*argument));
     return function->print(arguments);
 }
 

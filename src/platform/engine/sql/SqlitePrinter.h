@@ -22,7 +22,11 @@ class SqlitePrinter {
 public:
     SqlitePrinter(const QStringList& parameters, const Options& options);
 
+    // An expression whose value is used: a truth value is -1 or 0, as in the dialect.
     QString expression(const ast::Expr& expr) const;
+    // An expression that is tested (WHERE, ON, HAVING, IIf): comparisons stay plain, so
+    // SQLite can use its indexes.
+    QString condition(const ast::Expr& expr) const;
     QString select(const ast::Select& select) const;
     SelectParts parts(const ast::Select& select) const;
     Crosstab crosstab(const ast::CrosstabStatement& crosstab) const;

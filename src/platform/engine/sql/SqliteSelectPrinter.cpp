@@ -59,9 +59,9 @@ QString SqlitePrinter::core(const ast::SelectCore& core) const
 {
     return QStringLiteral("SELECT ") + (core.distinct ? QStringLiteral("DISTINCT ") : QString()) + items(core)
         + clause(QStringLiteral("FROM"), from(core.from))
-        + clause(QStringLiteral("WHERE"), core.where ? expression(*core.where) : QString())
+        + clause(QStringLiteral("WHERE"), core.where ? condition(*core.where) : QString())
         + clause(QStringLiteral("GROUP BY"), list(core.groupBy))
-        + clause(QStringLiteral("HAVING"), core.having ? expression(*core.having) : QString());
+        + clause(QStringLiteral("HAVING"), core.having ? condition(*core.having) : QString());
 }
 
 QString SqlitePrinter::items(const ast::SelectCore& core) const
@@ -119,7 +119,7 @@ QString SqlitePrinter::source(const ast::TableSource& source) const
     return QStringLiteral("%1 %2 %3 ON %4")
         .arg(this->source(left),
              source.join == ast::JoinType::Inner ? QStringLiteral("INNER JOIN") : QStringLiteral("LEFT JOIN"),
-             rightText, expression(*source.on));
+             rightText, condition(*source.on));
 }
 
 QString SqlitePrinter::orderBy(const std::vector<ast::OrderItem>& items) const
@@ -151,9 +151,9 @@ SelectParts SqlitePrinter::parts(const ast::Select& select) const
                        [](const ast::SelectItem& item) { return hasAggregate(*item.expr); });
     parts.columns = items(core);
     parts.from = from(core.from);
-    parts.where = core.where ? expression(*core.where) : QString();
+    parts.where = core.where ? condition(*core.where) : QString();
     parts.groupBy = list(core.groupBy);
-    parts.having = core.having ? expression(*core.having) : QString();
+    parts.having = core.having ? condition(*core.having) : QString();
     parts.orderBy = orderBy(select.orderBy);
     parts.limit = core.top ? QString::number(*core.top) : QString();
     if (!core.from.empty()) {

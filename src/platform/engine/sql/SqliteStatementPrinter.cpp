@@ -127,9 +127,9 @@ QString SqlitePrinter::print(const ast::UpdateStatement& update) const
         if (leaf != &table)
             others << source(*leaf);
     for (const ast::Expr* join : joins)
-        conditions << expression(*join);
+        conditions << condition(*join);
     if (update.where)
-        conditions << expression(*update.where);
+        conditions << condition(*update.where);
     return QStringLiteral("UPDATE %1 SET %2").arg(source(table), sets.join(QStringLiteral(", ")))
         + clause(QStringLiteral("FROM"), others.join(QStringLiteral(", ")))
         + clause(QStringLiteral("WHERE"), conditions.isEmpty() ? QString() : conjunction(conditions));
@@ -142,7 +142,7 @@ QString SqlitePrinter::print(const ast::DeleteStatement& deletion) const
     bool outer = false;
     const Leaves leaves = leavesOf(deletion.from, joins, outer);
     const ast::TableSource& table = deletedTable(deletion, leaves);
-    const QString where = clause(QStringLiteral("WHERE"), deletion.where ? expression(*deletion.where) : QString());
+    const QString where = clause(QStringLiteral("WHERE"), deletion.where ? condition(*deletion.where) : QString());
     if (leaves.size() == 1)
         return QStringLiteral("DELETE FROM ") + source(table) + where;
     return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM %3%4)")

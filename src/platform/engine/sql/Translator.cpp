@@ -104,7 +104,7 @@ QString translateExpression(const QString& text, const Catalog& catalog, const Q
     ast::ExprPtr expr = parseExpression(text);
     QStringList bound = parameters;
     resolveExpression(*expr, catalog, tablesInScope, bound);
-    const QString sql = SqlitePrinter(bound, {}).expression(*expr);
+    const QString sql = SqlitePrinter(bound, {}).condition(*expr);
     parameters = bound;   // only once the whole expression is known to be good
     return sql;
 }

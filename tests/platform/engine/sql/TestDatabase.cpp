@@ -146,3 +146,5 @@ QString text(const Rows& rows)
     }
     return lines.join(u';');
 }
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QVariant>
 
+#include <ostream>
 #include <vector>
 
 struct sqlite3;
@@ -43,6 +44,9 @@ private:
     sqlite3* db_ = nullptr;
     QHash<QString, QString> queries_;
 };
+
+// Readable QStrings in test failures.
+void PrintTo(const QString& text, std::ostream* out);
 
 // Compact text of rows for comparisons: "1|a|NULL;2|b|x".
 QString text(const Rows& rows);
