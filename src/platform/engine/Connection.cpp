@@ -257,6 +257,13 @@ Connection::ColumnFacts Connection::columnFacts(const QString& table, const QStr
     return {primaryKey != 0 && autoIncrement != 0, notNull != 0};
 }
 
+void Connection::run(const QString& sql)
+{
+    PreparedStatement& statement = cached(sql);
+    statement.reset();
+    statement.run();
+}
+
 qint64 Connection::changes() const { return sqlite3_changes64(db_); }
 qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
@@ -279,25 +286,27 @@ void Connection::fail(int resultCode, const QString& context) const
 
 // ---------------------------------------------------------------------------------------
 
-WriteTransaction::WriteTransaction(Connection& connection)
+WriteTransaction::WriteTransaction(Connection& connection, Extent extent)
     : connection_(connection)
 {
-    if (connection.inTransaction()) {
+    if (!connection.inTransaction()) {
+        connection.run(QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (extent == Extent::Statements) {
         savepoint_ = QStringLiteral("tv_write_%1").arg(connection.nextSavepoint());
         connection.exec(QStringLiteral("SAVEPOINT %1").arg(savepoint_));
     } else {
-        connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        active_ = false;
     }
 }
 
 WriteTransaction::~WriteTransaction()
 {
-    if (done_)
+    if (done_ || !active_)
         return;
     try {
         if (savepoint_.isEmpty()) {
             if (connection_.inTransaction())
-                connection_.exec(QStringLiteral("ROLLBACK"));
+                connection_.run(QStringLiteral("ROLLBACK"));
         } else {
             connection_.exec(QStringLiteral("ROLLBACK TO %1").arg(savepoint_));
             connection_.exec(QStringLiteral("RELEASE %1").arg(savepoint_));
@@ -310,8 +319,12 @@ WriteTransaction::~WriteTransaction()
 
 void WriteTransaction::commit()
 {
-    connection_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT")
-                                          : QStringLiteral("RELEASE %1").arg(savepoint_));
+    if (active_) {
+        if (savepoint_.isEmpty())
+            connection_.run(QStringLiteral("COMMIT"));
+        else
+            connection_.exec(QStringLiteral("RELEASE %1").arg(savepoint_));
+    }
     done_ = true;
 }
 

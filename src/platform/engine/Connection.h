@@ -74,6 +74,8 @@ public:
     QString filePath() const { return filePath_; }
     bool inTransaction() const;
     void exec(const QString& sql);
+    // Runs a statement kept prepared (transaction control, run again and again).
+    void run(const QString& sql);
     qint64 changes() const;
     qint64 lastInsertRowId() const;
 
@@ -126,10 +128,12 @@ private:
 
 // Holds a write transaction for its scope: BEGIN IMMEDIATE on a connection in autocommit
 // mode (so a waiting writer honours the busy timeout), a savepoint inside a transaction.
-// Rolled back unless commit() was called.
+// A single statement inside a transaction needs no savepoint: SQLite undoes a failed
+// statement by itself. Rolled back unless commit() was called.
 class WriteTransaction {
 public:
-    explicit WriteTransaction(Connection& connection);
+    enum class Extent { Statements, SingleStatement };
+    explicit WriteTransaction(Connection& connection, Extent extent = Extent::Statements);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
@@ -138,6 +142,7 @@ public:
 private:
     Connection& connection_;
     QString savepoint_;   // empty for a top-level transaction
+    bool active_ = true;
     bool done_ = false;
 };
 

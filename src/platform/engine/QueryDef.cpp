@@ -39,6 +39,7 @@ void QueryDef::compile()
         Parameter p;
         p.name_ = declared.name;
         p.typeName_ = declared.typeName;
+        p.shape_ = shapeOfDeclaredType(declared.typeName);
         parameters.push_back(p);
     }
     for (const QString& name : prepared->statement.parameters) {
@@ -56,7 +57,16 @@ void QueryDef::compile()
                 p.set_ = true;
             }
     }
+    std::vector<size_t> placeholders;
+    for (const QString& name : prepared->statement.parameters) {
+        for (size_t i = 0; i < parameters.size(); ++i)
+            if (parameters[i].name_.compare(name, Qt::CaseInsensitive) == 0) {
+                placeholders.push_back(i);
+                break;
+            }
+    }
     parameters_ = std::move(parameters);
+    placeholders_ = std::move(placeholders);
     prepared_ = std::move(prepared);
 }
 
@@ -96,22 +106,18 @@ std::vector<QVariant> QueryDef::boundValues() const
     if (!prepared_)
         throw EngineError(err::InvalidArgument, QStringLiteral("The query has no text."));
     std::vector<QVariant> values;
+    values.reserve(placeholders_.size());
     int missing = 0;
-    for (const QString& name : prepared_->statement.parameters) {
-        const Parameter* parameter = nullptr;
-        for (const Parameter& p : parameters_)
-            if (p.name_.compare(name, Qt::CaseInsensitive) == 0)
-                parameter = &p;
-        if (!parameter || !parameter->set_) {
+    for (const size_t index : placeholders_) {
+        const Parameter& parameter = parameters_[index];
+        if (!parameter.set_) {
             ++missing;
             values.emplace_back();
-            continue;
+        } else if (parameter.shape_ && parameter.value_.isValid() && !parameter.value_.isNull()) {
+            values.push_back(storedValue(parameter.value_, parameter.shape_->type, 0, parameter.name_));
+        } else {
+            values.push_back(parameter.value_);
         }
-        const auto shape = shapeOfDeclaredType(parameter->typeName_);
-        if (shape && parameter->value_.isValid() && !parameter->value_.isNull())
-            values.push_back(storedValue(parameter->value_, shape->type, 0, parameter->name_));
-        else
-            values.push_back(parameter->value_);
     }
     if (missing > 0)
         throw EngineError(err::TooFewParameters, QStringLiteral("Too few parameters. Expected %1.").arg(missing));
@@ -142,7 +148,7 @@ void QueryDef::Execute(int options)
     Connection& connection = database_->connection();
     if (!prepared_->action)
         prepared_->action = std::make_unique<PreparedStatement>(connection, statement.sql);
-    WriteTransaction transaction(connection);
+    WriteTransaction transaction(connection, WriteTransaction::Extent::SingleStatement);
     prepared_->action->reset();
     prepared_->action->bindAll(values);
     recordsAffected_ = prepared_->action->run();

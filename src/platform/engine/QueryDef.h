@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -29,6 +30,7 @@ private:
     QString typeName_;
     QVariant value_;
     bool set_ = false;
+    std::optional<FieldShape> shape_;   // the declared type, read once
 };
 
 class QueryDef {
@@ -59,6 +61,7 @@ private:
     QString name_;
     QString sql_;
     std::vector<Parameter> parameters_;
+    std::vector<size_t> placeholders_;   // the parameter bound to each placeholder
     std::shared_ptr<PreparedQuery> prepared_;
     qint64 recordsAffected_ = 0;
     bool open_ = true;

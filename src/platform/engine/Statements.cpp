@@ -132,7 +132,7 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
         // Prepared first, so that a refused statement is refused before anything is locked.
         PreparedStatement action(connection, statement.sql);
         action.bindAll(values);
-        WriteTransaction transaction(connection);
+        WriteTransaction transaction(connection, WriteTransaction::Extent::SingleStatement);
         const qint64 changed = action.run();
         transaction.commit();
         return changed;
