@@ -37,10 +37,14 @@ const ast::TableSource* findTable(const Leaves& leaves, const QString& qualifier
 
 const ast::TableSource& updatedTable(const ast::UpdateStatement& update, const Leaves& leaves)
 {
-    const QString qualifier = update.assignments.front().qualifier;
-    for (const ast::Assignment& assignment : update.assignments)
-        if (assignment.qualifier.compare(qualifier, Qt::CaseInsensitive) != 0)
+    // Columns written without their table belong to the one the others name.
+    QString qualifier;
+    for (const ast::Assignment& assignment : update.assignments) {
+        if (qualifier.isEmpty())
+            qualifier = assignment.qualifier;
+        if (!assignment.qualifier.isEmpty() && assignment.qualifier.compare(qualifier, Qt::CaseInsensitive) != 0)
             throw SyntaxError(syntax::InUpdate, QStringLiteral("An UPDATE can change the columns of one table only."));
+    }
     const ast::TableSource* table = findTable(leaves, qualifier);
     if (!table)
         throw SyntaxError(syntax::InUpdate, QStringLiteral("The table '%1' of the UPDATE is not in its list of tables.")
