@@ -16,17 +16,17 @@ const QStringList& tableStatements()
             "ShipmentID COUNTER PRIMARY KEY, WorkOrder TEXT(255), Customer TEXT(255), "
             "CustomerPO TEXT(255), JobNum TEXT(255), Quantity LONG, Carrier TEXT(255), "
             "InvoiceNum TEXT(255), ReqShipDate DATETIME, ActShipDate DATETIME, "
-            "Late YESNO NOT NULL DEFAULT No, LateReasonID LONG, "
-            "Canceled YESNO NOT NULL DEFAULT No, OKToShip YESNO NOT NULL DEFAULT Yes, "
+            "Late YESNO, LateReasonID LONG, "
+            "Canceled YESNO, OKToShip YESNO, "
             "Comments MEMO)"),
         // The field order is the companion system's.
         QStringLiteral(
             "CREATE TABLE [Job Lookup Table] ("
             "[Job Number] TEXT(255) PRIMARY KEY, [Job Description] TEXT(255), "
-            "Department TEXT(255), Active YESNO NOT NULL DEFAULT No, "
-            "Secondary YESNO NOT NULL DEFAULT No, [Customer Part Num] TEXT(255), "
+            "Department TEXT(255), Active YESNO, "
+            "Secondary YESNO, [Customer Part Num] TEXT(255), "
             "[Customer Part Desc] TEXT(255), [Parts Per Box] LONG, [Box Type] LONG, "
-            "[Box Weight] DOUBLE, [OnDemand Labels] YESNO NOT NULL DEFAULT No, "
+            "[Box Weight] DOUBLE, [OnDemand Labels] YESNO, "
             "[Setup Notes] MEMO, [Change Date] DATETIME, [Mold Number] LONG, "
             "BoxesPerTransfer LONG, LabelFilename TEXT(255), CustomerID LONG, "
             "PalletLabelFilename TEXT(255), CustomersCustomerPartNo TEXT(255), "
@@ -41,7 +41,14 @@ const QStringList& tableStatements()
                        "LateReasonID COUNTER PRIMARY KEY, LateReasonDescription TEXT(255))"),
         QStringLiteral("CREATE TABLE POTable (PONumber TEXT(255) PRIMARY KEY, PODate DATETIME)"),
         QStringLiteral("CREATE TABLE CompanyInfo (CompanyName TEXT(255))"),
-        // The views select by these dates; the search and the label wizard by customer.
+    };
+    return statements;
+}
+
+// The views select by these dates; the search and the label wizard by customer.
+const QStringList& indexStatements()
+{
+    static const QStringList statements = {
         QStringLiteral("CREATE INDEX ReqShipDate ON Shipments (ReqShipDate)"),
         QStringLiteral("CREATE INDEX ActShipDate ON Shipments (ActShipDate)"),
         QStringLiteral("CREATE INDEX Customer ON Shipments (Customer)"),
@@ -203,12 +210,24 @@ QString shipmentViewSql()
         "[Job Lookup Table].[Box Type] = [Packaging Table].PackageID");
 }
 
-void create(engine::Database& database)
+void createTablesAndQueries(engine::Database& database)
 {
     for (const QString& statement : tableStatements())
         database.Execute(statement);
     for (const SavedQuery& query : savedQueries())
         database.CreateQueryDef(query.name, query.sql);
+}
+
+void createIndexes(engine::Database& database)
+{
+    for (const QString& statement : indexStatements())
+        database.Execute(statement);
+}
+
+void create(engine::Database& database)
+{
+    createTablesAndQueries(database);
+    createIndexes(database);
 }
 
 } // namespace schema

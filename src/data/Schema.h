@@ -51,5 +51,9 @@ QString shipmentViewSql();
 
 // Creates every table, index and saved query in an empty database.
 void create(engine::Database& database);
+// The same in two steps, for filling in many rows between them: an index made after the
+// rows are in is built in one sort instead of row by row.
+void createTablesAndQueries(engine::Database& database);
+void createIndexes(engine::Database& database);
 
 } // namespace schema

@@ -114,7 +114,7 @@ TEST(ShipmentView, ComputesThePcfCodeAndKeepsShipmentsOfUnknownJobs)
     db.addShipment({{"WorkOrder", "known job"}, {"JobNum", "21000"}});
     db.addShipment({{"WorkOrder", "unknown job"}, {"JobNum", "19999"}});
 
-    const auto rows = db.database().OpenRecordset(schema::shipmentViewSql(), dbOpenSnapshot);
+    const auto rows = db.database().OpenRecordset(schema::shipmentViewSql(), dbOpenDynaset);
     ASSERT_TRUE(rows->FindFirst("WorkOrder = 'known job'"));
     EXPECT_DOUBLE_EQ(rows->Fields("PCF Code").Value().toDouble(), 15.0);
     EXPECT_EQ(rows->Fields("Job Description").Value(), QVariant("Front Bezel, Black"));

@@ -56,7 +56,7 @@ TEST_F(LateShipments, UpdateFlagsExactlyTheOpenShipmentsScheduledBeforeToday)
     update->Execute();
     EXPECT_EQ(update->RecordsAffected(), 2);
 
-    const auto rows = db.database().OpenRecordset("Shipments", dbOpenSnapshot);
+    const auto rows = db.database().OpenRecordset("Shipments", dbOpenDynaset);
     for (const LateCase& shipment : cases) {
         ASSERT_TRUE(rows->FindFirst(QStringLiteral("WorkOrder = '%1'").arg(shipment.workOrder)));
         EXPECT_EQ(rows->Fields("Late").Value().toBool(), shipment.lateAfterwards) << shipment.workOrder;

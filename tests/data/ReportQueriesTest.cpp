@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 using namespace engine;
@@ -44,6 +46,7 @@ TEST(ProductionSchedule, WritesTheCustomersOpenOrderLinesOfThePurchaseOrderRange
     add("another customer", "Oakhurst Toys", "4500100", {});
 
     const QString cachePath = runtime::MapPath(schema::ReportCacheDatabase);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(cachePath).path()));
     db.engine().CreateDatabase(schema::ReportCacheDatabase)->Close();
     const auto schedule = db.database().QueryDefs(schema::ProductionScheduleQuery);
     // The window passes the texts of its date boxes.
@@ -99,7 +102,7 @@ TEST(LabelQueries, FindTheJobAndShipmentAskedFor)
     db.addRow("TruckLines", {{"TruckLineAbbr", "ABF"}, {"TruckLineName", "ABF Freight/Collect"}});
     db.addShipment({{"WorkOrder", "the shipment"}, {"JobNum", "21000"}, {"Carrier", "ABF"}});
     db.addShipment({{"WorkOrder", "another shipment"}, {"JobNum", "21000"}});
-    const auto shipments = db.database().OpenRecordset("Shipments", dbOpenSnapshot);
+    const auto shipments = db.database().OpenRecordset("Shipments", dbOpenDynaset);
     ASSERT_TRUE(shipments->FindFirst("WorkOrder = 'the shipment'"));
     const int shipmentId = shipments->Fields("ShipmentID").Value().toInt();
 

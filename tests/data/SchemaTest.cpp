@@ -149,13 +149,3 @@ TEST(Schema, EverySavedQueryOpensWithItsParametersAndColumns)
     expectedNames.sort(Qt::CaseInsensitive);
     EXPECT_EQ(saved, expectedNames);
 }
-
-TEST(Schema, NewShipmentsAreOpenUntilToldOtherwise)
-{
-    ShipmentsDatabase shipments;
-    shipments.database().Execute(QStringLiteral("INSERT INTO Shipments (WorkOrder) VALUES ('70001')"));
-    const auto row = shipments.database().OpenRecordset(QStringLiteral("Shipments"));
-    EXPECT_EQ(row->Fields(QStringLiteral("Late")).Value(), QVariant(false));
-    EXPECT_EQ(row->Fields(QStringLiteral("Canceled")).Value(), QVariant(false));
-    EXPECT_EQ(row->Fields(QStringLiteral("OKToShip")).Value(), QVariant(true));
-}

@@ -171,17 +171,17 @@ double boxWeight(const Box& box, Dice& dice)
 void addCompany(engine::Database& database)
 {
     RowInserter company(database, schema::CompanyInfoTable,
-                        {{QStringLiteral("CompanyName"), QStringLiteral("Text")}});
+                        {{QStringLiteral("CompanyName"), engine::dbText}});
     company.insert({companyName});
 }
 
 void addPackaging(engine::Database& database)
 {
     RowInserter packaging(database, schema::PackagingTable,
-                          {{QStringLiteral("PackageID"), QStringLiteral("Long")},
-                           {QStringLiteral("L"), QStringLiteral("Double")},
-                           {QStringLiteral("W"), QStringLiteral("Double")},
-                           {QStringLiteral("H"), QStringLiteral("Double")}});
+                          {{QStringLiteral("PackageID"), engine::dbLong},
+                           {QStringLiteral("L"), engine::dbDouble},
+                           {QStringLiteral("W"), engine::dbDouble},
+                           {QStringLiteral("H"), engine::dbDouble}});
     for (const Box& box : boxes)
         packaging.insert({box.id, box.length, box.width, box.height});
 }
@@ -189,8 +189,8 @@ void addPackaging(engine::Database& database)
 void addTruckLines(engine::Database& database)
 {
     RowInserter lines(database, schema::TruckLinesTable,
-                      {{QStringLiteral("TruckLineAbbr"), QStringLiteral("Text")},
-                       {QStringLiteral("TruckLineName"), QStringLiteral("Text")}});
+                      {{QStringLiteral("TruckLineAbbr"), engine::dbText},
+                       {QStringLiteral("TruckLineName"), engine::dbText}});
     for (const TruckLine& line : truckLines)
         lines.insert({line.abbreviation, line.name});
 }
@@ -198,8 +198,8 @@ void addTruckLines(engine::Database& database)
 void addLateReasons(engine::Database& database)
 {
     RowInserter reasons(database, schema::LateReasonsTable,
-                        {{QStringLiteral("LateReasonID"), QStringLiteral("Long")},
-                         {QStringLiteral("LateReasonDescription"), QStringLiteral("Text")}});
+                        {{QStringLiteral("LateReasonID"), engine::dbLong},
+                         {QStringLiteral("LateReasonDescription"), engine::dbText}});
     for (int i = 0; i < lateReasons.size(); ++i)
         reasons.insert({i + 1, lateReasons.at(i)});
 }
@@ -214,36 +214,33 @@ int labelPrinter(Dice& dice, int usual)
 
 QList<Job> addJobs(engine::Database& database, Dice& dice, const QDate& today)
 {
-    const auto text = QStringLiteral("Text");
-    const auto longType = QStringLiteral("Long");
-    const auto yesNo = QStringLiteral("YesNo");
     RowInserter jobs(database, schema::JobLookupTable,
-                     {{QStringLiteral("Job Number"), text},
-                      {QStringLiteral("Job Description"), text},
-                      {QStringLiteral("Department"), text},
-                      {QStringLiteral("Active"), yesNo},
-                      {QStringLiteral("Secondary"), yesNo},
-                      {QStringLiteral("Customer Part Num"), text},
-                      {QStringLiteral("Customer Part Desc"), text},
-                      {QStringLiteral("Parts Per Box"), longType},
-                      {QStringLiteral("Box Type"), longType},
-                      {QStringLiteral("Box Weight"), QStringLiteral("Double")},
-                      {QStringLiteral("OnDemand Labels"), yesNo},
-                      {QStringLiteral("Setup Notes"), QStringLiteral("Memo")},
-                      {QStringLiteral("Change Date"), QStringLiteral("DateTime")},
-                      {QStringLiteral("Mold Number"), longType},
-                      {QStringLiteral("BoxesPerTransfer"), longType},
-                      {QStringLiteral("LabelFilename"), text},
-                      {QStringLiteral("CustomerID"), longType},
-                      {QStringLiteral("PalletLabelFilename"), text},
-                      {QStringLiteral("CustomersCustomerPartNo"), text},
-                      {QStringLiteral("BarcodedBoxLabel"), longType},
-                      {QStringLiteral("BarcodedPalletLabel"), longType},
-                      {QStringLiteral("BoxLabelQuery"), text},
-                      {QStringLiteral("PalletLabelQuery"), text},
-                      {QStringLiteral("ShipLabelFilename"), text},
-                      {QStringLiteral("BarcodedShipLabel"), longType},
-                      {QStringLiteral("ShipLabelQuery"), text}});
+                     {{QStringLiteral("Job Number"), engine::dbText},
+                      {QStringLiteral("Job Description"), engine::dbText},
+                      {QStringLiteral("Department"), engine::dbText},
+                      {QStringLiteral("Active"), engine::dbBoolean},
+                      {QStringLiteral("Secondary"), engine::dbBoolean},
+                      {QStringLiteral("Customer Part Num"), engine::dbText},
+                      {QStringLiteral("Customer Part Desc"), engine::dbText},
+                      {QStringLiteral("Parts Per Box"), engine::dbLong},
+                      {QStringLiteral("Box Type"), engine::dbLong},
+                      {QStringLiteral("Box Weight"), engine::dbDouble},
+                      {QStringLiteral("OnDemand Labels"), engine::dbBoolean},
+                      {QStringLiteral("Setup Notes"), engine::dbMemo},
+                      {QStringLiteral("Change Date"), engine::dbDate},
+                      {QStringLiteral("Mold Number"), engine::dbLong},
+                      {QStringLiteral("BoxesPerTransfer"), engine::dbLong},
+                      {QStringLiteral("LabelFilename"), engine::dbText},
+                      {QStringLiteral("CustomerID"), engine::dbLong},
+                      {QStringLiteral("PalletLabelFilename"), engine::dbText},
+                      {QStringLiteral("CustomersCustomerPartNo"), engine::dbText},
+                      {QStringLiteral("BarcodedBoxLabel"), engine::dbLong},
+                      {QStringLiteral("BarcodedPalletLabel"), engine::dbLong},
+                      {QStringLiteral("BoxLabelQuery"), engine::dbText},
+                      {QStringLiteral("PalletLabelQuery"), engine::dbText},
+                      {QStringLiteral("ShipLabelFilename"), engine::dbText},
+                      {QStringLiteral("BarcodedShipLabel"), engine::dbLong},
+                      {QStringLiteral("ShipLabelQuery"), engine::dbText}});
     QList<Job> added;
     for (int i = 0; i < jobCount; ++i) {
         // The schedule customer's jobs first, then one job for every other customer, then
@@ -291,7 +288,7 @@ QList<Job> addJobs(engine::Database& database, Dice& dice, const QDate& today)
 // The dates and status of one shipment scheduled `day` days from today (none: as soon as
 // possible). Open shipments of yesterday are not flagged late yet: the program's start does.
 struct Status {
-    QVariant scheduled;
+    QVariant scheduled;   // a QDate, or nothing
     QVariant actual;
     bool late = false;
     QVariant reason;
@@ -349,31 +346,35 @@ Status shipmentStatus(Dice& dice, const QDate& today, std::optional<int> day)
 QStringList addShipments(engine::Database& database, Dice& dice, const QList<Job>& jobs,
                          const QDate& today, int count)
 {
-    const auto text = QStringLiteral("Text");
-    const auto yesNo = QStringLiteral("YesNo");
-    const auto date = QStringLiteral("DateTime");
     RowInserter shipments(database, schema::ShipmentsTable,
-                          {{QStringLiteral("WorkOrder"), text},
-                           {QStringLiteral("Customer"), text},
-                           {QStringLiteral("CustomerPO"), text},
-                           {QStringLiteral("JobNum"), text},
-                           {QStringLiteral("Quantity"), QStringLiteral("Long")},
-                           {QStringLiteral("Carrier"), text},
-                           {QStringLiteral("InvoiceNum"), text},
-                           {QStringLiteral("ReqShipDate"), date},
-                           {QStringLiteral("ActShipDate"), date},
-                           {QStringLiteral("Late"), yesNo},
-                           {QStringLiteral("LateReasonID"), QStringLiteral("Long")},
-                           {QStringLiteral("Canceled"), yesNo},
-                           {QStringLiteral("OKToShip"), yesNo},
-                           {QStringLiteral("Comments"), QStringLiteral("Memo")}});
+                          {{QStringLiteral("WorkOrder"), engine::dbText},
+                           {QStringLiteral("Customer"), engine::dbText},
+                           {QStringLiteral("CustomerPO"), engine::dbText},
+                           {QStringLiteral("JobNum"), engine::dbText},
+                           {QStringLiteral("Quantity"), engine::dbLong},
+                           {QStringLiteral("Carrier"), engine::dbText},
+                           {QStringLiteral("InvoiceNum"), engine::dbText},
+                           {QStringLiteral("ReqShipDate"), engine::dbDate},
+                           {QStringLiteral("ActShipDate"), engine::dbDate},
+                           {QStringLiteral("Late"), engine::dbBoolean},
+                           {QStringLiteral("LateReasonID"), engine::dbLong},
+                           {QStringLiteral("Canceled"), engine::dbBoolean},
+                           {QStringLiteral("OKToShip"), engine::dbBoolean},
+                           {QStringLiteral("Comments"), engine::dbMemo}});
+    QList<QStringList> orders;   // by customer
+    for (int customer = 0; customer < customers.size(); ++customer) {
+        QStringList numbers;
+        for (int i = 0; i < (customer == 0 ? 24 : 8); ++i)
+            numbers << purchaseOrder(customer, i);
+        orders << numbers;
+    }
     QSet<QString> scheduleOrders;
     for (int i = 0; i < count; ++i) {
         const int jobIndex = dice.below(int(jobs.size()));
         const Job& job = jobs.at(jobIndex);
         // Now and then a job the production system has since removed.
         const QString jobNumber = dice.chance(1) ? QString::number(19000 + dice.below(900)) : job.number;
-        const QString order = purchaseOrder(job.customer, dice.below(job.customer == 0 ? 24 : 8));
+        const QString& order = dice.pick(orders.at(job.customer));
         if (job.customer == 0)
             scheduleOrders.insert(order);
         const std::optional<int> day =
@@ -395,9 +396,9 @@ QStringList addShipments(engine::Database& database, Dice& dice, const QList<Job
                           shipped || dice.chance(93),
                           dice.chance(8) ? QVariant(dice.pick(comments)) : QVariant()});
     }
-    QStringList orders = scheduleOrders.values();
-    std::sort(orders.begin(), orders.end());
-    return orders;
+    QStringList used = scheduleOrders.values();
+    std::sort(used.begin(), used.end());
+    return used;
 }
 
 // Most of the schedule customer's purchase orders are known, some still without a date; the
@@ -406,8 +407,8 @@ void addPurchaseOrders(engine::Database& database, Dice& dice, const QStringList
                        const QDate& today)
 {
     RowInserter purchaseOrders(database, schema::PurchaseOrderTable,
-                               {{QStringLiteral("PONumber"), QStringLiteral("Text")},
-                                {QStringLiteral("PODate"), QStringLiteral("DateTime")}});
+                               {{QStringLiteral("PONumber"), engine::dbText},
+                                {QStringLiteral("PODate"), engine::dbDate}});
     for (const QString& order : orders.mid(0, std::max(0, int(orders.size()) - 2))) {
         purchaseOrders.insert(
             {order, dice.chance(80) ? QVariant(today.addDays(-dice.between(20, 90))) : QVariant()});

@@ -1,8 +1,12 @@
 #pragma once
 
-// Adds rows to one table through a temporary query with one declared parameter per column:
-// the statement is prepared once, however many rows go in, and every value is bound.
+// Adds rows to one table through a temporary query with one parameter per column: the
+// statement is prepared once, however many rows go in, and every value is bound. Values
+// are put in the form the engine stores for the column's type before they are bound.
 
+#include "platform/engine/FieldTypes.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -18,7 +22,7 @@ namespace admin {
 
 struct Column {
     QString name;
-    QString parameterType;   // as PARAMETERS declares it: Text, Long, Double, DateTime, ...
+    engine::DataType type;
 };
 
 class RowInserter {
@@ -32,8 +36,11 @@ public:
     void insert(const QVariantList& values);
 
 private:
+    QVariant storedForm(const Column& column, const QVariant& value);
+
+    QList<Column> columns_;
+    QHash<qint64, QVariant> storedDays_;   // by Julian day
     std::shared_ptr<engine::QueryDef> query_;
-    int columnCount_ = 0;
 };
 
 } // namespace admin
