@@ -228,7 +228,11 @@ ast::CrosstabStatement Parser::transform()
         fail(QStringLiteral("A crosstab cannot be a UNION"));
     ClauseScope scope(*this, syntax::InSelect);
     expectWord(QLatin1StringView("PIVOT"));
-    crosstab.pivot = expression();
+    {
+        // Read below the comparisons, so that IN (...) lists the headings.
+        ExpressionScope expressionScope(*this, peek().offset);
+        crosstab.pivot = concatenation();
+    }
     if (acceptWord(QLatin1StringView("IN"))) {
         crosstab.headingsFixed = true;
         expectSymbol(QLatin1StringView("("));

@@ -1,5 +1,7 @@
 #include "platform/engine/sql/ParserImpl.h"
 
+#include "platform/engine/sql/Functions.h"
+
 #include "platform/runtime/Dates.h"
 
 #include <cmath>
@@ -23,6 +25,13 @@ ast::ExprPtr binary(ast::Operator op, ast::ExprPtr left, ast::ExprPtr right)
     expr->operands.push_back(std::move(left));
     expr->operands.push_back(std::move(right));
     return expr;
+}
+
+bool isConstant(const Token& token)
+{
+    return token.isWord(QLatin1StringView("NULL")) || token.isWord(QLatin1StringView("TRUE"))
+        || token.isWord(QLatin1StringView("FALSE")) || token.isWord(QLatin1StringView("YES"))
+        || token.isWord(QLatin1StringView("NO"));
 }
 
 ast::ExprPtr unaryNode(ast::Operator op, ast::ExprPtr operand, int offset)
@@ -232,9 +241,8 @@ ast::ExprPtr Parser::primary()
             expectSymbol(QLatin1StringView("("));
             return subqueryExpression(ast::Expr::Kind::Exists, token.offset);
         }
-        if (isReserved(token.text) && !atWord(QLatin1StringView("NULL")) && !atWord(QLatin1StringView("TRUE"))
-            && !atWord(QLatin1StringView("FALSE")) && !atWord(QLatin1StringView("YES"))
-            && !atWord(QLatin1StringView("NO")))
+        // Left, Right and Asc are keywords and functions.
+        if (isReserved(token.text) && !isConstant(token) && !(atSymbol(QLatin1StringView("("), 1) && findBuiltInFunction(token.text)))
             fail(QStringLiteral("An operand was expected"));
         return nameOrCall(take());
     case Token::Type::Symbol:

@@ -66,10 +66,14 @@ QVariant whole(double value)
 
 double rounded(const QVariant& value) { return runtime::RoundHalfEven(number(value)); }
 
-// Integer arithmetic where both are whole numbers, as SQLite does; otherwise real.
+// Integer arithmetic where both are whole numbers, as SQLite does; otherwise real. An
+// empty text, which Nz gives for Null, counts as 0.
 template <typename Op>
-QVariant arithmetic(const QVariant& a, const QVariant& b, Op op)
+QVariant arithmetic(QVariant a, QVariant b, Op op)
 {
+    for (QVariant* operand : {&a, &b})
+        if (operand->typeId() == QMetaType::QString && operand->toString().isEmpty())
+            *operand = qint64(0);
     qint64 result = 0;
     if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong
         && !op(a.toLongLong(), b.toLongLong(), result))
