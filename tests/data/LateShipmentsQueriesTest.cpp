@@ -153,6 +153,7 @@ TEST_F(LateShipmentsCrosstab, CountsEachDayByLateReasonWithTheReasonlessUnderThe
 
     const auto rows = run(first, today);
     EXPECT_EQ(fieldNames(*rows), expectedFields);
+    EXPECT_EQ(rows->Fields(0).Type(), dbDate);   // the workbook formats it as a date
     const QList<CrosstabRow> expected = {{first, {4, 3, 0, 1, 2, 0}}, {second, {2, 1, 1, 0, 0, 0}}};
     EXPECT_EQ(rowsOf(*rows), expected);
 }

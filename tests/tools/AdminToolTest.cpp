@@ -61,6 +61,7 @@ TEST(AdminTool, RefusesBadArgumentsWithAMessage)
         {"grant", db, "sales", "fly"},
         {"options", "--default-password-stdin"},
         {"query", db, "SELECT 1", "--user", "sales"},
+        {"query", db, "SELECT 1", "--param", "no value"},
     };
     for (const QStringList& arguments : cases) {
         const Result result = runAdmin(arguments);
@@ -105,7 +106,8 @@ TEST(AdminTool, AccountsMadeWithTheToolSignInWithTheirPassword)
     EXPECT_EQ(signedIn.exitCode, 0) << signedIn.err.toStdString();
     EXPECT_EQ(signedIn.out, "N\r\n0\r\n");
     EXPECT_TRUE(runAdmin(query, "\n").err.startsWith("Error 3029 - "));
-    EXPECT_TRUE(runAdmin({"add-user", workgroup, "temp"}).exitCode == 0);
+    // An account without rights may not open a database that has rights.
+    ASSERT_EQ(runAdmin({"add-user", workgroup, "temp"}).exitCode, 0);
     EXPECT_TRUE(runAdmin({"query", db, "SELECT 1 AS One", "--workgroup", workgroup, "--user", "temp"}, "\n")
                     .err.startsWith("Error 3033 - "));
 }

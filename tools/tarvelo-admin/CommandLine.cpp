@@ -11,7 +11,7 @@ CommandLine::CommandLine(const QString& command, const QString& description)
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser_.addHelpOption();
     // The command's own name comes first, so the usage line shows it.
-    parser_.addPositionalArgument(command, QString(), command);
+    parser_.addPositionalArgument(command, QStringLiteral("This command."), command);
 }
 
 void CommandLine::addPositional(const QString& name, const QString& description)

@@ -68,11 +68,11 @@ int runDemo(const QStringList& arguments)
     const Existing existing = line.isSet(QStringLiteral("force")) ? Existing::Replace : Existing::Refuse;
     const QString databasePath = folder.absoluteFilePath(QStringLiteral("shipments.db"));
     const QString workgroupPath = folder.absoluteFilePath(QStringLiteral("workgroup.db"));
+    if (!QDir().mkpath(folder.absolutePath()))
+        throw CommandError(QStringLiteral("Could not make the folder %1.").arg(folder.absolutePath()));
     // Both are checked first, so a refusal leaves the folder as it was.
     checkWritable(databasePath, existing);
     checkWritable(workgroupPath, existing);
-    if (!QDir().mkpath(folder.absolutePath()))
-        throw CommandError(QStringLiteral("Could not make the folder %1.").arg(folder.absolutePath()));
 
     buildFile(workgroupPath, existing, makeWorkgroup);
     buildFile(databasePath, existing, [shipments](const QString& buildPath) {

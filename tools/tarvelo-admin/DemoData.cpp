@@ -154,11 +154,19 @@ QString customerCode(int customer)
     return code.toUpper();
 }
 
-QString purchaseOrder(int customer, int index)
+// Each customer's open purchase orders, by customer; the schedule customer orders most.
+QList<QStringList> purchaseOrdersByCustomer()
 {
-    if (customer == 0)
-        return QStringLiteral("4500%1").arg(612000 + index * 37);
-    return QStringLiteral("%1-%2").arg(customerCode(customer)).arg(3100 + customer * 20 + index);
+    QList<QStringList> orders;
+    for (int customer = 0; customer < customers.size(); ++customer) {
+        QStringList numbers;
+        for (int i = 0; i < (customer == 0 ? 24 : 8); ++i) {
+            numbers << (customer == 0 ? QStringLiteral("4500%1").arg(612000 + i * 37)
+                                      : QStringLiteral("%1-%2").arg(customerCode(customer)).arg(3100 + customer * 20 + i));
+        }
+        orders << numbers;
+    }
+    return orders;
 }
 
 // Weight of a box of parts: its volume at a plausible density, to the half pound.
@@ -204,12 +212,24 @@ void addLateReasons(engine::Database& database)
         reasons.insert({i + 1, lateReasons.at(i)});
 }
 
-// Which printer a label goes to: mostly the barcode printer (1), sometimes the normal
-// printer (2), now and then neither (0, the current printer).
+// Which printer a label goes to: mostly the usual one of its kind (1 the barcode printer,
+// 2 the normal printer), sometimes the other, now and then neither (0, the current printer).
 int labelPrinter(Dice& dice, int usual)
 {
     const int roll = dice.below(100);
     return roll < 85 ? usual : roll < 95 ? 3 - usual : 0;
+}
+
+// The schedule customer's jobs come first, then one job for every other customer, then the
+// rest spread at random.
+int jobCustomer(int job, Dice& dice)
+{
+    const int others = int(customers.size()) - 1;
+    if (job < scheduleCustomerJobs)
+        return 0;
+    if (job < scheduleCustomerJobs + others)
+        return job - scheduleCustomerJobs + 1;
+    return dice.between(1, others);
 }
 
 QList<Job> addJobs(engine::Database& database, Dice& dice, const QDate& today)
@@ -243,14 +263,12 @@ QList<Job> addJobs(engine::Database& database, Dice& dice, const QDate& today)
                       {QStringLiteral("ShipLabelQuery"), engine::dbText}});
     QList<Job> added;
     for (int i = 0; i < jobCount; ++i) {
-        // The schedule customer's jobs first, then one job for every other customer, then
-        // the rest spread at random.
-        const int customer = i < scheduleCustomerJobs                      ? 0
-                             : i < scheduleCustomerJobs + customers.size() - 1 ? i - scheduleCustomerJobs + 1
-                                                                               : dice.between(1, int(customers.size()) - 1);
-        const Job job{QString::number(21000 + i * 13), customer, i == 0 ? 100 : dice.pick(partsPerBoxChoices)};
-        const Box& box = i == 0 ? boxes.first() : dice.pick(boxes);
-        const double weight = i == 0 ? 12.5 : boxWeight(box, dice);
+        const int customer = jobCustomer(i, dice);
+        // The first job packs 100 parts, 12.5 lb, in box 101: a PCF code of 15.
+        const bool first = i == 0;
+        const Job job{QString::number(21000 + i * 13), customer, first ? 100 : dice.pick(partsPerBoxChoices)};
+        const Box& box = first ? boxes.first() : dice.pick(boxes);
+        const double weight = first ? 12.5 : boxWeight(box, dice);
         const QString part = dice.pick(partNames);
         const QString colour = dice.pick(colours);
         const int partNumber = dice.between(10000, 99999);
@@ -361,13 +379,7 @@ QStringList addShipments(engine::Database& database, Dice& dice, const QList<Job
                            {QStringLiteral("Canceled"), engine::dbBoolean},
                            {QStringLiteral("OKToShip"), engine::dbBoolean},
                            {QStringLiteral("Comments"), engine::dbMemo}});
-    QList<QStringList> orders;   // by customer
-    for (int customer = 0; customer < customers.size(); ++customer) {
-        QStringList numbers;
-        for (int i = 0; i < (customer == 0 ? 24 : 8); ++i)
-            numbers << purchaseOrder(customer, i);
-        orders << numbers;
-    }
+    const QList<QStringList> orders = purchaseOrdersByCustomer();
     QSet<QString> scheduleOrders;
     for (int i = 0; i < count; ++i) {
         const int jobIndex = dice.below(int(jobs.size()));

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/Paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -31,9 +32,11 @@ void removeWithJournals(const QString& path)
 
 void checkWritable(const QString& path, Existing existing)
 {
-    if (existing == Existing::Refuse && QFileInfo::exists(runtime::MapPath(path)))
-        throw CommandError(
-            QStringLiteral("%1 exists already; give --force to replace it.").arg(path));
+    const QFileInfo target(runtime::MapPath(path));
+    if (existing == Existing::Refuse && target.exists())
+        throw CommandError(QStringLiteral("%1 exists already; give --force to replace it.").arg(path));
+    if (!target.absoluteDir().exists())
+        throw CommandError(QStringLiteral("The folder of %1 does not exist.").arg(path));
 }
 
 void buildFile(const QString& path, Existing existing,

@@ -11,7 +11,8 @@ namespace admin {
 
 enum class Existing { Refuse, Replace };
 
-// Checks that `path` may be written: CommandError when it exists and `existing` is Refuse.
+// Checks that `path` may be written: CommandError when its folder is missing, or when it
+// exists and `existing` is Refuse.
 void checkWritable(const QString& path, Existing existing);
 
 // Calls build with the path of a new file to make, then moves that file to `path`.

@@ -37,15 +37,21 @@ std::shared_ptr<engine::QueryDef> queryFor(engine::Database& database, const QSt
     return database.CreateQueryDef(QString(), statement);
 }
 
-void setParameters(engine::QueryDef& query, const QStringList& assignments)
+struct ParameterValue {
+    QString name;
+    QString text;   // the engine converts it to the parameter's declared type
+};
+
+QList<ParameterValue> parameterValues(const QStringList& assignments)
 {
+    QList<ParameterValue> values;
     for (const QString& assignment : assignments) {
         const qsizetype equals = assignment.indexOf(QLatin1Char('='));
         if (equals <= 0)
             throw UsageError(QStringLiteral("query: --param needs NAME=VALUE, not \"%1\".").arg(assignment));
-        // The engine converts the text to the parameter's declared type.
-        query.Parameters(assignment.left(equals)).setValue(assignment.mid(equals + 1));
+        values.append({assignment.left(equals), assignment.mid(equals + 1)});
     }
+    return values;
 }
 
 void printRows(engine::Recordset& rows, QTextStream& out)
@@ -68,8 +74,9 @@ int runQuery(const QStringList& arguments)
 {
     CommandLine line(QStringLiteral("query"),
                      QStringLiteral("Runs one statement of the query dialect, or a saved query by name. "
-                                    "Rows are printed as CSV with a header line; action queries print "
-                                    "the number of rows they changed."));
+                                    "Rows are printed as CSV with a header line (Yes/No as Yes and No, "
+                                    "dates as yyyy-mm-dd); action queries print the number of rows they "
+                                    "changed."));
     line.addPositional(QStringLiteral("DB"), QStringLiteral("The shipments database."));
     line.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("A statement, or the name of a saved query."));
     line.addOption(QStringLiteral("param"), QStringLiteral("NAME=VALUE"),
@@ -80,11 +87,13 @@ int runQuery(const QStringList& arguments)
     if (!line.parse(arguments))
         return 0;
 
+    const QList<ParameterValue> parameters = parameterValues(line.values(QStringLiteral("param")));
     engine::DBEngine engine;
     const auto workspace = signIn(engine, line);
     const auto database = workspace->OpenDatabase(line.positional(0));
     const auto query = queryFor(*database, line.positional(1));
-    setParameters(*query, line.values(QStringLiteral("param")));
+    for (const ParameterValue& parameter : parameters)
+        query->Parameters(parameter.name).setValue(parameter.text);
     QTextStream out(stdout);
     try {
         query->Execute();
