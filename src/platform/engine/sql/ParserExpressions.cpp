@@ -4,6 +4,8 @@
 
 #include "platform/runtime/Dates.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace engine::sql {
@@ -25,6 +27,25 @@ ast::ExprPtr binary(ast::Operator op, ast::ExprPtr left, ast::ExprPtr right)
     expr->operands.push_back(std::move(left));
     expr->operands.push_back(std::move(right));
     return expr;
+}
+
+// #m/d/yyyy [time]#, also #yyyy-mm-dd [time]# and a time alone, which is a moment of
+// day zero (12/30/1899).
+std::optional<QDateTime> dateLiteral(const QString& text)
+{
+    if (std::optional<QDateTime> date = runtime::ParseDateLiteral(text))
+        return date;
+    const QString trimmed = text.trimmed();
+    const bool iso = trimmed.size() > 5 && trimmed[4] == u'-'
+        && std::all_of(trimmed.begin(), trimmed.begin() + 4, [](QChar c) { return c.isDigit(); });
+    if (iso)
+        return runtime::ParseDate(trimmed);
+    for (const char* format : {"h:mm", "h:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP", "h:mm:ssAP"}) {
+        const QTime time = QLocale::c().toTime(trimmed.toUpper(), QString::fromLatin1(format));
+        if (time.isValid())
+            return QDateTime(QDate(1899, 12, 30), time);
+    }
+    return std::nullopt;
 }
 
 bool isConstant(const Token& token)
@@ -281,7 +302,7 @@ ast::ExprPtr Parser::literal(const Token& token)
         expr->value = token.text;
         break;
     case Token::Type::Date: {
-        const std::optional<QDateTime> date = runtime::ParseDateLiteral(token.text);
+        const std::optional<QDateTime> date = dateLiteral(token.text);
         if (!date) {
             --pos_;
             fail(QStringLiteral("#%1# is not a date").arg(token.text));
