@@ -74,8 +74,9 @@ QString selectCurrentShipmentsSql()
 
 QString updateLateShipmentsSql()
 {
+    // Rows already flagged are left alone; a row whose flag was never set counts as not late.
     return QStringLiteral("UPDATE Shipments SET Shipments.Late = Yes"
-                          " WHERE %1 AND Shipments.Late = No AND Shipments.ReqShipDate < Date()")
+                          " WHERE %1 AND Nz(Shipments.Late, No) = No AND Shipments.ReqShipDate < Date()")
         .arg(openShipment);
 }
 

@@ -29,6 +29,7 @@ struct LateCase {
     QVariant scheduled;
     QVariant actual;
     bool canceled;
+    QVariant lateBefore;
     bool lateAfterwards;
 };
 
@@ -37,19 +38,21 @@ struct LateCase {
 TEST_F(LateShipments, UpdateFlagsExactlyTheOpenShipmentsScheduledBeforeToday)
 {
     const std::vector<LateCase> cases = {
-        {"open, scheduled yesterday", today.addDays(-1), {}, false, true},
-        {"open, scheduled last month", today.addDays(-30), {}, false, true},
-        {"open, scheduled today", today, {}, false, false},
-        {"open, scheduled tomorrow", today.addDays(1), {}, false, false},
-        {"open, as soon as possible", {}, {}, false, false},
-        {"shipped, scheduled yesterday", today.addDays(-1), today.addDays(-1), false, false},
-        {"canceled, scheduled yesterday", today.addDays(-1), today.addDays(-2), true, false},
+        {"open, scheduled yesterday", today.addDays(-1), {}, false, false, true},
+        {"open, scheduled last month, flag never set", today.addDays(-30), {}, false, {}, true},
+        {"open, scheduled last week, flagged already", today.addDays(-7), {}, false, true, true},
+        {"open, scheduled today", today, {}, false, false, false},
+        {"open, scheduled tomorrow", today.addDays(1), {}, false, false, false},
+        {"open, as soon as possible", {}, {}, false, false, false},
+        {"shipped, scheduled yesterday", today.addDays(-1), today.addDays(-1), false, false, false},
+        {"canceled, scheduled yesterday", today.addDays(-1), today.addDays(-2), true, false, false},
     };
     for (const LateCase& shipment : cases) {
         db.addShipment({{"WorkOrder", shipment.workOrder},
                         {"ReqShipDate", shipment.scheduled},
                         {"ActShipDate", shipment.actual},
-                        {"Canceled", shipment.canceled}});
+                        {"Canceled", shipment.canceled},
+                        {"Late", shipment.lateBefore}});
     }
 
     const auto update = db.database().QueryDefs(schema::UpdateLateShipmentsQuery);

@@ -149,3 +149,18 @@ TEST(Schema, EverySavedQueryOpensWithItsParametersAndColumns)
     expectedNames.sort(Qt::CaseInsensitive);
     EXPECT_EQ(saved, expectedNames);
 }
+
+TEST(Schema, TruckLinesAreKeptThroughTheirQuery)
+{
+    ShipmentsDatabase shipments;
+    const auto lines = shipments.database().QueryDefs(schema::GetTruckLinesQuery)->OpenRecordset(dbOpenDynaset);
+    ASSERT_TRUE(lines->Updatable());
+    lines->AddNew();
+    lines->Fields("TruckLineAbbr").setValue("ABF");
+    lines->Fields("TruckLineName").setValue("ABF Freight/Collect");
+    lines->Update();
+
+    const auto stored = shipments.database().OpenRecordset("TruckLines", dbOpenDynaset);
+    ASSERT_FALSE(stored->IsEOF());
+    EXPECT_EQ(stored->Fields("TruckLineName").Value(), QVariant("ABF Freight/Collect"));
+}
