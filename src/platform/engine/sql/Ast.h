@@ -55,7 +55,6 @@ struct Expr {
     };
 
     Kind kind = Kind::Literal;
-    int offset = 0;                 // where the expression starts, for messages
     QVariant value;                 // Literal
     QString qualifier;              // Name, Star
     QString name;                   // Name; the function name of a Call
@@ -88,7 +87,6 @@ using TableSourcePtr = std::unique_ptr<TableSource>;
 struct TableSource {
     enum class Kind { Table, Subquery, Join };
     Kind kind = Kind::Table;
-    int offset = 0;
     Position position;
     QString name;       // Table: as written
     QString alias;      // Table, Subquery

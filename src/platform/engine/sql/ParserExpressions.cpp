@@ -12,17 +12,16 @@ namespace engine::sql {
 
 namespace {
 
-ast::ExprPtr node(ast::Expr::Kind kind, int offset)
+ast::ExprPtr node(ast::Expr::Kind kind)
 {
     auto expr = std::make_unique<ast::Expr>();
     expr->kind = kind;
-    expr->offset = offset;
     return expr;
 }
 
 ast::ExprPtr binary(ast::Operator op, ast::ExprPtr left, ast::ExprPtr right)
 {
-    auto expr = node(ast::Expr::Kind::Binary, left->offset);
+    auto expr = node(ast::Expr::Kind::Binary);
     expr->op = op;
     expr->operands.push_back(std::move(left));
     expr->operands.push_back(std::move(right));
@@ -55,9 +54,9 @@ bool isConstant(const Token& token)
         || token.isWord(QLatin1StringView("NO"));
 }
 
-ast::ExprPtr unaryNode(ast::Operator op, ast::ExprPtr operand, int offset)
+ast::ExprPtr unaryNode(ast::Operator op, ast::ExprPtr operand)
 {
-    auto expr = node(ast::Expr::Kind::Unary, offset);
+    auto expr = node(ast::Expr::Kind::Unary);
     expr->op = op;
     expr->operands.push_back(std::move(operand));
     return expr;
@@ -95,9 +94,8 @@ ast::ExprPtr Parser::andExpression()
 
 ast::ExprPtr Parser::notExpression()
 {
-    const int offset = peek().offset;
     if (acceptWord(QLatin1StringView("NOT")))
-        return unaryNode(ast::Operator::Not, notExpression(), offset);
+        return unaryNode(ast::Operator::Not, notExpression());
     return comparison();
 }
 
@@ -113,7 +111,6 @@ ast::ExprPtr Parser::comparison()
     };
     ast::ExprPtr left = concatenation();
     for (;;) {
-        const int offset = left->offset;
         const auto found = std::find_if(comparisons.begin(), comparisons.end(),
                                         [this](const auto& entry) { return atSymbol(entry.first); });
         if (found != comparisons.end()) {
@@ -127,13 +124,13 @@ ast::ExprPtr Parser::comparison()
         if (negated)
             take();
         if (acceptWord(QLatin1StringView("LIKE"))) {
-            auto like = node(ast::Expr::Kind::Like, offset);
+            auto like = node(ast::Expr::Kind::Like);
             like->negated = negated;
             like->operands.push_back(std::move(left));
             like->operands.push_back(concatenation());
             left = std::move(like);
         } else if (acceptWord(QLatin1StringView("BETWEEN"))) {
-            auto between = node(ast::Expr::Kind::Between, offset);
+            auto between = node(ast::Expr::Kind::Between);
             between->negated = negated;
             between->operands.push_back(std::move(left));
             between->operands.push_back(concatenation());
@@ -141,9 +138,9 @@ ast::ExprPtr Parser::comparison()
             between->operands.push_back(concatenation());
             left = std::move(between);
         } else if (acceptWord(QLatin1StringView("IN"))) {
-            left = membership(std::move(left), negated, offset);
+            left = membership(std::move(left), negated);
         } else if (acceptWord(QLatin1StringView("IS"))) {
-            auto isNull = node(ast::Expr::Kind::IsNull, offset);
+            auto isNull = node(ast::Expr::Kind::IsNull);
             isNull->negated = acceptWord(QLatin1StringView("NOT"));
             expectWord(QLatin1StringView("NULL"));
             isNull->operands.push_back(std::move(left));
@@ -155,16 +152,16 @@ ast::ExprPtr Parser::comparison()
 }
 
 // operand [NOT] IN ( select ) | ( expression, ... )
-ast::ExprPtr Parser::membership(ast::ExprPtr operand, bool negated, int offset)
+ast::ExprPtr Parser::membership(ast::ExprPtr operand, bool negated)
 {
     expectSymbol(QLatin1StringView("("));
     ast::ExprPtr in;
     if (atWord(QLatin1StringView("SELECT"))) {
-        in = node(ast::Expr::Kind::InSelect, offset);
+        in = node(ast::Expr::Kind::InSelect);
         in->select = select(false);
         in->operands.push_back(std::move(operand));
     } else {
-        in = node(ast::Expr::Kind::InList, offset);
+        in = node(ast::Expr::Kind::InList);
         in->operands.push_back(std::move(operand));
         for (ast::ExprPtr& value : expressionList())
             in->operands.push_back(std::move(value));
@@ -226,9 +223,8 @@ ast::ExprPtr Parser::multiplicative()
 
 ast::ExprPtr Parser::unary()
 {
-    const int offset = peek().offset;
     if (acceptSymbol(QLatin1StringView("-")))
-        return unaryNode(ast::Operator::Negate, unary(), offset);
+        return unaryNode(ast::Operator::Negate, unary());
     if (acceptSymbol(QLatin1StringView("+")))
         return unary();
     return power();
@@ -238,9 +234,8 @@ ast::ExprPtr Parser::power()
 {
     ast::ExprPtr left = primary();
     while (acceptSymbol(QLatin1StringView("^"))) {
-        const int offset = peek().offset;
         ast::ExprPtr exponent = acceptSymbol(QLatin1StringView("-"))
-            ? unaryNode(ast::Operator::Negate, primary(), offset) : primary();
+            ? unaryNode(ast::Operator::Negate, primary()) : primary();
         left = binary(ast::Operator::Power, std::move(left), std::move(exponent));
     }
     return left;
@@ -260,7 +255,7 @@ ast::ExprPtr Parser::primary()
         if (atWord(QLatin1StringView("EXISTS"))) {
             take();
             expectSymbol(QLatin1StringView("("));
-            return subqueryExpression(ast::Expr::Kind::Exists, token.offset);
+            return subqueryExpression(ast::Expr::Kind::Exists);
         }
         // Left, Right and Asc are keywords and functions.
         if (isReserved(token.text) && !isConstant(token) && !(atSymbol(QLatin1StringView("("), 1) && findBuiltInFunction(token.text)))
@@ -268,7 +263,7 @@ ast::ExprPtr Parser::primary()
         return nameOrCall(take());
     case Token::Type::Symbol:
         if (acceptSymbol(QLatin1StringView("(")))
-            return parenthesized(token.offset);
+            return parenthesized();
         break;
     case Token::Type::End:
         break;
@@ -276,19 +271,19 @@ ast::ExprPtr Parser::primary()
     fail(QStringLiteral("An operand was expected"));
 }
 
-ast::ExprPtr Parser::parenthesized(int offset)
+ast::ExprPtr Parser::parenthesized()
 {
     if (atWord(QLatin1StringView("SELECT")))
-        return subqueryExpression(ast::Expr::Kind::Subquery, offset);
+        return subqueryExpression(ast::Expr::Kind::Subquery);
     ast::ExprPtr inner = expression();
     expectSymbol(QLatin1StringView(")"));
     return inner;
 }
 
 // After the opening parenthesis: select ).
-ast::ExprPtr Parser::subqueryExpression(ast::Expr::Kind kind, int offset)
+ast::ExprPtr Parser::subqueryExpression(ast::Expr::Kind kind)
 {
-    auto expr = node(kind, offset);
+    auto expr = node(kind);
     expr->select = select(false);
     expectSymbol(QLatin1StringView(")"));
     return expr;
@@ -296,7 +291,7 @@ ast::ExprPtr Parser::subqueryExpression(ast::Expr::Kind kind, int offset)
 
 ast::ExprPtr Parser::literal(const Token& token)
 {
-    auto expr = node(ast::Expr::Kind::Literal, token.offset);
+    auto expr = node(ast::Expr::Kind::Literal);
     switch (token.type) {
     case Token::Type::Text:
         expr->value = token.text;
@@ -334,17 +329,17 @@ ast::ExprPtr Parser::nameOrCall(const Token& first)
     if (first.type == Token::Type::Word) {
         const QString upper = first.text.toUpper();
         if (upper == QLatin1String("NULL"))
-            return node(ast::Expr::Kind::Literal, first.offset);
+            return node(ast::Expr::Kind::Literal);
         if (upper == QLatin1String("TRUE") || upper == QLatin1String("YES")
             || upper == QLatin1String("FALSE") || upper == QLatin1String("NO")) {
-            auto constant = node(ast::Expr::Kind::Literal, first.offset);
+            auto constant = node(ast::Expr::Kind::Literal);
             constant->value = qint64(upper == QLatin1String("TRUE") || upper == QLatin1String("YES") ? -1 : 0);
             return constant;
         }
         if (atSymbol(QLatin1StringView("(")))
             return call(first);
     }
-    auto name = node(ast::Expr::Kind::Name, first.offset);
+    auto name = node(ast::Expr::Kind::Name);
     name->name = first.text;
     name->position = positionOf(first.offset);
     if (atSymbol(QLatin1StringView(".")) || atSymbol(QLatin1StringView("!"))) {
@@ -359,7 +354,7 @@ ast::ExprPtr Parser::nameOrCall(const Token& first)
 
 ast::ExprPtr Parser::call(const Token& function)
 {
-    auto call = node(ast::Expr::Kind::Call, function.offset);
+    auto call = node(ast::Expr::Kind::Call);
     call->name = function.text;
     expectSymbol(QLatin1StringView("("));
     if (acceptSymbol(QLatin1StringView("*"))) {

@@ -71,9 +71,9 @@ private:
     ast::ExprPtr literal(const Token& token);
     ast::ExprPtr nameOrCall(const Token& first);
     ast::ExprPtr call(const Token& function);
-    ast::ExprPtr parenthesized(int offset);
-    ast::ExprPtr membership(ast::ExprPtr operand, bool negated, int offset);
-    ast::ExprPtr subqueryExpression(ast::Expr::Kind kind, int offset);
+    ast::ExprPtr parenthesized();
+    ast::ExprPtr membership(ast::ExprPtr operand, bool negated);
+    ast::ExprPtr subqueryExpression(ast::Expr::Kind kind);
     std::vector<ast::ExprPtr> expressionList();
     ast::Position positionOf(int offset) const;
 

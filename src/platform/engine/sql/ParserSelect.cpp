@@ -81,7 +81,6 @@ ast::SelectItem Parser::selectItem()
     if (atSymbol(QLatin1StringView("*")) || qualifiedStar) {
         item.expr = std::make_unique<ast::Expr>();
         item.expr->kind = ast::Expr::Kind::Star;
-        item.expr->offset = first.offset;
         if (qualifiedStar) {
             item.expr->qualifier = take().text;
             take();
@@ -113,7 +112,6 @@ ast::TableSourcePtr Parser::tableSource()
     ClauseScope scope(*this, syntax::InFrom);
     ast::TableSourcePtr source = primarySource();
     for (;;) {
-        const int offset = peek().offset;
         ast::JoinType type = ast::JoinType::Inner;
         if (acceptWord(QLatin1StringView("LEFT")))
             type = ast::JoinType::Left;
@@ -126,7 +124,6 @@ ast::TableSourcePtr Parser::tableSource()
         expectWord(QLatin1StringView("JOIN"));
         auto join = std::make_unique<ast::TableSource>();
         join->kind = ast::TableSource::Kind::Join;
-        join->offset = offset;
         join->join = type;
         join->left = std::move(source);
         join->right = primarySource();
@@ -139,12 +136,10 @@ ast::TableSourcePtr Parser::tableSource()
 // primary := ( source ) | ( select ) [AS] alias | table [[AS] alias]
 ast::TableSourcePtr Parser::primarySource()
 {
-    const int offset = peek().offset;
     if (acceptSymbol(QLatin1StringView("("))) {
         if (atWord(QLatin1StringView("SELECT"))) {
             auto source = std::make_unique<ast::TableSource>();
             source->kind = ast::TableSource::Kind::Subquery;
-            source->offset = offset;
             source->select = select(false);
             expectSymbol(QLatin1StringView(")"));
             source->alias = sourceAlias();
@@ -155,8 +150,7 @@ ast::TableSourcePtr Parser::primarySource()
         return inner;
     }
     auto source = std::make_unique<ast::TableSource>();
-    source->offset = offset;
-    source->position = positionOf(offset);
+    source->position = positionOf(peek().offset);
     source->name = name();
     source->alias = sourceAlias();
     return source;

@@ -128,6 +128,7 @@ private:
             resolve(*deletion.where, scope);
     }
 
+    // Table definitions hold no expressions.
     template <typename Definition>
     void resolve(Definition&)
     {

@@ -31,7 +31,7 @@ public:
     SelectParts parts(const ast::Select& select) const;
     Crosstab crosstab(const ast::CrosstabStatement& crosstab) const;
 
-    // The SQLite statement of a statement that is not a crosstab, and the table it acts on.
+    // The complete SQLite statement; a crosstab has one only with fixed headings.
     QString statement(const ast::Body& body) const;
 
 private:
@@ -62,7 +62,7 @@ private:
     Options options_;
 };
 
-// The table an UPDATE or DELETE changes, as named in the catalog's terms (not its alias).
+// The table an UPDATE or DELETE changes, by its name (not its alias); empty for others.
 QString changedTable(const ast::Body& body);
 
 // True when the expression has an aggregate function outside any subquery.

@@ -123,6 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Like, ExpressionTest, ::testing::Values(
     Case{"Blank Like '*'", QVariant()},
     Case{"'50%' Like '50%'", -1},
     Case{"'5_0' Like '5_0'", -1},
-    Case{"'5x0' Like '5_0'", 0}));
+    Case{"'5x0' Like '5_0'", 0},
+    Case{"'abcabd' Like '*abd'", -1},
+    Case{"'ab' Like 'a*b*'", -1},
+    Case{"'' Like '*'", -1},
+    Case{"'' Like '?'", 0},
+    Case{"'Straße' Like 'STRASSE'", 0},
+    Case{"'Éclair' Like 'é*'", -1}));
 
 } // namespace
