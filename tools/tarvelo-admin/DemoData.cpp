@@ -466,4 +466,11 @@ void fill(engine::Database& database, int shipments)
     transaction.commit();
 }
 
+void createBook(engine::Database& emptyDatabase, int shipments)
+{
+    schema::createTablesAndQueries(emptyDatabase);
+    fill(emptyDatabase, shipments);
+    schema::createIndexes(emptyDatabase);
+}
+
 } // namespace admin::demo

@@ -17,4 +17,8 @@ constexpr int DefaultShipmentCount = 3000;
 // either all of it is stored or nothing.
 void fill(engine::Database& database, int shipments);
 
+// Gives an empty database the schema and the demo book. The indexes come last, built in one
+// sort each, so that a book of a million shipments loads in seconds rather than a minute.
+void createBook(engine::Database& emptyDatabase, int shipments);
+
 } // namespace admin::demo

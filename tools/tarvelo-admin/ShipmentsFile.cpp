@@ -12,10 +12,10 @@ void makeShipmentsDatabase(const QString& filePath, std::optional<int> demoShipm
 {
     engine::DBEngine engine;
     const auto database = engine.CreateDatabase(filePath);
-    schema::createTablesAndQueries(*database);
     if (demoShipments)
-        demo::fill(*database, *demoShipments);
-    schema::createIndexes(*database);
+        demo::createBook(*database, *demoShipments);
+    else
+        schema::create(*database);
     database->Close();
 }
 
