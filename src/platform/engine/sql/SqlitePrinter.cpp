@@ -6,12 +6,19 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <cmath>
+
 namespace engine::sql {
 
 namespace {
 
 QString realSql(double value)
 {
+    // SQLite reads a too large number as infinity and has no literal for NaN.
+    if (std::isnan(value))
+        return QStringLiteral("NULL");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("9e999") : QStringLiteral("-9e999");
     QString text = QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
     // A real stays a real for SQLite: 2.0, not 2.
     if (!text.contains(u'.') && !text.contains(u'e'))

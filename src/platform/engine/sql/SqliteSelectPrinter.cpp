@@ -45,7 +45,7 @@ QString SqlitePrinter::select(const ast::Select& select) const
             text += select.unionAll[i - 1] ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
         // TOP limits its own part of a UNION; SQLite's LIMIT would limit the whole.
         if (part.top && select.cores.size() > 1)
-            text += QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(core(part)).arg(*part.top);
+            text += QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(core(part), QString::number(*part.top));
         else
             text += core(part);
     }

@@ -82,6 +82,15 @@ TEST_F(CrosstabTest, HeadingsArePrintedAsLiteralsNeverRaw)
     EXPECT_EQ(text(rows), QStringLiteral("2006-07-06 00:00:00|1"));
 }
 
+TEST_F(CrosstabTest, NumericHeadingsMatchTheirValues)
+{
+    db.exec("CREATE TABLE N (Day TEXT, Size DOUBLE); INSERT INTO N VALUES ('a', 1.5), ('a', 2), ('b', 1e300 * 1e300)");
+    QStringList columns;
+    const Rows rows = crosstab("TRANSFORM Count(*) SELECT Day FROM N GROUP BY Day PIVOT Size", {}, &columns);
+    EXPECT_EQ(columns, (QStringList{"Day", "1.5", "2", "inf"}));
+    EXPECT_EQ(text(rows), QStringLiteral("a|1|1|0;b|0|0|1"));
+}
+
 TEST_F(CrosstabTest, PivotHeadingOfNullIsAngleBrackets)
 {
     EXPECT_EQ(pivotHeading(QVariant()), QStringLiteral("<>"));

@@ -21,7 +21,7 @@ public:
             "'", "\"", "''", "\"\"", "'\"", "[", "]", "[Name]", "#", "#7/4/2006#", ";", "--", "/*", "*/", "\n", "\r\n", "\t",
             "\\", "\\'", "%", "*", "?", "?1", ":x", "@x", "$1", "_", " ", "  ", "a", "Z", "0", "42", "é", "ß", "€", "日本",
             "🚚", "\u00a0", "' OR '1'='1", "\" OR \"\"=\"", "'); DELETE FROM T; --", "\"; DROP TABLE T; --", "NULL",
-            "SELECT", " UNION SELECT ", "&", "\" & [Name] & \"", "' & Name & '", "(", ")", ",", "X'00'", "||",
+            "SELECT", " UNION SELECT ", "&", "\" & [Name] & \"", "' & Name & '", "(", ")", ",", "X'00'", "||", "%1", "%2", "%L1", "$&",
         };
         std::uniform_int_distribution<int> length(0, 10);
         std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
@@ -104,6 +104,11 @@ TEST_F(HostileLiteralTest, LiteralsArriveAsExactlyOneValueAndLeaveTheStatementAl
         expectShape(in, 1, true);
         EXPECT_EQ(text(db.query(in)), QStringLiteral("2;3"));
         EXPECT_EQ(names(), before);
+
+        const QString topped = QStringLiteral("SELECT TOP 1 Id FROM T WHERE Name = %1 UNION ALL SELECT Id FROM T WHERE Id = 2")
+                                   .arg(literal);
+        expectShape(topped, 1, true);
+        EXPECT_EQ(text(db.query(topped)), QStringLiteral("3;2"));
 
         const QString insert = QStringLiteral("INSERT INTO T (Id, Name) VALUES (4, %1)").arg(literal);
         expectShape(insert, 0, false);
