@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -138,7 +140,10 @@ void PreparedStatement::bind(int index, const QVariant& value)
 
 void PreparedStatement::bindAll(const std::vector<QVariant>& values)
 {
-    for (size_t i = 0; i < values.size(); ++i)
+    // A statement derived from another (a crosstab's headings) may use only its first
+    // placeholders.
+    const size_t count = std::min(values.size(), size_t(parameterCount()));
+    for (size_t i = 0; i < count; ++i)
         bind(int(i) + 1, values[i]);
 }
 

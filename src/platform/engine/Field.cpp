@@ -170,9 +170,13 @@ QVariant presentedValue(const QVariant& stored, DataType type)
     case dbDouble:
         return stored.typeId() == QMetaType::QString ? stored : QVariant(stored.toDouble());
     case dbDate:
+        // A date without a time of day reads as a date; one with a time as a date and time.
         if (stored.typeId() == QMetaType::QString) {
-            if (const auto moment = runtime::FromCanonicalDateText(stored.toString()))
-                return *moment;
+            if (const auto moment = runtime::ParseCanonicalDateText(stored.toString())) {
+                if (moment->time == QTime(0, 0))
+                    return moment->date;
+                return QDateTime(moment->date, moment->time);
+            }
         }
         return stored;
     case dbText:

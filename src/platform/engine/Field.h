@@ -30,7 +30,8 @@ public:
     void setRequired(bool required) { required_ = required; }
 
     // Value of the current record (record-set fields only): null as an invalid QVariant,
-    // Yes/No as bool, dates as QDateTime, whole numbers as int or qint64, text as QString.
+    // Yes/No as bool, dates as QDate (QDateTime when they carry a time of day), whole
+    // numbers as int, text as QString.
     QVariant Value() const;
     void setValue(const QVariant& value);
 

@@ -8,8 +8,8 @@ namespace engine {
 
 namespace {
 
-constexpr int PageSize = 128;
-constexpr size_t PagesKept = 16;
+constexpr int PageSize = 256;
+constexpr size_t PagesKept = 8;
 // Keys are checked for repeats with a bitmap while they stay below this bound (8 MiB),
 // then by sorting a copy.
 constexpr qint64 BitmapLimit = qint64(64) << 20;
@@ -35,19 +35,21 @@ bool allUnique(const std::vector<qint64>& keys)
 } // namespace
 
 KeysetCursor::KeysetCursor(Connection& connection, const RecordSource& source)
-    : connection_(connection), source_(source), generation_(connection.generation())
+    : connection_(connection), source_(source), pageSql_(source.rowsByKeySql(PageSize)),
+      rangeSql_(source.rowsByKeyRangeSql()), generation_(connection.generation())
 {
     PreparedStatement statement(connection, source.keySql());
     statement.bindAll(source.values);
     while (statement.step())
         keys_.push_back(statement.columnInt(0));
+    keys_.shrink_to_fit();
     unique_ = allUnique(keys_);
     columns_ = describing().columnCount() - 1;   // without the trailing row key
 }
 
 PreparedStatement& KeysetCursor::describing()
 {
-    return connection_.cached(source_.rowsByKeySql(PageSize));
+    return connection_.cached(pageSql_);
 }
 
 qint64 KeysetCursor::positionOf(Bookmark key) const
@@ -71,19 +73,30 @@ const Row* KeysetCursor::row(qint64 position)
 
 KeysetCursor::Page& KeysetCursor::page(qint64 index)
 {
+    if (index == lastIndex_ && last_)
+        return *last_;
     auto found = pages_.find(index);
     if (found != pages_.end()) {
         recent_.splice(recent_.begin(), recent_, found->second.second);
-        return found->second.first;
+        lastIndex_ = index;
+        last_ = &found->second.first;
+        return *last_;
     }
     if (pages_.size() >= PagesKept) {
+        if (recent_.back() == lastIndex_) {
+            lastIndex_ = -1;
+            last_ = nullptr;
+        }
         pages_.erase(recent_.back());
         recent_.pop_back();
     }
     recent_.push_front(index);
     auto& entry = pages_[index];
     entry.second = recent_.begin();
+    lastIndex_ = -1;
     readPage(index, entry.first);
+    lastIndex_ = index;
+    last_ = &entry.first;
     return entry.first;
 }
 
@@ -94,13 +107,26 @@ void KeysetCursor::readPage(qint64 index, Page& p)
     p.rows.assign(size_t(last - first), Row());
     p.present.assign(size_t(last - first), false);
 
-    PreparedStatement& statement = describing();
+    // Keys that rise and lie close together are read in one pass over their range (rows
+    // of the range that are not in the set are passed over); others one by one.
+    bool rising = true;
+    for (qint64 k = first + 1; k < last && rising; ++k)
+        rising = keys_[size_t(k)] > keys_[size_t(k - 1)];
+    const qint64 span = last > first ? keys_[size_t(last - 1)] - keys_[size_t(first)] + 1 : 0;
+    const bool byRange = rising && span <= 2 * (last - first);
+
+    PreparedStatement& statement = byRange ? connection_.cached(rangeSql_) : describing();
     statement.reset();
     statement.bindAll(source_.values);
     const int base = source_.parameterCount();
-    // Unused key slots stay null and match nothing.
-    for (qint64 k = first; k < last; ++k)
-        statement.bind(base + int(k - first) + 1, QVariant(keys_[size_t(k)]));
+    if (byRange) {
+        statement.bind(base + 1, QVariant(keys_[size_t(first)]));
+        statement.bind(base + 2, QVariant(keys_[size_t(last - 1)]));
+    } else {
+        // Unused key slots stay null and match nothing.
+        for (qint64 k = first; k < last; ++k)
+            statement.bind(base + int(k - first) + 1, QVariant(keys_[size_t(k)]));
+    }
 
     std::unordered_map<qint64, size_t> slotOf;
     slotOf.reserve(size_t(last - first));
@@ -121,6 +147,8 @@ void KeysetCursor::readPage(qint64 index, Page& p)
 
 void KeysetCursor::dropPages()
 {
+    lastIndex_ = -1;
+    last_ = nullptr;
     pages_.clear();
     recent_.clear();
 }
@@ -150,6 +178,10 @@ void KeysetCursor::forget(Bookmark key)
     if (found != pages_.end()) {
         recent_.erase(found->second.second);
         pages_.erase(found);
+        if (lastIndex_ == index) {
+            lastIndex_ = -1;
+            last_ = nullptr;
+        }
     }
 }
 

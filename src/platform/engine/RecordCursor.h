@@ -74,11 +74,15 @@ private:
 
     Connection& connection_;
     RecordSource source_;
+    QString pageSql_;
+    QString rangeSql_;
     std::vector<qint64> keys_;
     bool unique_ = true;
     int columns_ = 0;
     std::unordered_map<qint64, std::pair<Page, std::list<qint64>::iterator>> pages_;
     std::list<qint64> recent_;      // page indexes, most recent first
+    qint64 lastIndex_ = -1;         // the page read last, for reads of one row after another
+    Page* last_ = nullptr;
     quint64 generation_ = 0;
 };
 

@@ -81,6 +81,15 @@ QString RecordSource::rowsByKeySql(int keys) const
         .arg(p.columns, p.baseQualifier, p.from, placeholders.join(QLatin1Char(',')));
 }
 
+QString RecordSource::rowsByKeyRangeSql() const
+{
+    const sql::SelectParts& p = statement.select;
+    return QStringLiteral("SELECT %1, %2.rowid FROM %3 WHERE %2.rowid BETWEEN ?%4 AND ?%5")
+        .arg(p.columns, p.baseQualifier, p.from)
+        .arg(parameterCount() + 1)
+        .arg(parameterCount() + 2);
+}
+
 RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog,
                       const QStringList& tables, const QStringList& resultColumns)
 {

@@ -24,6 +24,9 @@ struct RecordSource {
     // The select list and the base row key of the rows whose keys are bound after the
     // statement's own parameters, as ?(n+1) .. ?(n+keys).
     QString rowsByKeySql(int keys) const;
+    // The same for the rows whose keys lie between ?(n+1) and ?(n+2): one pass over the
+    // table instead of a lookup per key, for pages of neighbouring keys.
+    QString rowsByKeyRangeSql() const;
     int parameterCount() const { return int(values.size()); }
 };
 

@@ -4,9 +4,39 @@ namespace runtime {
 namespace {
 
 constexpr QStringView dateTimeForm = u"yyyy-MM-dd HH:mm:ss";
-constexpr QStringView dateForm = u"yyyy-MM-dd";
+
+// The number written with `digits` digits at `at`, or -1.
+int digitsAt(QStringView text, qsizetype at, int digits)
+{
+    int value = 0;
+    for (int i = 0; i < digits; ++i) {
+        const QChar c = text[at + i];
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
 
 } // namespace
+
+std::optional<StoredMoment> ParseCanonicalDateText(QStringView text)
+{
+    // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"
+    if ((text.size() != 10 && text.size() != 19) || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (!date.isValid())
+        return std::nullopt;
+    if (text.size() == 10)
+        return StoredMoment{date, QTime(0, 0)};
+    if (text[10] != u' ' || text[13] != u':' || text[16] != u':')
+        return std::nullopt;
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    if (!time.isValid())
+        return std::nullopt;
+    return StoredMoment{date, time};
+}
 
 QString CanonicalDateText(const QDateTime& value)
 {
@@ -15,13 +45,10 @@ QString CanonicalDateText(const QDateTime& value)
 
 std::optional<QDateTime> FromCanonicalDateText(const QString& text)
 {
-    const QDateTime value = QDateTime::fromString(text, dateTimeForm);
-    if (value.isValid())
-        return value;
-    const QDate date = QDate::fromString(text, dateForm);
-    if (date.isValid())
-        return QDateTime(date, QTime(0, 0));
-    return std::nullopt;
+    const auto moment = ParseCanonicalDateText(text);
+    if (!moment)
+        return std::nullopt;
+    return QDateTime(moment->date, moment->time);
 }
 
 } // namespace runtime

@@ -32,5 +32,13 @@ std::optional<QDateTime> ParseDateLiteral(const QString& literal); // with or wi
 // invalid value). Reading also accepts a bare "YYYY-MM-DD".
 QString CanonicalDateText(const QDateTime& value);
 std::optional<QDateTime> FromCanonicalDateText(const QString& text);
+// The stored form read straight into its parts, without the cost of a time zone lookup
+// (record sets read many of them): the date, and the time of day (midnight for a bare
+// "YYYY-MM-DD").
+struct StoredMoment {
+    QDate date;
+    QTime time;
+};
+std::optional<StoredMoment> ParseCanonicalDateText(QStringView text);
 
 } // namespace runtime

@@ -54,7 +54,7 @@ TEST_F(RecordsetTest, FieldsReportTypesAndValuesInTheirOwnKinds)
     struct Case { const char* field; DataType type; QMetaType::Type value; };
     const Case cases[] = {
         {"ShipmentID", dbLong, QMetaType::Int},      {"Customer", dbText, QMetaType::QString},
-        {"Quantity", dbLong, QMetaType::Int},        {"ReqShipDate", dbDate, QMetaType::QDateTime},
+        {"Quantity", dbLong, QMetaType::Int},        {"ReqShipDate", dbDate, QMetaType::QDate},
         {"Late", dbBoolean, QMetaType::Bool},        {"Comments", dbMemo, QMetaType::UnknownType},
         {"PCF Code", dbDouble, QMetaType::Double},   {"Box Weight", dbDouble, QMetaType::Double},
     };

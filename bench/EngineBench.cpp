@@ -1,0 +1,149 @@
+// Record sets over large order books, beside the raw SQLite C API doing the same reads.
+//
+// The targets: opening a dynaset and reading its first 50 rows within 1.5x of a raw pass
+// over every row; walking every row within 2x of the raw pass; the open dynaset's resident
+// memory at most 64 bytes per row of its result.
+
+#include "BenchBooks.h"
+
+#include "data/Schema.h"
+#include "platform/engine/Catalog.h"
+#include "platform/engine/DBEngine.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/QueryDef.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/sql/Functions.h"
+#include "platform/engine/sql/Translator.h"
+#include "platform/runtime/Clock.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <functional>
+#include <malloc.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What the engine's record sets read: the whole shipment view, and the current shipments
+// of one day (today of the demo book).
+struct Source {
+    bool currentQuery;      // the saved query with its date parameter, else the whole view
+};
+
+const Source Sources[] = {{false}, {true}};
+
+std::shared_ptr<engine::Recordset> open(engine::Database& db, const Source& source)
+{
+    if (!source.currentQuery)
+        return db.OpenRecordset(schema::shipmentViewSql(), engine::dbOpenDynaset);
+    auto query = db.QueryDefs(schema::SelectCurrentShipmentsQuery);
+    query->Parameters(QStringLiteral("ThatDate")).setValue(runtime::Clock::today());
+    return query->OpenRecordset(engine::dbOpenDynaset);
+}
+
+// The raw side: the translated statement, prepared and stepped with the C API, every
+// column of every row read.
+double rawPass(const QString& path, engine::Database& db, const Source& source, qint64* rows)
+{
+    const engine::DatabaseCatalog catalog(db);
+    const QString text = source.currentQuery ? *catalog.savedQuery(schema::SelectCurrentShipmentsQuery)
+                                             : schema::shipmentViewSql();
+    const engine::sql::Statement statement = engine::sql::translate(text, catalog);
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    engine::sql::registerFunctions(raw);
+    const double elapsed = seconds([&] {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = statement.sql.toUtf8();
+        sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &stmt, nullptr);
+        if (source.currentQuery) {
+            const QByteArray today = runtime::Clock::today().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            sqlite3_bind_text(stmt, 1, today.constData(), int(today.size()), SQLITE_TRANSIENT);
+        }
+        *rows = 0;
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_TEXT: benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c))); break;
+                default: break;
+                }
+            }
+            ++*rows;
+        }
+        sqlite3_finalize(stmt);
+    });
+    sqlite3_close(raw);
+    return elapsed;
+}
+
+void readCurrent(engine::Recordset& rs)
+{
+    for (int f = 0; f < rs.FieldCount(); ++f)
+        benchmark::DoNotOptimize(rs.Fields(f).Value());
+}
+
+void BM_RecordSetAgainstRawSqlite(benchmark::State& state, const Source& source)
+{
+    const int shipments = int(state.range(0));
+    const QString path = bench::shipmentBook(shipments);
+    engine::DBEngine dbEngine;
+    auto db = dbEngine.OpenDatabase(path);
+
+    double raw = 0, open50 = 0, walk = 0;
+    qint64 rows = 0, bytesPerRow = 0, heapPerRow = 0;
+    for (auto _ : state) {
+        raw = rawPass(path, *db, source, &rows);
+        open50 = seconds([&] {
+            auto rs = open(*db, source);
+            for (int i = 0; i < 50 && !rs->IsEOF(); ++i, rs->MoveNext())
+                readCurrent(*rs);
+        });
+        walk = seconds([&] {
+            auto rs = open(*db, source);
+            for (; !rs->IsEOF(); rs->MoveNext())
+                readCurrent(*rs);
+        });
+        // The connection's page cache is full by now: what an open set costs on top of it,
+        // as resident pages and as heap in use.
+        malloc_trim(0);
+        const qint64 before = bench::residentBytes();
+        const size_t heapBefore = mallinfo2().uordblks;
+        auto held = open(*db, source);
+        held->MoveFirst();
+        readCurrent(*held);
+        const qint64 after = bench::residentBytes();
+        const size_t heapAfter = mallinfo2().uordblks;
+        bytesPerRow = held->RecordCount() ? (after - before) / held->RecordCount() : 0;
+        heapPerRow = held->RecordCount() ? (qint64(heapAfter) - qint64(heapBefore)) / held->RecordCount() : 0;
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["raw_ms"] = raw * 1000;
+    state.counters["open50_ms"] = open50 * 1000;
+    state.counters["walk_ms"] = walk * 1000;
+    state.counters["open50_vs_raw"] = open50 / raw;
+    state.counters["walk_vs_raw"] = walk / raw;
+    state.counters["resident_bytes_per_row"] = double(bytesPerRow);
+    state.counters["heap_bytes_per_row"] = double(heapPerRow);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_RecordSetAgainstRawSqlite, view, Sources[0])
+    ->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RecordSetAgainstRawSqlite, current, Sources[1])
+    ->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
