@@ -81,8 +81,9 @@ void Recordset::open()
     updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)
         && database_->mayWrite(baseTable(), Change::Update);
     open_ = true;
+    const bool anyRecord = cursor_->reach(0);   // a stream's first row types its computed columns
     describeFields();
-    moveTo(cursor_->reach(0) ? 0 : -1);
+    moveTo(anyRecord ? 0 : -1);
 }
 
 QString Recordset::baseTable() const { return source_->statement.select.baseTable; }
