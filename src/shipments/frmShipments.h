@@ -1,0 +1,49 @@
+#pragma once
+
+// The shipments window: the grid of one view (a tab applied to the calendar's date), the
+// command buttons under it, the refresh timer and the status display.
+
+#include <QWidget>
+
+class QPushButton;
+class QTabBar;
+class QTimer;
+
+namespace forms {
+class DataDropDown;
+class DataGrid;
+class DataSource;
+} // namespace forms
+
+class frmShipments : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmShipments(QWidget* parent = nullptr);
+    ~frmShipments() override;
+
+    // Enables the commands to match the data (the current row and the view).
+    void ActivateControls();
+
+    // Controls (objectName = member name)
+    QTabBar* tsTab = nullptr;                // tabs 1..6 are indexes 0..5 of the bar
+    forms::DataGrid* TDBGrid1 = nullptr;
+    forms::DataSource* Data1 = nullptr;
+    forms::DataSource* datJobList = nullptr;
+    forms::DataDropDown* tdbdJobNum = nullptr;
+    QPushButton* cmdLateShipmentReport = nullptr;
+    QPushButton* cmdShipPlusMinus = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdMove = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QTimer* timRefreshTimer = nullptr;
+
+    // The frame's View and Window commands on the grid.
+    void ApplyColumnSet(bool sales);   // hides or shows PCF Code, Box Type, Box Weight, Boxes/Skid, Parts/Box
+    void SetDefaultColumnWidths();     // columns 0..11 to the frame's table; 12..19 unchanged
+    void SetDefaultRowHeight();        // 225.0709 twips
+
+    // The 1-based index of the selected tab (1 Today .. 6 Canceled).
+    int SelectedTab() const;
+};
