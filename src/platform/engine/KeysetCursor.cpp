@@ -58,7 +58,7 @@ qint64 KeysetCursor::positionOf(Bookmark key) const
     return it == keys_.end() ? -1 : qint64(it - keys_.begin());
 }
 
-const Row* KeysetCursor::row(qint64 position)
+RowValues KeysetCursor::row(qint64 position)
 {
     if (position < 0 || position >= count())
         return nullptr;
@@ -68,7 +68,7 @@ const Row* KeysetCursor::row(qint64 position)
     }
     Page& p = page(position / PageSize);
     const size_t slot = size_t(position % PageSize);
-    return p.present[slot] ? &p.rows[slot] : nullptr;
+    return p.present[slot] ? &p.cells[slot * size_t(columns_)] : nullptr;
 }
 
 KeysetCursor::Page& KeysetCursor::page(qint64 index)
@@ -104,11 +104,10 @@ void KeysetCursor::readPage(qint64 index, Page& p)
 {
     const qint64 first = index * PageSize;
     const qint64 last = std::min(first + PageSize, count());
-    p.rows.assign(size_t(last - first), Row());
-    p.present.assign(size_t(last - first), false);
+    const size_t rows = size_t(last - first);
+    p.cells.assign(rows * size_t(columns_), QVariant());
+    p.present.assign(rows, false);
 
-    // Keys that rise and lie close together are read in one pass over their range (rows
-    // of the range that are not in the set are passed over); others one by one.
     bool rising = true;
     for (qint64 k = first + 1; k < last && rising; ++k)
         rising = keys_[size_t(k)] > keys_[size_t(k - 1)];
@@ -123,23 +122,26 @@ void KeysetCursor::readPage(qint64 index, Page& p)
         statement.bind(base + 1, QVariant(keys_[size_t(first)]));
         statement.bind(base + 2, QVariant(keys_[size_t(last - 1)]));
     } else {
-        // Unused key slots stay null and match nothing.
+        // Unused key keySlots stay null and match nothing.
         for (qint64 k = first; k < last; ++k)
             statement.bind(base + int(k - first) + 1, QVariant(keys_[size_t(k)]));
     }
 
-    std::unordered_map<qint64, size_t> slotOf;
-    slotOf.reserve(size_t(last - first));
+    // The rows come in key order, not in the page's: find each one's slot.
+    std::vector<std::pair<qint64, size_t>> keySlots;
+    keySlots.reserve(rows);
     for (qint64 k = first; k < last; ++k)
-        slotOf.emplace(keys_[size_t(k)], size_t(k - first));
+        keySlots.emplace_back(keys_[size_t(k)], size_t(k - first));
+    if (!byRange)
+        std::sort(keySlots.begin(), keySlots.end());
     while (statement.step()) {
-        const auto slot = slotOf.find(statement.columnInt(columns_));
-        if (slot == slotOf.end() || p.present[slot->second])
+        const qint64 key = statement.columnInt(columns_);
+        const auto slot = std::lower_bound(keySlots.begin(), keySlots.end(), std::make_pair(key, size_t(0)));
+        if (slot == keySlots.end() || slot->first != key || p.present[slot->second])
             continue;
-        Row& values = p.rows[slot->second];
-        values.reserve(size_t(columns_));
+        QVariant* values = &p.cells[slot->second * size_t(columns_)];
         for (int c = 0; c < columns_; ++c)
-            values.push_back(statement.column(c));
+            values[c] = statement.column(c);
         p.present[slot->second] = true;
     }
     statement.reset();

@@ -19,6 +19,9 @@ class Connection;
 class PreparedStatement;
 
 using Row = std::vector<QVariant>;
+// The values of one row, one per column, as a cursor holds them; nullptr for a row that has
+// gone from its table.
+using RowValues = const QVariant*;
 
 class RecordCursor {
 public:
@@ -29,7 +32,7 @@ public:
     // Makes row `position` known if it exists (a stream reads on up to it).
     virtual bool reach(qint64 position) = 0;
     // Values of a row; nullptr when the row has gone from the table since the set opened.
-    virtual const Row* row(qint64 position) = 0;
+    virtual RowValues row(qint64 position) = 0;
     virtual Bookmark key(qint64 position) const = 0;
     virtual qint64 positionOf(Bookmark key) const = 0;
     virtual bool keyed() const { return false; }
@@ -53,7 +56,7 @@ public:
 
     qint64 count() const override { return qint64(keys_.size()); }
     bool reach(qint64 position) override { return position >= 0 && position < count(); }
-    const Row* row(qint64 position) override;
+    RowValues row(qint64 position) override;
     Bookmark key(qint64 position) const override { return keys_[size_t(position)]; }
     qint64 positionOf(Bookmark key) const override;
     bool keyed() const override { return true; }
@@ -65,7 +68,7 @@ public:
 
 private:
     struct Page {
-        std::vector<Row> rows;
+        std::vector<QVariant> cells;   // row after row, one allocation a page
         std::vector<bool> present;
     };
     Page& page(qint64 index);
@@ -92,7 +95,7 @@ public:
     SnapshotCursor(Connection& connection, const RecordSource& source);
     qint64 count() const override { return qint64(rows_.size()); }
     bool reach(qint64 position) override { return position >= 0 && position < count(); }
-    const Row* row(qint64 position) override { return &rows_[size_t(position)]; }
+    RowValues row(qint64 position) override { return rows_[size_t(position)].data(); }
     Bookmark key(qint64 position) const override { return position; }
     qint64 positionOf(Bookmark key) const override { return key >= 0 && key < count() ? key : -1; }
     PreparedStatement& describing() override { return *statement_; }
@@ -108,7 +111,7 @@ public:
     ForwardCursor(Connection& connection, const RecordSource& source);
     qint64 count() const override { return read_; }
     bool reach(qint64 position) override;
-    const Row* row(qint64 position) override;
+    RowValues row(qint64 position) override;
     Bookmark key(qint64 position) const override { return position; }
     qint64 positionOf(Bookmark key) const override { return key == read_ - 1 ? key : -1; }
     PreparedStatement& describing() override { return *statement_; }

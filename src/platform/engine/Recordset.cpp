@@ -113,9 +113,9 @@ void Recordset::describeFields()
             // A computed column: typed by its values (a few rows are enough).
             field.type_ = dbText;
             for (qint64 r = 0; r < std::min<qint64>(cursor_->count(), 64); ++r) {
-                const Row* row = cursor_->row(r);
-                if (row && !(*row)[size_t(c)].isNull()) {
-                    field.type_ = typeOfValue((*row)[size_t(c)]);
+                const RowValues row = cursor_->row(r);
+                if (row && !row[c].isNull()) {
+                    field.type_ = typeOfValue(row[c]);
                     break;
                 }
             }
@@ -328,10 +328,10 @@ QVariant Recordset::currentValue(int field) const
         return presentedValue(editBuffer_[size_t(field)], fields_[size_t(field)].type_);
     const_cast<Recordset*>(this)->here();
     checkCurrent();
-    const Row* row = cursor_->row(position_);
+    const RowValues row = cursor_->row(position_);
     if (!row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
-    return presentedValue((*row)[size_t(field)], fields_[size_t(field)].type_);
+    return presentedValue(row[field], fields_[size_t(field)].type_);
 }
 
 QVariant Recordset::ValueAt(qint64 position, int field)
@@ -339,10 +339,10 @@ QVariant Recordset::ValueAt(qint64 position, int field)
     checkOpen();
     if (!cursor_->reach(position))
         return QVariant();
-    const Row* row = cursor_->row(position);
+    const RowValues row = cursor_->row(position);
     if (!row || field < 0 || field >= int(fields_.size()))
         return QVariant();
-    return presentedValue((*row)[size_t(field)], fields_[size_t(field)].type_);
+    return presentedValue(row[field], fields_[size_t(field)].type_);
 }
 
 bool Recordset::PresentAt(qint64 position)
@@ -384,11 +384,11 @@ void Recordset::Edit()
     checkCurrent();
     if (!updatable_)
         throw EngineError(err::ReadOnly, QStringLiteral("The record set '%1' cannot be updated.").arg(source_->name));
-    const Row* row = cursor_->row(position_);
+    const RowValues row = cursor_->row(position_);
     if (!row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
-    editBuffer_ = *row;
-    editOriginal_ = *row;
+    editBuffer_.assign(row, row + fields_.size());
+    editOriginal_ = editBuffer_;
     editChanged_.assign(fields_.size(), false);
     editBookmark_ = currentKey_;
     editMode_ = dbEditInProgress;

@@ -50,9 +50,9 @@ bool ForwardCursor::reach(qint64 position)
     return position < read_;
 }
 
-const Row* ForwardCursor::row(qint64 position)
+RowValues ForwardCursor::row(qint64 position)
 {
-    return position == read_ - 1 ? &current_ : nullptr;
+    return position == read_ - 1 ? current_.data() : nullptr;
 }
 
 } // namespace engine
