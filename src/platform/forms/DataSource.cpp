@@ -38,6 +38,7 @@ DataSource::DataSource(engine::DBEngine& engine, QWidget* parent)
     caption_->setFrameShadow(QFrame::Sunken);
     caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
 
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a bar: as high as its buttons
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -175,6 +176,25 @@ void DataSource::cancelUpdate()
     emit editCancelled();
     if (wasAdding)
         emit recordChanged(); // back on the record that was current before
+}
+
+bool DataSource::deleteRecord()
+{
+    if (!recordset_)
+        return false;
+    try {
+        const qint64 position = currentPosition();
+        recordset_->Delete();
+        emit recordDeleted(position);
+        const qint64 count = recordset_->RecordCount();
+        if (count > 0)
+            recordset_->setAbsolutePosition(std::min(position, count - 1));
+    } catch (const engine::EngineError& e) {
+        reportError(e);
+        return false;
+    }
+    emit recordChanged();
+    return true;
 }
 
 void DataSource::reportError(const engine::EngineError& error)

@@ -74,6 +74,11 @@ public:
     bool updateRecord();
     // Drops a pending edit.
     void cancelUpdate();
+    // Deletes the current record; the one after it becomes current (the last when it was last).
+    bool deleteRecord();
+    // Shows an error of work done for this control (by a bound control, for example) as the
+    // control's own errors are shown.
+    void reportError(const engine::EngineError& error);
 
 signals:
     void recordsetChanged();
@@ -85,10 +90,10 @@ signals:
     // A pending edit was written to the record at this position (appended when added).
     void recordUpdated(qint64 position, bool added);
     void editCancelled();
+    void recordDeleted(qint64 position);
     void error(int number, const QString& text, bool* handled);
 
 private:
-    void reportError(const engine::EngineError& error);
     bool navigate(const std::function<qint64(qint64 current, qint64 count)>& target);
     void showState();
 

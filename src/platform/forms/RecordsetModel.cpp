@@ -1,0 +1,221 @@
+#include "platform/forms/RecordsetModel.h"
+
+#include "platform/engine/EngineError.h"
+
+#include <climits>
+
+namespace forms {
+namespace {
+
+constexpr size_t rowsKept = 256;
+// What the cells of a record show once another program has deleted it.
+const QString deletedText = QStringLiteral("#Deleted");
+
+} // namespace
+
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent), cache_(rowsKept) {}
+
+Column& RecordsetModel::addColumn(const QString& caption, const QString& dataField)
+{
+    const int index = int(columns_.size());
+    beginInsertColumns(QModelIndex(), index, index);
+    columns_.push_back(std::make_unique<Column>(caption, dataField));
+    fields_.push_back(-1);
+    cache_.clear();
+    bindFields();
+    endInsertColumns();
+    connect(columns_.back().get(), &Column::changed, this, [this, index] { columnChanged(index); });
+    return *columns_.back();
+}
+
+void RecordsetModel::setRecordset(std::shared_ptr<engine::Recordset> recordset)
+{
+    beginResetModel();
+    recordset_ = std::move(recordset);
+    cache_.clear();
+    bindFields();
+    records_ = recordCount();
+    currentRow_ = -1;
+    endResetModel();
+}
+
+void RecordsetModel::setAllowAddNew(bool allow)
+{
+    beginResetModel();
+    allowAddNew_ = allow;
+    endResetModel();
+}
+
+void RecordsetModel::setCurrentRow(int row)
+{
+    const int previous = std::exchange(currentRow_, row);
+    const int rows = rowCount();
+    for (const int changed : {previous, row}) {
+        if (changed >= 0 && changed < rows)
+            emit headerDataChanged(Qt::Vertical, changed, changed);
+    }
+}
+
+void RecordsetModel::bindFields()
+{
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        fields_[c] = -1;
+        const QString name = columns_[c]->DataField();
+        if (!recordset_ || !recordset_->IsOpen() || name.isEmpty())
+            continue;
+        try {
+            const engine::Field& field = recordset_->Fields(name);
+            const std::vector<engine::Field>& all = recordset_->FieldList();
+            fields_[c] = int(&field - all.data());
+        } catch (const engine::EngineError&) {
+            // Not a field of this record set: the column stays empty.
+        }
+    }
+}
+
+void RecordsetModel::columnChanged(int column)
+{
+    cache_.clear();
+    bindFields();
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column));
+}
+
+int RecordsetModel::recordCount() const
+{
+    if (!recordset_ || !recordset_->IsOpen())
+        return 0;
+    return int(std::min<qint64>(recordset_->RecordCount(), INT_MAX - 1));
+}
+
+int RecordsetModel::pendingRow() const
+{
+    if (!recordset_ || !recordset_->IsOpen())
+        return -1;
+    switch (recordset_->EditMode()) {
+    case engine::dbEditAdd: return allowAddNew_ ? records_ : -1;
+    case engine::dbEditInProgress: return int(recordset_->AbsolutePosition());
+    case engine::dbEditNone: return -1;
+    }
+    return -1;
+}
+
+const RowCache::Values* RecordsetModel::rowValues(int row) const
+{
+    if (const RowCache::Values* cached = cache_.find(row))
+        return cached;
+    RowCache::Values values;
+    try {
+        if (recordset_->PresentAt(row)) {
+            values.resize(columns_.size());
+            for (size_t c = 0; c < columns_.size(); ++c) {
+                if (fields_[c] >= 0)
+                    values[c] = recordset_->ValueAt(row, fields_[c]);
+            }
+        }
+    } catch (const engine::EngineError&) {
+        return nullptr; // unreadable now (the set was closed); shown empty, read again later
+    }
+    return &cache_.insert(row, std::move(values));
+}
+
+QVariant RecordsetModel::valueAt(int row, int column) const
+{
+    const int field = fieldIndex(column);
+    if (field < 0 || row < 0 || row >= rowCount())
+        return QVariant();
+    if (row == pendingRow())
+        return recordset_->Fields(field).Value();
+    if (isNewRowLine(row))
+        return QVariant();
+    const RowCache::Values* values = rowValues(row);
+    return values && !values->empty() ? values->at(size_t(column)) : QVariant();
+}
+
+bool RecordsetModel::isDeleted(int row) const
+{
+    if (!recordset_ || row < 0 || row >= records_ || row == pendingRow())
+        return false;
+    const RowCache::Values* values = rowValues(row);
+    return values && values->empty();
+}
+
+QString RecordsetModel::textAt(int row, int column) const
+{
+    if (isDeleted(row))
+        return deletedText;
+    return this->column(column).displayText(valueAt(row, column));
+}
+
+void RecordsetModel::recordWritten(qint64 position, bool added)
+{
+    if (added && position != records_) {
+        reload(); // not appended at the end: count and read again
+        return;
+    }
+    if (added) {
+        // Before the new-row line, which stays last.
+        beginInsertRows(QModelIndex(), records_, records_);
+        ++records_;
+        endInsertRows();
+    }
+    cache_.forget(position);
+    emit dataChanged(index(int(position), 0), index(int(position), columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, int(position), int(position));
+}
+
+void RecordsetModel::reload()
+{
+    beginResetModel();
+    cache_.clear();
+    records_ = recordCount();
+    endResetModel();
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : records_ + (allowAddNew_ ? 1 : 0);
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return textAt(index.row(), index.column());
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (role != Qt::DisplayRole || section < 0 || section >= columnCount())
+            return QVariant();
+        return column(section).Caption();
+    }
+    if (role != RecordStateRole || section < 0 || section >= rowCount())
+        return QVariant();
+    if (section == currentRow_)
+        return section == pendingRow() ? EditedRecord : CurrentRecord;
+    return isNewRowLine(section) ? NewRowLine : NoState;
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int field = fieldIndex(index.column());
+    if (field < 0 || column(index.column()).Locked() || !recordset_->Updatable()
+        || !recordset_->FieldList()[size_t(field)].DataUpdatable())
+        return shown;
+    if (isDeleted(index.row()))
+        return shown;
+    return shown | Qt::ItemIsEditable;
+}
+
+} // namespace forms
