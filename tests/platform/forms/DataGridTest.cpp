@@ -106,6 +106,21 @@ TEST_F(DataGridTest, BeforeUpdateSeesTheChangeBeforeItIsWritten)
     EXPECT_EQ(sample.storedField(1, "Name"), "Changed");
 }
 
+TEST_F(DataGridTest, HandlersCanChangeOtherCellsOfTheRowBeforeItIsWritten)
+{
+    QObject::connect(grid, &forms::DataGrid::afterColUpdate, [&](int column) {
+        if (column == 3)
+            grid->setCellValue(2, "Yes");
+    });
+    QObject::connect(grid, &forms::DataGrid::beforeUpdate, [&](bool*) { grid->setCellValue(0, "Beta II"); });
+    type(1, 3, "");
+    enter();
+    click(0, 0);
+    EXPECT_TRUE(sample.storedField(2, "Day").isNull());
+    EXPECT_EQ(sample.storedField(2, "Flag"), true);
+    EXPECT_EQ(sample.storedField(2, "Name"), "Beta II");
+}
+
 TEST_F(DataGridTest, BeforeUpdateCancelKeepsTheGridOnTheChangedRow)
 {
     QObject::connect(grid, &forms::DataGrid::beforeUpdate, [](bool* cancel) { *cancel = true; });
@@ -182,6 +197,17 @@ TEST_F(DataGridTest, EscapeDropsTheChangesOfTheRow)
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_EQ(data->EditMode(), engine::dbEditNone);
     EXPECT_EQ(text(0, 0), "Alpha");
+}
+
+TEST_F(DataGridTest, ARecordDeletedThroughTheDataSourceLeavesTheGrid)
+{
+    click(1, 0);
+    ASSERT_TRUE(data->deleteRecord());
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(text(1, 0), "Gamma");
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(data->currentPosition(), 1);
+    EXPECT_EQ(sample.rowsInFile(), 2);
 }
 
 TEST_F(DataGridTest, CodeChangesCellsOfTheCurrentRow)

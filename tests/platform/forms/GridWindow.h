@@ -25,7 +25,8 @@ public:
     QString text(int row, int column) const;
     void click(int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void clickRecordSelector(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // Opens the cell's editor and types the text over what it holds; returns the editor.
+    // Opens the cell's editor and types the text over what it holds (an empty text clears
+    // it); returns the editor.
     QWidget* type(int row, int column, const QString& text);
     // Ends the cell edit with Enter.
     void enter();
