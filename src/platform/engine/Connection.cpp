@@ -262,6 +262,13 @@ Connection::ColumnFacts Connection::columnFacts(const QString& table, const QStr
     return {primaryKey != 0 && autoIncrement != 0, notNull != 0};
 }
 
+void Connection::finishPendingReads()
+{
+    const std::vector<PendingRead*> reads = pendingReads_;   // each removes itself
+    for (PendingRead* read : reads)
+        read->finish();
+}
+
 void Connection::run(const QString& sql)
 {
     PreparedStatement& statement = cached(sql);
@@ -294,6 +301,7 @@ void Connection::fail(int resultCode, const QString& context) const
 WriteTransaction::WriteTransaction(Connection& connection, Extent extent)
     : connection_(connection)
 {
+    connection.finishPendingReads();
     if (!connection.inTransaction()) {
         connection.run(QStringLiteral("BEGIN IMMEDIATE"));
     } else if (extent == Extent::Statements) {

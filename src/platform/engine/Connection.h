@@ -101,6 +101,22 @@ public:
 
     int nextSavepoint() { return ++savepoints_; }
 
+    // A statement still reading for a record set (the keys of a large dynaset are read as
+    // they are needed). Such reads are finished before the connection writes, so that a
+    // write never moves rows under a statement that is still reading them.
+    class PendingRead {
+    public:
+        virtual ~PendingRead() = default;
+        virtual void finish() = 0;
+    };
+    void addPendingRead(PendingRead* read) { pendingReads_.push_back(read); }
+    void removePendingRead(PendingRead* read) { std::erase(pendingReads_, read); }
+    void finishPendingReads();
+    // Reads may stay open only with a write-ahead log: under a rollback journal an open read
+    // would hold other programs' writers off.
+    bool mayReadLazily() const { return writeAheadLog_; }
+    void setWriteAheadLog(bool on) { writeAheadLog_ = on; }
+
     // Guards the connection with the account's rights (see security/Authorizer.h).
     void guard(const security::RightsMap& rights);
 
@@ -124,6 +140,8 @@ private:
     quint64 generation_ = 0;
     int savepoints_ = 0;
     std::unique_ptr<security::Authorizer> authorizer_;
+    std::vector<PendingRead*> pendingReads_;
+    bool writeAheadLog_ = false;
 };
 
 // Holds a write transaction for its scope: BEGIN IMMEDIATE on a connection in autocommit

@@ -39,6 +39,12 @@ Connection& Database::connection() const
     return *connection_;
 }
 
+std::shared_ptr<Connection> Database::sharedConnection() const
+{
+    checkOpen();
+    return connection_;
+}
+
 bool Database::IsOpen() const { return connection_ != nullptr; }
 
 void Database::Grant(const QString& account, const QString& object, unsigned rights)

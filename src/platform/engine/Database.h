@@ -71,6 +71,7 @@ public:
 
     // The connection of this database (for the engine's own objects).
     Connection& connection() const;
+    std::shared_ptr<Connection> sharedConnection() const;
     const Access& access() const { return access_; }
     std::shared_ptr<Workspace> workspace() const { return workspace_.lock(); }
 

@@ -70,6 +70,7 @@ std::unique_ptr<Connection> openConnection(const DBEngine& engine, const QString
         } else {
             connection->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             connection->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            connection->setWriteAheadLog(true);
         }
     }
     return connection;

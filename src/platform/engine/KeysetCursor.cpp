@@ -10,51 +10,79 @@ namespace {
 
 constexpr int PageSize = 256;
 constexpr size_t PagesKept = 8;
-// Keys are checked for repeats with a bitmap while they stay below this bound (8 MiB),
-// then by sorting a copy.
+// Keys read when the set opens; the rest as rows further on are asked for.
+constexpr qint64 FirstKeys = 1024;
+// Keys are checked for repeats with a bitmap while they stay below this bound (8 MiB).
 constexpr qint64 BitmapLimit = qint64(64) << 20;
-
-bool allUnique(const std::vector<qint64>& keys)
-{
-    std::vector<bool> seen;
-    for (const qint64 key : keys) {
-        if (key < 0 || key >= BitmapLimit) {
-            std::vector<qint64> sorted = keys;
-            std::sort(sorted.begin(), sorted.end());
-            return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
-        }
-        if (size_t(key) >= seen.size())
-            seen.resize(std::max(size_t(key) + 1, seen.size() * 2));
-        if (seen[size_t(key)])
-            return false;
-        seen[size_t(key)] = true;
-    }
-    return true;
-}
 
 } // namespace
 
-KeysetCursor::KeysetCursor(Connection& connection, const RecordSource& source)
-    : connection_(connection), source_(source), pageSql_(source.rowsByKeySql(PageSize)),
-      rangeSql_(source.rowsByKeyRangeSql()), generation_(connection.generation())
+KeysetCursor::KeysetCursor(std::shared_ptr<Connection> connection, const RecordSource& source)
+    : RecordCursor(std::move(connection)), source_(source), pageSql_(source.rowsByKeySql(PageSize)),
+      rangeSql_(source.rowsByKeyRangeSql()), generation_(connection_->generation())
 {
-    PreparedStatement statement(connection, source.keySql());
-    statement.bindAll(source.values);
-    while (statement.step())
-        keys_.push_back(statement.columnInt(0));
-    keys_.shrink_to_fit();
-    unique_ = allUnique(keys_);
+    keyReader_ = std::make_unique<PreparedStatement>(*connection_, source.keySql());
+    keyReader_->bindAll(source.values);
+    connection_->addPendingRead(this);
+    readKeys(connection_->mayReadLazily() ? FirstKeys : std::numeric_limits<qint64>::max());
     columns_ = describing().columnCount() - 1;   // without the trailing row key
+}
+
+KeysetCursor::~KeysetCursor()
+{
+    if (keyReader_)
+        connection_->removePendingRead(this);
+}
+
+void KeysetCursor::readKeys(qint64 count)
+{
+    if (!keyReader_)
+        return;
+    while (qint64(keys_.size()) < count) {
+        if (!keyReader_->step()) {
+            keyReader_.reset();
+            connection_->removePendingRead(this);
+            keys_.shrink_to_fit();
+            seen_ = std::vector<bool>();
+            seenLarge_ = std::unordered_set<qint64>();
+            return;
+        }
+        const qint64 key = keyReader_->columnInt(0);
+        if (key < 0 || key >= BitmapLimit) {
+            // Keys this large are rare: kept apart.
+            if (!seenLarge_.insert(key).second)
+                unique_ = false;
+        } else {
+            if (size_t(key) >= seen_.size())
+                seen_.resize(std::max(size_t(key) + 1, seen_.size() * 2));
+            if (seen_[size_t(key)])
+                unique_ = false;
+            seen_[size_t(key)] = true;
+        }
+        keys_.push_back(key);
+    }
+}
+
+bool KeysetCursor::reach(qint64 position)
+{
+    if (position >= count())
+        readKeys(position + 1);
+    return position >= 0 && position < count();
 }
 
 PreparedStatement& KeysetCursor::describing()
 {
-    return connection_.cached(pageSql_);
+    return connection_->cached(pageSql_);
 }
 
-qint64 KeysetCursor::positionOf(Bookmark key) const
+qint64 KeysetCursor::positionOf(Bookmark key)
 {
-    const auto it = std::find(keys_.begin(), keys_.end(), key);
+    auto it = std::find(keys_.begin(), keys_.end(), key);
+    if (it == keys_.end() && !populated()) {
+        const size_t searched = keys_.size();
+        populate();
+        it = std::find(keys_.begin() + qint64(searched), keys_.end(), key);
+    }
     return it == keys_.end() ? -1 : qint64(it - keys_.begin());
 }
 
@@ -62,9 +90,9 @@ RowValues KeysetCursor::row(qint64 position)
 {
     if (position < 0 || position >= count())
         return nullptr;
-    if (generation_ != connection_.generation()) {
+    if (generation_ != connection_->generation()) {
         dropPages();
-        generation_ = connection_.generation();
+        generation_ = connection_->generation();
     }
     Page& p = page(position / PageSize);
     const size_t slot = size_t(position % PageSize);
@@ -114,7 +142,7 @@ void KeysetCursor::readPage(qint64 index, Page& p)
     const qint64 span = last > first ? keys_[size_t(last - 1)] - keys_[size_t(first)] + 1 : 0;
     const bool byRange = rising && span <= 2 * (last - first);
 
-    PreparedStatement& statement = byRange ? connection_.cached(rangeSql_) : describing();
+    PreparedStatement& statement = byRange ? connection_->cached(rangeSql_) : describing();
     statement.reset();
     statement.bindAll(source_.values);
     const int base = source_.parameterCount();
@@ -166,6 +194,7 @@ void KeysetCursor::removeKey(Bookmark key)
 
 void KeysetCursor::appendKey(Bookmark key)
 {
+    populate();   // a new record joins the set after all the others
     keys_.push_back(key);
     forget(key);
 }

@@ -8,9 +8,13 @@
 
 #include <QVariant>
 
+#include "platform/engine/Connection.h"
+
+#include <limits>
 #include <list>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -25,17 +29,24 @@ using RowValues = const QVariant*;
 
 class RecordCursor {
 public:
+    explicit RecordCursor(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
     virtual ~RecordCursor() = default;
 
-    // Rows known now; a stream knows the rows it has read.
+    // Rows known now; a stream knows the rows it has read, a keyset the keys it has read.
     virtual qint64 count() const = 0;
+    // Whether every row is known; populate() makes them known (a stream stays as it is).
+    virtual bool populated() const { return true; }
+    virtual void populate() {}
     // Makes row `position` known if it exists (a stream reads on up to it).
     virtual bool reach(qint64 position) = 0;
     // Values of a row; nullptr when the row has gone from the table since the set opened.
     virtual RowValues row(qint64 position) = 0;
     virtual Bookmark key(qint64 position) const = 0;
-    virtual qint64 positionOf(Bookmark key) const = 0;
+    virtual qint64 positionOf(Bookmark key) = 0;
     virtual bool keyed() const { return false; }
+    // False when some base row appears more than once (a join that repeats rows): such a
+    // result cannot be edited by key.
+    virtual bool keysUnique() const { return true; }
 
     // Column descriptions come from the statement that reads rows.
     virtual PreparedStatement& describing() = 0;
@@ -44,21 +55,26 @@ public:
     virtual void removeKey(Bookmark) {}
     virtual void appendKey(Bookmark) {}
     virtual void forget(Bookmark) {}
+
+protected:
+    std::shared_ptr<Connection> connection_;   // kept open while the set reads from it
 };
 
-// The keys of all rows, read once; the values of a page of rows read by key when needed.
-class KeysetCursor final : public RecordCursor {
+// The keys of all rows, read as they are needed (all at once under a rollback journal); the
+// values of a page of rows read by key when needed.
+class KeysetCursor final : public RecordCursor, private Connection::PendingRead {
 public:
-    KeysetCursor(Connection& connection, const RecordSource& source);
-    // False when some base row appears more than once (a join that repeats rows): such a
-    // result cannot be edited by key.
-    bool keysUnique() const { return unique_; }
+    KeysetCursor(std::shared_ptr<Connection> connection, const RecordSource& source);
+    ~KeysetCursor() override;
+    bool keysUnique() const override { return unique_; }
 
     qint64 count() const override { return qint64(keys_.size()); }
-    bool reach(qint64 position) override { return position >= 0 && position < count(); }
+    bool populated() const override { return !keyReader_; }
+    void populate() override { readKeys(std::numeric_limits<qint64>::max()); }
+    bool reach(qint64 position) override;
     RowValues row(qint64 position) override;
     Bookmark key(qint64 position) const override { return keys_[size_t(position)]; }
-    qint64 positionOf(Bookmark key) const override;
+    qint64 positionOf(Bookmark key) override;
     bool keyed() const override { return true; }
     PreparedStatement& describing() override;
 
@@ -74,12 +90,17 @@ private:
     Page& page(qint64 index);
     void readPage(qint64 index, Page& page);
     void dropPages();
+    // Reads keys until `count` are known or there are no more.
+    void readKeys(qint64 count);
+    void finish() override { populate(); }
 
-    Connection& connection_;
     RecordSource source_;
     QString pageSql_;
     QString rangeSql_;
     std::vector<qint64> keys_;
+    std::unique_ptr<PreparedStatement> keyReader_;   // while keys remain to be read
+    std::vector<bool> seen_;                         // keys met so far, for repeats
+    std::unordered_set<qint64> seenLarge_;
     bool unique_ = true;
     int columns_ = 0;
     std::unordered_map<qint64, std::pair<Page, std::list<qint64>::iterator>> pages_;
@@ -92,12 +113,12 @@ private:
 // Every row read at once and kept.
 class SnapshotCursor final : public RecordCursor {
 public:
-    SnapshotCursor(Connection& connection, const RecordSource& source);
+    SnapshotCursor(std::shared_ptr<Connection> connection, const RecordSource& source);
     qint64 count() const override { return qint64(rows_.size()); }
     bool reach(qint64 position) override { return position >= 0 && position < count(); }
     RowValues row(qint64 position) override { return rows_[size_t(position)].data(); }
     Bookmark key(qint64 position) const override { return position; }
-    qint64 positionOf(Bookmark key) const override { return key >= 0 && key < count() ? key : -1; }
+    qint64 positionOf(Bookmark key) override { return key >= 0 && key < count() ? key : -1; }
     PreparedStatement& describing() override { return *statement_; }
 
 private:
@@ -108,12 +129,12 @@ private:
 // Rows read one after another; only the current one is kept.
 class ForwardCursor final : public RecordCursor {
 public:
-    ForwardCursor(Connection& connection, const RecordSource& source);
+    ForwardCursor(std::shared_ptr<Connection> connection, const RecordSource& source);
     qint64 count() const override { return read_; }
     bool reach(qint64 position) override;
     RowValues row(qint64 position) override;
     Bookmark key(qint64 position) const override { return position; }
-    qint64 positionOf(Bookmark key) const override { return key == read_ - 1 ? key : -1; }
+    qint64 positionOf(Bookmark key) override { return key == read_ - 1 ? key : -1; }
     PreparedStatement& describing() override { return *statement_; }
 
 private:

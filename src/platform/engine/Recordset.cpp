@@ -62,7 +62,7 @@ Recordset::~Recordset() = default;
 
 void Recordset::open()
 {
-    Connection& connection = database_->connection();
+    const std::shared_ptr<Connection> connection = database_->sharedConnection();
     const bool forwardOnly = type_ == dbOpenForwardOnly || (options_ & dbForwardOnly);
     if (forwardOnly) {
         type_ = dbOpenForwardOnly;
@@ -134,13 +134,21 @@ void Recordset::describeFields()
     }
 }
 
-bool Recordset::Updatable() const { return open_ && updatable_; }
+bool Recordset::Updatable() const { return open_ && mayChange(); }
+
+bool Recordset::mayChange() const
+{
+    // Keys read later may show that a join repeats rows: such a set is read-only from then.
+    return updatable_ && cursor_->keysUnique();
+}
 QString Recordset::Name() const { return source_->name; }
 
 void Recordset::checkOpen() const
 {
     if (!open_)
         throw EngineError(err::ObjectInvalid, QStringLiteral("The record set is closed."));
+    if (!database_->IsOpen())
+        throw EngineError(err::ObjectInvalid, QStringLiteral("The database of the record set is closed."));
 }
 
 qint64 Recordset::here()
@@ -211,6 +219,7 @@ void Recordset::MoveLast()
     discardEdit();
     if (type_ == dbOpenForwardOnly)
         throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot move to its last record."));
+    cursor_->populate();
     moveTo(cursor_->count() - 1);
 }
 
@@ -251,7 +260,29 @@ void Recordset::Move(qint64 rows)
 qint64 Recordset::RecordCount() const
 {
     checkOpen();
+    cursor_->populate();
     return cursor_->count();
+}
+
+qint64 Recordset::KnownRecordCount() const
+{
+    checkOpen();
+    return cursor_->count();
+}
+
+bool Recordset::IsPopulated() const
+{
+    checkOpen();
+    return cursor_->populated();
+}
+
+void Recordset::Populate(qint64 records)
+{
+    checkOpen();
+    if (records < 0)
+        cursor_->populate();
+    else
+        cursor_->reach(records - 1);
 }
 
 qint64 Recordset::AbsolutePosition() const
@@ -370,7 +401,7 @@ qint64 Recordset::PositionOf(Bookmark bookmark)
 void Recordset::AddNew()
 {
     checkOpen();
-    if (!updatable_)
+    if (!mayChange())
         throw EngineError(err::ReadOnly, QStringLiteral("The record set '%1' cannot be updated.").arg(source_->name));
     discardEdit();
     editBuffer_.assign(fields_.size(), QVariant());
@@ -382,7 +413,7 @@ void Recordset::Edit()
 {
     here();
     checkCurrent();
-    if (!updatable_)
+    if (!mayChange())
         throw EngineError(err::ReadOnly, QStringLiteral("The record set '%1' cannot be updated.").arg(source_->name));
     const RowValues row = cursor_->row(position_);
     if (!row)
@@ -496,7 +527,7 @@ void Recordset::Delete()
 {
     here();
     checkCurrent();
-    if (!updatable_ || !database_->mayWrite(baseTable(), Change::Delete))
+    if (!mayChange() || !database_->mayWrite(baseTable(), Change::Delete))
         throw EngineError(err::ReadOnly, QStringLiteral("Records of '%1' cannot be deleted here.").arg(source_->name));
     discardEdit();
     Connection& connection = database_->connection();
@@ -541,6 +572,7 @@ bool Recordset::findFrom(qint64 start, const QString& criteria)
         while (positions.step())
             matching.insert(positions.columnInt(0));
     }
+    cursor_->populate();
     for (qint64 p = std::max<qint64>(start, 0); p < cursor_->count(); ++p) {
         if (matching.count(cursor_->key(p))) {
             discardEdit();

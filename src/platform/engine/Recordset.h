@@ -63,6 +63,12 @@ public:
     // Records known to the set: all of them for a dynaset and a snapshot; for a forward-only
     // set, those read so far.
     qint64 RecordCount() const;
+    // A large dynaset reads its keys as they are needed: the records known so far, whether
+    // all are known, and reading on (up to `records` known, or all for -1). RecordCount()
+    // and MoveLast() read them all.
+    qint64 KnownRecordCount() const;
+    bool IsPopulated() const;
+    void Populate(qint64 records = -1);
     // Position of the current record, 0-based; -1 before the first and after the last.
     qint64 AbsolutePosition() const;
     void setAbsolutePosition(qint64 position);
@@ -118,6 +124,7 @@ private:
     void open();
     void checkOpen() const;
     void checkCurrent() const;
+    bool mayChange() const;
     qint64 here();                      // the current position, followed by key
     void moveTo(qint64 position);
     void discardEdit();

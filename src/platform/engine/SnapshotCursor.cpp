@@ -18,8 +18,9 @@ Row readRow(const PreparedStatement& statement)
 
 } // namespace
 
-SnapshotCursor::SnapshotCursor(Connection& connection, const RecordSource& source)
-    : statement_(std::make_unique<PreparedStatement>(connection, source.selectSql()))
+SnapshotCursor::SnapshotCursor(std::shared_ptr<Connection> connection, const RecordSource& source)
+    : RecordCursor(std::move(connection)),
+      statement_(std::make_unique<PreparedStatement>(*connection_, source.selectSql()))
 {
     statement_->bindAll(source.values);
     while (statement_->step())
@@ -27,8 +28,9 @@ SnapshotCursor::SnapshotCursor(Connection& connection, const RecordSource& sourc
     statement_->reset();
 }
 
-ForwardCursor::ForwardCursor(Connection& connection, const RecordSource& source)
-    : statement_(std::make_unique<PreparedStatement>(connection, source.selectSql()))
+ForwardCursor::ForwardCursor(std::shared_ptr<Connection> connection, const RecordSource& source)
+    : RecordCursor(std::move(connection)),
+      statement_(std::make_unique<PreparedStatement>(*connection_, source.selectSql()))
 {
     statement_->bindAll(source.values);
 }

@@ -22,6 +22,7 @@ QString savepointName(int level) { return QStringLiteral("tv_trans_%1").arg(leve
 // Brings a database to the workspace's transaction level.
 void enterLevels(Connection& connection, int from, int to)
 {
+    connection.finishPendingReads();
     for (int level = from + 1; level <= to; ++level)
         connection.exec(level == 1 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepointName(level));
 }

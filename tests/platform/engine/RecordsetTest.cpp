@@ -1,7 +1,11 @@
 #include "EngineErrors.h"
 #include "ShipmentFixture.h"
 
+#include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
+
+#include <set>
 
 #include <QDate>
 
@@ -231,4 +235,76 @@ TEST_F(RecordsetTest, EmptySetIsAtBothEnds)
     EXPECT_TRUE(rs->IsEOF());
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(engineErrorOf([&] { rs->Fields(0).Value(); }), err::NoCurrentRecord);
+}
+
+// A large set reads its keys as they are needed, and finishes reading before anything
+// writes, so that a write cannot move rows under the reading statement.
+class LargeSetTest : public ShipmentFixture {
+protected:
+    void fill(int rows)
+    {
+        auto insert = db->CreateQueryDef(QString(), QStringLiteral("INSERT INTO Shipments (Customer, Quantity) VALUES ([c], [q])"));
+        Workspace& ws = dbEngine.Workspaces(0);
+        ws.BeginTrans();
+        for (int i = 0; i < rows; ++i) {
+            insert->Parameters(QStringLiteral("c")).setValue(QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+            insert->Parameters(QStringLiteral("q")).setValue(i);
+            insert->Execute();
+        }
+        ws.CommitTrans();
+        db->Execute(QStringLiteral("CREATE INDEX ByQuantity ON Shipments (Quantity)"));
+    }
+};
+
+TEST_F(LargeSetTest, KeysAreReadAsNeededAndAllOfThemWhenCounted)
+{
+    fill(5000);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY Quantity"));
+    EXPECT_FALSE(rs->IsPopulated());
+    EXPECT_LT(rs->KnownRecordCount(), 5000);
+    rs->setAbsolutePosition(3000);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Quantity")).Value().toInt(), 3000);
+    EXPECT_EQ(rs->RecordCount(), 5000);
+    EXPECT_TRUE(rs->IsPopulated());
+    rs->MoveLast();
+    EXPECT_EQ(rs->Fields(QStringLiteral("Quantity")).Value().toInt(), 4999);
+}
+
+TEST_F(LargeSetTest, AWriteFinishesTheReadingFirstSoNoRowIsSeenTwiceOrLost)
+{
+    fill(5000);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY Quantity"));
+    ASSERT_FALSE(rs->IsPopulated());
+    // Moves the first rows to the end of the order the keys are read in.
+    db->Execute(QStringLiteral("UPDATE Shipments SET Quantity = Quantity + 100000 WHERE Quantity < 500"));
+    EXPECT_TRUE(rs->IsPopulated());
+    EXPECT_EQ(rs->RecordCount(), 5000);
+    EXPECT_TRUE(rs->Updatable());
+    std::set<qint64> ids;
+    for (rs->MoveFirst(); !rs->IsEOF(); rs->MoveNext())
+        ids.insert(rs->Fields(QStringLiteral("ShipmentID")).Value().toLongLong());
+    EXPECT_EQ(ids.size(), 5000u);
+}
+
+TEST_F(LargeSetTest, ABookmarkBeyondTheKeysReadSoFarIsFound)
+{
+    fill(5000);
+    auto all = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY Quantity"));
+    all->MoveLast();
+    const Bookmark last = all->bookmark();
+    auto fresh = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY Quantity"));
+    fresh->setBookmark(last);
+    EXPECT_EQ(fresh->Fields(QStringLiteral("Quantity")).Value().toInt(), 4999);
+}
+
+TEST_F(LargeSetTest, UnderARollbackJournalAllKeysAreReadAtOpen)
+{
+    fill(5000);
+    db->Close();
+    DBEngine remote;
+    remote.setNetworkFileSystemProbe([](const QString&) { return true; });
+    remote.setNoticeHandler([](const QString&) {});
+    auto rs = remote.OpenDatabase(path)->OpenRecordset(QStringLiteral("SELECT * FROM Shipments"));
+    EXPECT_TRUE(rs->IsPopulated());
+    EXPECT_EQ(rs->KnownRecordCount(), 5000);
 }
