@@ -1,0 +1,44 @@
+#include "data/ShipmentViews.h"
+
+#include <stdexcept>
+
+namespace views {
+namespace {
+
+const QString cancelButton = QStringLiteral("&Cancel Ship");
+const QString cancelMenu = QStringLiteral("Cancel Shipment");
+const QString actualShipDate = QStringLiteral("Actual Ship Date");
+
+} // namespace
+
+const std::array<ShipmentView, 6>& shipmentViews()
+{
+    static const std::array<ShipmentView, 6> all = {{
+        {1, QStringLiteral("Today"), QStringLiteral("Today's shipments"),
+         QStringLiteral("Shipments.OKToShip = Yes AND Shipments.Canceled = No"),
+         QStringLiteral("Shipments for "), cancelButton, cancelMenu, actualShipDate},
+        {2, QStringLiteral("All"), QStringLiteral("All shipments, regardless of status"), QString(),
+         QStringLiteral("All Shipments for "), cancelButton, cancelMenu, actualShipDate},
+        {3, QStringLiteral("Scheduled"), QStringLiteral("On-time scheduled shipments only"),
+         QStringLiteral("Shipments.Late <> Yes AND Shipments.ActShipDate IS NULL AND Shipments.Canceled = No"),
+         QStringLiteral("Scheduled Shipments for "), cancelButton, cancelMenu, actualShipDate},
+        {4, QStringLiteral("Late"), QStringLiteral("Late shipments only"), QStringLiteral("Shipments.Late = Yes"),
+         QStringLiteral("Late Shipments as of "), cancelButton, cancelMenu, actualShipDate},
+        {5, QStringLiteral("Shipped"), QStringLiteral("Only shipments that have already been shipped"),
+         QStringLiteral("Shipments.ActShipDate IS NOT NULL"), QStringLiteral("Orders Shipped as of "), cancelButton,
+         cancelMenu, actualShipDate},
+        {6, QStringLiteral("Canceled"), QStringLiteral("Canceled shipments only"),
+         QStringLiteral("Shipments.Canceled = Yes"), QStringLiteral("Orders Canceled on "), QStringLiteral("&Delete"),
+         QStringLiteral("Delete Canceled Shipment"), QStringLiteral("Cancel Date")},
+    }};
+    return all;
+}
+
+const ShipmentView& shipmentView(int tabIndex)
+{
+    if (tabIndex < 1 || tabIndex > int(shipmentViews().size()))
+        throw std::out_of_range("a shipment view's tab index is 1 to 6");
+    return shipmentViews()[size_t(tabIndex - 1)];
+}
+
+} // namespace views
