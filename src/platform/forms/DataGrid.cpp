@@ -308,6 +308,7 @@ void DataGrid::showRecordset()
 
 void DataGrid::followRecord()
 {
+    model_->followKnownRecords();   // a move to the end reads every key
     if (moving_)
         return; // the user moved the grid, and the record follows it
     const int row = recordRow();

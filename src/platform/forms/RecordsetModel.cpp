@@ -1,5 +1,7 @@
 #include "platform/forms/RecordsetModel.h"
 
+#include <QScopedValueRollback>
+
 #include "platform/engine/EngineError.h"
 
 #include <climits>
@@ -30,6 +32,7 @@ Column& RecordsetModel::addColumn(const QString& caption, const QString& dataFie
 
 void RecordsetModel::setRecordset(std::shared_ptr<engine::Recordset> recordset)
 {
+    const QScopedValueRollback resetting(announcing_, true);
     beginResetModel();
     recordset_ = std::move(recordset);
     cache_.clear();
@@ -86,7 +89,7 @@ int RecordsetModel::recordCount() const
 {
     if (!recordset_ || !recordset_->IsOpen())
         return 0;
-    return int(std::min<qint64>(recordset_->RecordCount(), INT_MAX - 1));
+    return int(std::min<qint64>(recordset_->KnownRecordCount(), INT_MAX - 1));
 }
 
 int RecordsetModel::pendingRow() const
@@ -150,23 +153,48 @@ QString RecordsetModel::textAt(int row, int column) const
 
 void RecordsetModel::recordWritten(qint64 position, bool added)
 {
-    if (added && position != records_) {
-        reload(); // not appended at the end: count and read again
-        return;
-    }
     if (added) {
-        // Before the new-row line, which stays last.
-        beginInsertRows(QModelIndex(), records_, records_);
-        ++records_;
-        endInsertRows();
+        followKnownRecords();   // adding made the set read all its keys, the new one last
+        if (position != records_ - 1) {
+            reload(); // not appended at the end: count and read again
+            return;
+        }
     }
     cache_.forget(position);
     emit dataChanged(index(int(position), 0), index(int(position), columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, int(position), int(position));
 }
 
+void RecordsetModel::followKnownRecords()
+{
+    const int known = recordCount();
+    if (known <= records_)
+        return;
+    // Before the new-row line, which stays last.
+    const QScopedValueRollback inserting(announcing_, true);
+    beginInsertRows(QModelIndex(), records_, known - 1);
+    records_ = known;
+    endInsertRows();
+}
+
+bool RecordsetModel::canFetchMore(const QModelIndex& parent) const
+{
+    // Not from inside our own reset or insertion: those who hear of it fetch once it is over.
+    return !announcing_ && !parent.isValid() && recordset_ && recordset_->IsOpen() && !recordset_->IsPopulated();
+}
+
+void RecordsetModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    constexpr qint64 Step = 16384;   // keys: a fraction of a millisecond each
+    recordset_->Populate(qint64(records_) + Step);
+    followKnownRecords();
+}
+
 void RecordsetModel::reload()
 {
+    const QScopedValueRollback resetting(announcing_, true);
     beginResetModel();
     cache_.clear();
     records_ = recordCount();

@@ -48,6 +48,9 @@ public:
     void recordWritten(qint64 position, bool added);
     // Counts and reads the record set again (after records were deleted).
     void reload();
+    // Takes in the records the record set has come to know since (a large set reads its
+    // keys as they are needed, and all of them when it is counted or moved to its end).
+    void followKnownRecords();
     size_t cachedRows() const { return cache_.size(); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -55,6 +58,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     void bindFields();
@@ -71,6 +76,7 @@ private:
     int records_ = 0;
     bool allowAddNew_ = false;
     int currentRow_ = -1;
+    bool announcing_ = false;
     mutable RowCache cache_;
 };
 

@@ -372,8 +372,14 @@ TEST_F(DataGridTest, ALargeViewIsReadOnlyWhereItIsShown)
     tester.reset(); // it visits every cell of the model
     sample.doubleRows(16); // 196608 rows
     data->Refresh();
-    ASSERT_EQ(grid->model()->rowCount(), 3 << 16);
+    // The grid opens on the records known so far, and learns of more as it scrolls down.
+    const int first = grid->model()->rowCount();
+    EXPECT_LT(first, 3 << 16);
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid->model()->rowCount(), first);
     data->moveLast();
+    EXPECT_EQ(grid->model()->rowCount(), 3 << 16);
     grid->viewport()->grab();
     EXPECT_EQ(grid->currentRow(), (3 << 16) - 1);
     EXPECT_EQ(grid->cellText(0), "Gamma");

@@ -64,9 +64,12 @@ TEST_F(RecordsetModelTest, ReadsOnlyTheRowsShownAndKeepsFewOfThem)
 {
     sample.doubleRows(13); // 24576 rows
     open();
+    EXPECT_LT(model.rowCount(), 3 << 13) << "the keys are read as they are needed";
+    while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
     EXPECT_EQ(model.rowCount(), 3 << 13);
     const size_t opened = model.cachedRows();
-    EXPECT_LE(opened, 1u); // the model tester looks at the first row
+    EXPECT_LE(opened, 4u); // the model tester looks at the first row after each change
 
     EXPECT_EQ(text(model.rowCount() - 1, 0), "Gamma");
     EXPECT_EQ(model.cachedRows(), opened + 1);
