@@ -3,6 +3,8 @@
 #include "app/settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
 
+#include <cstdlib>
+
 namespace basGlobals {
 
 std::unique_ptr<CKelvaneOptions> SharedOptions;
@@ -17,6 +19,13 @@ engine::DBEngine& Engine()
 {
     static engine::DBEngine dbEngine;
     return dbEngine;
+}
+
+void EndProgram()
+{
+    // Settings are written as they change and every database change is committed when it
+    // is made, so nothing is waiting to be saved.
+    std::exit(EXIT_SUCCESS);
 }
 
 } // namespace basGlobals

@@ -51,4 +51,7 @@ void LoadLateReasons();
 void EnableCommand(qint16 code, bool enabled);
 void ShowFieldHelp(const QString& windowName, qint16 columnIndex, QStatusBar* statusBar = nullptr);
 
+// Ends the program at once: no question, and no closing events of the windows.
+[[noreturn]] void EndProgram();
+
 } // namespace basGlobals

@@ -4,10 +4,12 @@
 // status bar; its commands open the other windows and forward the Edit commands to the
 // shipments window. Members carry the names the rest of the program knows them by.
 
+#include <QList>
 #include <QMainWindow>
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -15,10 +17,19 @@ class QToolBar;
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // Initializes: the shared options and the engine's workgroup file and default account.
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
+    // Start-up: login, then the working windows on the selected tab for the calendar's date.
+    // Cancelling the login ends the program.
+    void load();
+
     QMdiArea* mdiArea() const { return mdiArea_; }
+    // Adds a child window (deleted when it is closed) and returns its frame in the area.
+    QMdiSubWindow* addChildWindow(QWidget* form, Qt::WindowFlags flags = {});
+    // Shows a child window and makes it the active one.
+    void showChildWindow(QWidget& form);
 
     // Menus and items (objectName = member name)
     QMenu* mnuFile = nullptr;
@@ -51,6 +62,32 @@ public:
     QToolBar* tlbrToolbar = nullptr;
     QStatusBar* sbStatus = nullptr;
 
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void createMenus();
+    void createToolbar();
+    void listChildWindows();
+
+    // Start-up steps
+    void flagLateShipments();
+    void applyViewSettings();
+
+    // Commands
+    void showShipments();
+    void showCalendar();
+    void toggleBar(QWidget* bar, QAction* item, const QString& settingKey);
+    void showColumnSet(bool sales);
+    void chooseColumnSet(bool sales);
+    void setHighlightLine(bool on);
+    void toggleAutoRefresh();
+    void setDefaultColumnWidths();
+    void setDefaultRowHeight();
+    void refreshWhenPending();
+
     QMdiArea* mdiArea_ = nullptr;
+    QList<QAction*> windowListActions_;
 };

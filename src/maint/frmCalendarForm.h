@@ -10,9 +10,13 @@ class QPushButton;
 class frmCalendarForm : public QWidget {
     Q_OBJECT
 public:
+    // Loads on today's date.
     explicit frmCalendarForm(QWidget* parent = nullptr);
     ~frmCalendarForm() override;
 
     QCalendarWidget* calCalendar = nullptr;
     QPushButton* cmdShowToday = nullptr;
+
+private:
+    void showToday();
 };

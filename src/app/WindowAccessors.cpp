@@ -1,0 +1,41 @@
+// The frame and the calendar window, each made on first use and again after it was closed.
+
+#include "app/basGlobals.h"
+#include "app/frmMain.h"
+#include "maint/frmCalendarForm.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace basGlobals {
+
+namespace {
+
+QPointer<frmMain> mainForm;
+QPointer<frmCalendarForm> calendarForm;
+
+} // namespace
+
+frmMain& MainForm()
+{
+    if (!mainForm)
+        mainForm = new frmMain;
+    return *mainForm;
+}
+
+frmCalendarForm& CalendarForm()
+{
+    if (!calendarForm) {
+        calendarForm = new frmCalendarForm;
+        // A small fixed tool window at the frame's top left corner.
+        QMdiSubWindow* child = MainForm().addChildWindow(
+            calendarForm, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        child->setFixedSize(child->sizeHint());
+        child->move(0, 0);
+    }
+    return *calendarForm;
+}
+
+bool CalendarFormLoaded() { return !calendarForm.isNull(); }
+
+} // namespace basGlobals

@@ -1,0 +1,87 @@
+#include "app/frmMain.h"
+
+#include "app/SharedOptionsSetup.h"
+#include "app/basGlobals.h"
+#include "platform/forms/Twips.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void registerResources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+
+// The frame's designed size, in twips: room for the calendar and the shipments window.
+constexpr double designedWidth = 12900;
+constexpr double designedHeight = 9000;
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent)
+    , mdiArea_(new QMdiArea(this))
+{
+    registerResources();
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Tarvelo"));
+    resize(forms::twipsToPixels(designedWidth, Qt::Horizontal),
+           forms::twipsToPixels(designedHeight, Qt::Vertical));
+    mdiArea_->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(mdiArea_);
+    createMenus();
+    createToolbar();
+    sbStatus = statusBar();
+    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+
+    app::createSharedOptions();
+}
+
+frmMain::~frmMain() = default;
+
+QMdiSubWindow* frmMain::addChildWindow(QWidget* form, Qt::WindowFlags flags)
+{
+    QMdiSubWindow* child = mdiArea_->addSubWindow(form, flags);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    return child;
+}
+
+void frmMain::showChildWindow(QWidget& form)
+{
+    form.show();
+    if (auto* child = qobject_cast<QMdiSubWindow*>(form.parentWidget()))
+        mdiArea_->setActiveSubWindow(child);
+}
+
+bool frmMain::event(QEvent* event)
+{
+    // The status bar's first panel holds the help of the current grid column; menus passing
+    // over their items must not wipe it.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    refreshWhenPending();
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A restore from minimized need not change the size, yet it is a resize of the frame.
+    if (event->type() == QEvent::WindowStateChange)
+        refreshWhenPending();
+}
+
+void frmMain::refreshWhenPending()
+{
+    if (isMinimized() || !basGlobals::RefreshPending)
+        return;
+    basGlobals::RefreshShipmentView();
+    basGlobals::RefreshPending = false;
+}

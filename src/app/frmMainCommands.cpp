@@ -1,0 +1,79 @@
+// The frame's commands on the windows and on the view options.
+
+#include "app/ViewSettings.h"
+#include "app/basGlobals.h"
+#include "app/frmMain.h"
+#include "app/settings/SettingsStore.h"
+#include "maint/frmCalendarForm.h"
+#include "platform/forms/DataGrid.h"
+#include "platform/forms/WaitCursor.h"
+#include "shipments/frmShipments.h"
+
+#include <QAction>
+#include <QTimer>
+
+using namespace app::view;
+
+void frmMain::showShipments() { showChildWindow(basGlobals::ShipmentsForm()); }
+
+void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
+
+void frmMain::toggleBar(QWidget* bar, QAction* item, const QString& settingKey)
+{
+    bar->setVisible(bar->isHidden());
+    const bool shown = !bar->isHidden();
+    item->setChecked(shown);
+    settings::WriteSetting(Application, ViewSection, settingKey, FlagText(shown));
+}
+
+void frmMain::showColumnSet(bool sales)
+{
+    mnuViewSalesColumns->setChecked(sales);
+    mnuViewShippingColumns->setChecked(!sales);
+    basGlobals::ShipmentsForm().ApplyColumnSet(sales);
+}
+
+void frmMain::chooseColumnSet(bool sales)
+{
+    showColumnSet(sales);
+    settings::WriteSetting(Application, ViewSection, ColumnsKey,
+                           sales ? QStringLiteral("Sales") : QStringLiteral("Shipping"));
+}
+
+// The item's check has already turned over when the command runs: `on` is its new state.
+void frmMain::setHighlightLine(bool on)
+{
+    forms::WaitCursor wait;
+    mnuOptionsHighlightLine->setChecked(on);
+    basGlobals::HighlightLineOn = on;
+    if (on)
+        settings::WriteSetting(Application, HighlightLineSection, HighlightKey, FlagText(true));
+    else
+        settings::DeleteSection(Application, HighlightLineSection);
+    basGlobals::ShipmentsForm().TDBGrid1->viewport()->update();
+}
+
+void frmMain::toggleAutoRefresh()
+{
+    using basGlobals::AutoRefreshOn;
+    AutoRefreshOn = !AutoRefreshOn;
+    QTimer* timer = basGlobals::ShipmentsForm().timRefreshTimer;
+    if (AutoRefreshOn)
+        timer->start();
+    else
+        timer->stop();
+    mnuOptionsAutoRefreshEnabled->setChecked(AutoRefreshOn);
+    settings::WriteSetting(Application, RefreshSection, EnabledKey, FlagText(AutoRefreshOn));
+}
+
+void frmMain::setDefaultColumnWidths()
+{
+    settings::DeleteSection(Application, ColumnWidthsSection);
+    basGlobals::ShipmentsForm().SetDefaultColumnWidths();
+}
+
+void frmMain::setDefaultRowHeight()
+{
+    settings::DeleteSection(Application, RowHeightSection);
+    basGlobals::ShipmentsForm().SetDefaultRowHeight();
+}
