@@ -2,7 +2,7 @@
 //
 // The targets: opening a dynaset and reading its first 50 rows within 1.5x of a raw pass
 // over every row; walking every row within 2x of the raw pass; the open dynaset's resident
-// memory at most 64 bytes per row of its result.
+// memory, with every key read, at most 64 bytes per row of its result.
 
 #include "BenchBooks.h"
 
@@ -122,6 +122,7 @@ void BM_RecordSetAgainstRawSqlite(benchmark::State& state, const Source& source)
         const qint64 before = bench::residentBytes();
         const size_t heapBefore = mallinfo2().uordblks;
         auto held = open(*db, source);
+        held->Populate();   // every key read: what the set holds at most
         held->MoveFirst();
         readCurrent(*held);
         const qint64 after = bench::residentBytes();

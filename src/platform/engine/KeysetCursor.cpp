@@ -119,6 +119,8 @@ KeysetCursor::Page& KeysetCursor::page(qint64 index)
         recent_.pop_back();
     }
     recent_.push_front(index);
+    // A page is read whole: all its keys are known first (only the set's last page is short).
+    readKeys((index + 1) * PageSize);
     auto& entry = pages_[index];
     entry.second = recent_.begin();
     lastIndex_ = -1;

@@ -270,6 +270,14 @@ TEST_F(LargeSetTest, KeysAreReadAsNeededAndAllOfThemWhenCounted)
     EXPECT_EQ(rs->Fields(QStringLiteral("Quantity")).Value().toInt(), 4999);
 }
 
+TEST_F(LargeSetTest, EveryRowReadsWhileTheKeysAreStillBeingRead)
+{
+    fill(5000);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY Quantity"));
+    for (int expected = 0; !rs->IsEOF(); rs->MoveNext(), ++expected)
+        ASSERT_EQ(rs->Fields(QStringLiteral("Quantity")).Value().toInt(), expected);
+}
+
 TEST_F(LargeSetTest, AWriteFinishesTheReadingFirstSoNoRowIsSeenTwiceOrLost)
 {
     fill(5000);
