@@ -1,0 +1,150 @@
+#include "maint/frmTruckLines.h"
+
+#include "app/basGlobals.h"
+#include "app/frmMain.h"
+#include "app/settings/CKelvaneOptions.h"
+#include "data/FieldHelp.h"
+#include "data/Schema.h"
+#include "platform/engine/EngineError.h"
+#include "platform/forms/DataGrid.h"
+#include "platform/forms/DataSource.h"
+#include "platform/forms/Twips.h"
+#include "platform/forms/WaitCursor.h"
+#include "search/basUtilityFunctions.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The designed sizes, in twips.
+constexpr double designedWidth = 6300;
+constexpr double designedHeight = 4500;
+constexpr double abbreviationWidth = 1335;
+constexpr double nameWidth = 4155;
+
+QPushButton* commandButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QPointer<frmTruckLines> truckLinesForm;
+
+} // namespace
+
+frmTruckLines::frmTruckLines(QWidget* parent)
+    : QWidget(parent),
+      TDBGrid1(new forms::DataGrid(this)),
+      datTruckLines(new forms::DataSource(basGlobals::Engine(), this)),
+      cmdClose(commandButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), this)),
+      cmdUpdate(commandButton(QStringLiteral("cmdUpdate"), QStringLiteral("Update"), this)),
+      cmdDelete(commandButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), this))
+{
+    setObjectName(fieldhelp::TruckLinesWindow);
+    setWindowTitle(QStringLiteral("Available Trucking Lines"));
+
+    TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+    TDBGrid1->addColumn(QStringLiteral("Abbreviation"), QStringLiteral("TruckLineAbbr")).setWidth(abbreviationWidth);
+    TDBGrid1->addColumn(QStringLiteral("Name"), QStringLiteral("TruckLineName")).setWidth(nameWidth);
+    TDBGrid1->setAllowAddNew(true);
+    datTruckLines->setObjectName(QStringLiteral("datTruckLines"));
+    datTruckLines->setRecordSource(schema::GetTruckLinesQuery);
+    TDBGrid1->setDataSource(datTruckLines);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdUpdate);
+    buttons->addWidget(cmdDelete);
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TDBGrid1, 1);
+    layout->addWidget(datTruckLines);
+    layout->addLayout(buttons);
+
+    connect(TDBGrid1, &forms::DataGrid::rowColChange, this, &frmTruckLines::showColumnHelp);
+    connect(datTruckLines, &forms::DataSource::recordChanged, this, &frmTruckLines::showTruckLineName);
+    connect(cmdUpdate, &QPushButton::clicked, TDBGrid1, &forms::DataGrid::updateRow);
+    connect(cmdDelete, &QPushButton::clicked, datTruckLines, &forms::DataSource::deleteRecord);
+    connect(cmdClose, &QPushButton::clicked, this, &frmTruckLines::closeWindow);
+}
+
+frmTruckLines::~frmTruckLines() = default;
+
+QSize frmTruckLines::sizeHint() const
+{
+    return {forms::twipsToPixels(designedWidth, Qt::Horizontal), forms::twipsToPixels(designedHeight, Qt::Vertical)};
+}
+
+void frmTruckLines::openTruckLines()
+{
+    const forms::WaitCursor wait;
+    datTruckLines->setDatabaseName(basGlobals::SharedOptions->DatabaseName());
+    datTruckLines->Refresh();
+    const bool updatable = datTruckLines->Recordset()->Updatable();
+    cmdDelete->setEnabled(updatable);
+    cmdUpdate->setEnabled(updatable);
+}
+
+void frmTruckLines::showColumnHelp()
+{
+    basGlobals::ShowFieldHelp(fieldhelp::TruckLinesWindow, qint16(TDBGrid1->currentColumn()));
+}
+
+void frmTruckLines::showTruckLineName()
+{
+    // No current record (the new-row line, an empty list) or no name: the caption stays.
+    try {
+        const QVariant name = datTruckLines->Recordset()->Fields(QStringLiteral("TruckLineName")).Value();
+        if (!name.isNull())
+            datTruckLines->setCaption(name.toString());
+    } catch (const engine::EngineError&) {
+    }
+}
+
+void frmTruckLines::closeWindow()
+{
+    // The MDI window around this one closes it first.
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        child->close();
+    else
+        close();
+}
+
+void frmTruckLines::closeEvent(QCloseEvent* event)
+{
+    // A row being edited is written first; when that is refused the window stays, with the
+    // row as the user left it.
+    if (!TDBGrid1->updateRow()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    basGlobals::LoadTruckLines();
+}
+
+frmTruckLines& TruckLinesForm()
+{
+    if (!truckLinesForm) {
+        auto form = std::make_unique<frmTruckLines>();
+        form->openTruckLines();
+        frmMain& frame = basGlobals::MainForm();
+        QMdiSubWindow* child = frame.addChildWindow(form.get());
+        child->resize(child->sizeHint());
+        QObject::connect(child, &QMdiSubWindow::windowStateChanged, form.get(),
+                         [shown = form.get()](Qt::WindowStates before, Qt::WindowStates now) {
+                             if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+                                 shown->showColumnHelp();
+                         });
+        truckLinesForm = form.release();
+        basUtilityFunctions::CenterForm(*truckLinesForm, frame);
+    }
+    return *truckLinesForm;
+}

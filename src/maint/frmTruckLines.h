@@ -1,0 +1,48 @@
+#pragma once
+
+// The truck lines window: the trucking lines the shipments grid offers, each an abbreviation
+// (what a shipment stores) and a full name, kept in a grid. Closing it reloads the shipments
+// grid's list of truck lines.
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace forms {
+class DataGrid;
+class DataSource;
+} // namespace forms
+
+class frmTruckLines : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmTruckLines(QWidget* parent = nullptr);
+    ~frmTruckLines() override;
+
+    // The designed size.
+    QSize sizeHint() const override;
+
+    // Opens the truck lines of the shipments database; Update and Delete are enabled only
+    // when the account may change them. Engine errors reach the caller.
+    void openTruckLines();
+    // The help of the grid's current column, in the frame's status bar.
+    void showColumnHelp();
+
+    // Controls (objectName = member name)
+    forms::DataGrid* TDBGrid1 = nullptr;
+    forms::DataSource* datTruckLines = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdDelete = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showTruckLineName();
+    void closeWindow();
+};
+
+// The window, made, loaded and centred in the frame on first use and again after it was
+// closed; the frame shows it. When loading fails no window is left behind.
+frmTruckLines& TruckLinesForm();
