@@ -8,6 +8,7 @@
 #include "platform/engine/EngineError.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
+#include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/WaitCursor.h"
 #include "search/basUtilityFunctions.h"
@@ -25,7 +26,7 @@ namespace {
 
 // The designed sizes, in twips.
 constexpr double designedWidth = 6300;
-constexpr double designedHeight = 4500;
+constexpr double designedHeight = 4950;
 constexpr double abbreviationWidth = 1335;
 constexpr double nameWidth = 4155;
 
@@ -69,8 +70,14 @@ frmTruckLines::frmTruckLines(QWidget* parent)
     layout->addWidget(datTruckLines);
     layout->addLayout(buttons);
 
-    connect(TDBGrid1, &forms::DataGrid::rowColChange, this, &frmTruckLines::showColumnHelp);
-    connect(datTruckLines, &forms::DataSource::recordChanged, this, &frmTruckLines::showTruckLineName);
+    connect(TDBGrid1, &forms::DataGrid::rowColChange, this, [this] {
+        showColumnHelp();
+        enableDelete();
+    });
+    connect(datTruckLines, &forms::DataSource::recordChanged, this, [this] {
+        showTruckLineName();
+        enableDelete();
+    });
     connect(cmdUpdate, &QPushButton::clicked, TDBGrid1, &forms::DataGrid::updateRow);
     connect(cmdDelete, &QPushButton::clicked, datTruckLines, &forms::DataSource::deleteRecord);
     connect(cmdClose, &QPushButton::clicked, this, &frmTruckLines::closeWindow);
@@ -88,9 +95,16 @@ void frmTruckLines::openTruckLines()
     const forms::WaitCursor wait;
     datTruckLines->setDatabaseName(basGlobals::SharedOptions->DatabaseName());
     datTruckLines->Refresh();
-    const bool updatable = datTruckLines->Recordset()->Updatable();
-    cmdDelete->setEnabled(updatable);
-    cmdUpdate->setEnabled(updatable);
+    updatable_ = datTruckLines->Recordset()->Updatable();
+    cmdUpdate->setEnabled(updatable_);
+    enableDelete();
+}
+
+void frmTruckLines::enableDelete()
+{
+    // The new-row line holds no truck line yet: the record set's current one is another row.
+    const bool onNewRowLine = TDBGrid1->recordsetModel().isNewRowLine(int(TDBGrid1->currentRow()));
+    cmdDelete->setEnabled(updatable_ && !onNewRowLine);
 }
 
 void frmTruckLines::showColumnHelp()

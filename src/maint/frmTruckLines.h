@@ -23,7 +23,8 @@ public:
     QSize sizeHint() const override;
 
     // Opens the truck lines of the shipments database; Update and Delete are enabled only
-    // when the account may change them. Engine errors reach the caller.
+    // when the account may change them, Delete not on the new-row line. Engine errors reach
+    // the caller.
     void openTruckLines();
     // The help of the grid's current column, in the frame's status bar.
     void showColumnHelp();
@@ -40,7 +41,10 @@ protected:
 
 private:
     void showTruckLineName();
+    void enableDelete();
     void closeWindow();
+
+    bool updatable_ = false;
 };
 
 // The window, made, loaded and centred in the frame on first use and again after it was
