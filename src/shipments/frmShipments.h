@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QMdiSubWindow;
 class QPushButton;
 class QTabBar;
 class QTimer;
@@ -20,6 +21,11 @@ class frmShipments : public QWidget {
 public:
     explicit frmShipments(QWidget* parent = nullptr);
     ~frmShipments() override;
+
+    // Load: binds the data sources to the shipments database and opens them, places the
+    // window in the frame and applies the stored view settings. Call it once the window is
+    // a child window of the frame.
+    void load();
 
     // Enables the commands to match the data (the current row and the view).
     void ActivateControls();
@@ -46,4 +52,26 @@ public:
 
     // The 1-based index of the selected tab (1 Today .. 6 Canceled).
     int SelectedTab() const;
+
+    // Whether the window shows the rows of the search window rather than a tab's view.
+    bool showsSearchResults() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void connectEvents();
+    QMdiSubWindow* childWindow() const;
+    void placeBesideCalendar();
+    void readViewSettings();
+    void layOut();
+    void activated();
+    void deactivated();
+    void showRowStatus();
+    QString rowStyle(qint64 row, int column) const;
+    void refreshTimerTick();
+
+    qint16 refreshTicks_ = 0;
 };

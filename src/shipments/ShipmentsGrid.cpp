@@ -1,0 +1,109 @@
+#include "shipments/ShipmentsGrid.h"
+
+#include "data/ShipmentStatus.h"
+#include "platform/forms/DataDropDown.h"
+#include "platform/forms/DataGrid.h"
+
+#include <QHeaderView>
+
+#include <array>
+
+namespace shipments {
+namespace {
+
+struct ColumnDesign {
+    const char* caption;
+    const char* field;
+    const char* format;
+    double width;             // twips
+    const char* defaultValue; // for Yes/No columns
+};
+
+const std::array<ColumnDesign, GridColumnCount> columns = {{
+    {"Work Order#", "WorkOrder", "", 1155, ""},
+    {"Customer", "Customer", "", 1770, ""},
+    {"Customer PO#", "CustomerPO", "", 1290, ""},
+    {"Job #", "JobNum", "", 930, ""},
+    {"Orvanta Part Description", "Job Description", "", 3120, ""},
+    {"Quantity", "Quantity", "", 690, ""},
+    {"Truck Line", "Carrier", "", 1080, ""},
+    {"Invoice#", "InvoiceNum", "", 765, ""},
+    {"Scheduled Ship Date", "ReqShipDate", "Short Date", 1650, ""},
+    {"Actual Ship Date", "ActShipDate", "Short Date", 1455, ""},
+    {"Parts/Box", "Parts Per Box", "", 1545, ""},
+    {"Boxes/Skid", "BoxesPerTransfer", "", 1545, ""},
+    {"Box Weight", "Box Weight", "", 1545, ""},
+    {"Box Type", "Box Type", "", 1545, ""},
+    {"PCF Code", "PCF Code", "", 1545, ""},
+    {"Late?", "Late", "Yes/No", 510, "No"},
+    {"Due to?", "LateReasonID", "", 1545, ""},
+    {"Canceled?", "Canceled", "Yes/No", 870, "No"},
+    {"Ship OK?", "OKToShip", "Yes/No", 870, "Yes"},
+    {"Comments", "Comments", "", 5850, ""},
+}};
+
+// "PCF Code", "Box Type", "Box Weight", "Boxes/Skid" and "Parts/Box": packaging data that
+// sales staff do not need.
+constexpr std::array salesHiddenColumns = {10, 11, 12, 13, 14};
+
+// The frame's defaults for columns 0 to 11; they are not the designed widths.
+constexpr std::array defaultWidths = {1154.835, 1769.953, 1289.764, 929.7639, 689.9528, 1080.0,
+                                      764.7874, 510.2362, 1649.764, 1454.74, 870.2363, 5850.142};
+
+void addYesNoList(forms::Column& column)
+{
+    forms::ValueItems& items = column.ValueItems();
+    items.setTranslate(true);
+    items.setPresentation(forms::ValuePresentation::ComboBox);
+    items.add(0, QStringLiteral("No"));
+    items.add(-1, QStringLiteral("Yes"));
+}
+
+} // namespace
+
+void addShipmentColumns(forms::DataGrid& grid)
+{
+    for (const ColumnDesign& design : columns) {
+        forms::Column& column = grid.addColumn(QString::fromUtf8(design.caption), QString::fromUtf8(design.field));
+        column.setNumberFormat(QString::fromUtf8(design.format));
+        column.setWidth(design.width);
+        if (*design.defaultValue) {
+            column.setDefaultValue(QString::fromUtf8(design.defaultValue));
+            addYesNoList(column);
+        }
+    }
+}
+
+void addRowStyles(forms::DataGrid& grid)
+{
+    grid.addStyle(rowstatus::LateStyle, {Qt::white, Qt::red});
+    grid.addStyle(rowstatus::AsapStyle, {Qt::black, Qt::yellow});
+    grid.addStyle(rowstatus::ShippedStyle, {Qt::blue, Qt::white});
+    forms::CellStyle canceled;
+    canceled.strikeOut = true;
+    grid.addStyle(rowstatus::CanceledStyle, canceled);
+}
+
+void designJobDropDown(forms::DataDropDown& dropDown)
+{
+    const QString jobNumber = QStringLiteral("Job Number");
+    dropDown.addColumn(QStringLiteral("Job #"), jobNumber);
+    dropDown.addColumn(QStringLiteral("Job Description"), QStringLiteral("Job Description"));
+    dropDown.setListField(jobNumber);
+    dropDown.setDataField(jobNumber);
+    dropDown.horizontalHeader()->hide();
+}
+
+void applyColumnSet(forms::DataGrid& grid, bool sales)
+{
+    for (const int column : salesHiddenColumns)
+        grid.Columns(column).setVisible(!sales);
+}
+
+void applyDefaultColumnWidths(forms::DataGrid& grid)
+{
+    for (size_t column = 0; column < defaultWidths.size(); ++column)
+        grid.Columns(int(column)).setWidth(defaultWidths[column]);
+}
+
+} // namespace shipments

@@ -1,0 +1,373 @@
+#include "shipments/frmShipments.h"
+
+#include "app/basGlobals.h"
+#include "app/frmMain.h"
+#include "app/settings/CKelvaneOptions.h"
+#include "data/FieldHelp.h"
+#include "data/ShipmentStatus.h"
+#include "data/ShipmentViews.h"
+#include "maint/frmCalendarForm.h"
+#include "platform/engine/EngineError.h"
+#include "platform/forms/DataDropDown.h"
+#include "platform/forms/DataGrid.h"
+#include "platform/forms/DataSource.h"
+#include "platform/forms/Prompts.h"
+#include "platform/forms/RecordsetModel.h"
+#include "platform/forms/Twips.h"
+#include "platform/forms/WaitCursor.h"
+#include "platform/runtime/Numbers.h"
+#include "shipments/DataOpening.h"
+#include "shipments/JobNumberCompletion.h"
+#include "shipments/ShipmentsGrid.h"
+#include "shipments/ShipmentsSettings.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+
+#include <algorithm>
+
+using forms::pixelsToTwips;
+using forms::setGeometryTwips;
+using forms::twipsToPixels;
+
+namespace {
+
+// Designed sizes, in twips.
+constexpr double clientWidth = 9435;
+constexpr double clientHeight = 6285;
+constexpr double minimumOuterWidth = 4365;
+constexpr double minimumOuterHeight = 2550;
+constexpr double buttonGap = 105;
+constexpr double gridTop = 360;
+constexpr double controlsLeft = 120;
+
+constexpr int refreshTickMilliseconds = 60000;
+
+const QString searchResultsCaption = QStringLiteral("Search Results");
+const QString readOnlySuffix = QStringLiteral(" (Read Only)");
+const QString jobListSource =
+    QStringLiteral("SELECT [Job Number],[Job Description] FROM [Job Lookup Table] ORDER BY [Job Number];");
+
+double widthTwips(const QWidget* widget) { return pixelsToTwips(widget->width(), Qt::Horizontal); }
+double heightTwips(const QWidget* widget) { return pixelsToTwips(widget->height(), Qt::Vertical); }
+
+QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, double left, double width = 1095)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    setGeometryTwips(button, left, 5880, width, 375);
+    return button;
+}
+
+// Menus are enabled both as a widget and as the menu bar's item.
+void setMenuEnabled(QMenu* menu, bool enabled)
+{
+    menu->setEnabled(enabled);
+    menu->menuAction()->setEnabled(enabled);
+}
+
+// The window's outer size is that of its frame in the MDI area.
+QWidget* outerWindow(QWidget* form)
+{
+    auto* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    return child ? static_cast<QWidget*>(child) : form;
+}
+
+} // namespace
+
+frmShipments::frmShipments(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmShipments"));
+    setWindowTitle(QStringLiteral("Working..."));
+    // The window's controls are designed in an 8.25-point sans-serif font.
+    QFont designedFont = font();
+    designedFont.setStyleHint(QFont::SansSerif);
+    designedFont.setPointSizeF(8.25);
+    setFont(designedFont);
+    resize(twipsToPixels(clientWidth, Qt::Horizontal), twipsToPixels(clientHeight, Qt::Vertical));
+    createControls();
+    connectEvents();
+}
+
+frmShipments::~frmShipments() = default;
+
+void frmShipments::createControls()
+{
+    // The tab strip lies under the grid and the navigation bar, so it is made first.
+    tsTab = new QTabBar(this);
+    tsTab->setObjectName(QStringLiteral("tsTab"));
+    for (const views::ShipmentView& view : views::shipmentViews()) {
+        const int tab = tsTab->addTab(view.tabCaption);
+        tsTab->setTabToolTip(tab, view.toolTip);
+    }
+
+    engine::DBEngine& dbEngine = basGlobals::Engine();
+    Data1 = new forms::DataSource(dbEngine, this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setCaption(QStringLiteral("Please Wait... Building Data Table"));
+    setGeometryTwips(Data1, controlsLeft, 5400, 9135, 345);
+
+    datJobList = new forms::DataSource(dbEngine, this);
+    datJobList->setObjectName(QStringLiteral("datJobList"));
+    datJobList->setRecordSource(jobListSource);
+    setGeometryTwips(datJobList, 360, 0, 1140, 345);
+    datJobList->hide();
+
+    tdbdJobNum = new forms::DataDropDown(this);
+    tdbdJobNum->setObjectName(QStringLiteral("tdbdJobNum"));
+    shipments::designJobDropDown(*tdbdJobNum);
+    tdbdJobNum->setDataSource(datJobList);
+
+    TDBGrid1 = new forms::DataGrid(this);
+    TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+    setGeometryTwips(TDBGrid1, controlsLeft, gridTop, 9135, 5055);
+    shipments::addShipmentColumns(*TDBGrid1);
+    TDBGrid1->Columns(shipments::JobNumberColumn).setDropDown(tdbdJobNum);
+    shipments::addRowStyles(*TDBGrid1);
+    TDBGrid1->setCellStyleProvider([this](qint64 row, int column) { return rowStyle(row, column); });
+    TDBGrid1->setAllowAddNew(true);
+    TDBGrid1->setDataSource(Data1);
+
+    cmdLateShipmentReport = addButton(this, "cmdLateShipmentReport", QStringLiteral("&Late Shipments Report"), 360, 1815);
+    cmdShipPlusMinus = addButton(this, "cmdShipPlusMinus", QStringLiteral("&Ship +/-..."), 2280);
+    cmdPrint = addButton(this, "cmdPrint", QStringLiteral("&Print Preview"), 3480);
+    cmdRefresh = addButton(this, "cmdRefresh", QStringLiteral("&Refresh"), 4680);
+    cmdMove = addButton(this, "cmdMove", QStringLiteral("&Move..."), 5880);
+    cmdDelete = addButton(this, "cmdDelete", views::shipmentView(views::TodayTab).deleteButtonCaption, 7080);
+    cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("&Update"), 8280);
+
+    const QList<QWidget*> tabOrder = {tsTab, TDBGrid1, cmdUpdate, cmdDelete, cmdMove, cmdRefresh,
+                                      cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    timRefreshTimer = new QTimer(this);
+    timRefreshTimer->setObjectName(QStringLiteral("timRefreshTimer"));
+    timRefreshTimer->setInterval(refreshTickMilliseconds);
+}
+
+void frmShipments::connectEvents()
+{
+    using namespace basGlobals;
+    connect(tsTab, &QTabBar::currentChanged, this, [] { RefreshShipmentView(); });
+    connect(cmdRefresh, &QPushButton::clicked, this, [] { RefreshShipmentView(); });
+    connect(timRefreshTimer, &QTimer::timeout, this, &frmShipments::refreshTimerTick);
+    connect(TDBGrid1, &forms::DataGrid::change, this, [] { EnableCommand(UpdateCommand, true); });
+    connect(TDBGrid1, &forms::DataGrid::rowColChange, this,
+            [this] { ShowFieldHelp(fieldhelp::ShipmentsWindow, qint16(TDBGrid1->currentColumn())); });
+    connect(TDBGrid1, &forms::DataGrid::colResize, this,
+            [this](int column) { shipments::saveColumnWidth(*TDBGrid1, column); });
+    connect(TDBGrid1, &forms::DataGrid::rowResize, this, [this] { shipments::saveRowHeight(*TDBGrid1); });
+    connect(Data1, &forms::DataSource::recordChanged, this, &frmShipments::showRowStatus);
+    connect(Data1, &forms::DataSource::error, this,
+            [this](int number) { shipments::endOnLostPermission(*Data1, number); });
+    shipments::completeJobNumbers(*TDBGrid1, shipments::JobNumberColumn, *tdbdJobNum);
+}
+
+QMdiSubWindow* frmShipments::childWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+void frmShipments::load()
+{
+    forms::WaitCursor wait;
+    const QString database = basGlobals::SharedOptions->DatabaseName();
+    Data1->setDatabaseName(database);
+    datJobList->setDatabaseName(database);
+    shipments::openShipmentsData(*Data1);
+    // The job list is opened the way the main data source could be.
+    datJobList->setReadOnly(Data1->ReadOnly());
+    datJobList->setRecordsetType(Data1->RecordsetType());
+    datJobList->Refresh();
+
+    if (QMdiSubWindow* child = childWindow()) {
+        connect(child, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+            if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+                activated();
+            else if (before.testFlag(Qt::WindowActive) && !now.testFlag(Qt::WindowActive))
+                deactivated();
+        });
+    }
+    placeBesideCalendar();
+    readViewSettings();
+}
+
+void frmShipments::placeBesideCalendar()
+{
+    frmMain& frame = basGlobals::MainForm();
+    // Before the frame is first shown its layout has not given the MDI area its size yet.
+    if (QLayout* frameLayout = frame.layout())
+        frameLayout->activate();
+    const QSize inner = frame.mdiArea()->contentsRect().size();
+    const int calendarWidth = outerWindow(&basGlobals::CalendarForm())->width();
+    outerWindow(this)->setGeometry(calendarWidth, 0, inner.width() - calendarWidth, inner.height());
+}
+
+void frmShipments::readViewSettings()
+{
+    using namespace basGlobals;
+    shipments::restoreColumnWidths(*TDBGrid1);
+    forms::Column& jobNumbers = TDBGrid1->Columns(shipments::JobNumberColumn);
+    forms::Column& descriptions = TDBGrid1->Columns(shipments::JobDescriptionColumn);
+    tdbdJobNum->Columns(0).setWidth(jobNumbers.Width());
+    tdbdJobNum->Columns(1).setWidth(descriptions.Width());
+    shipments::restoreRowHeight(*TDBGrid1);
+
+    frmMain& frame = MainForm();
+    if (const std::optional<bool> highlight = shipments::storedHighlightLine()) {
+        HighlightLineOn = *highlight;
+        frame.mnuOptionsHighlightLine->setChecked(*highlight);
+    }
+    RefreshInterval = shipments::storedRefreshInterval();
+    if (RefreshInterval == 0)
+        frame.mnuOptionsAutoRefreshEnabled->setEnabled(false);
+    AutoRefreshOn = shipments::storedAutoRefresh();
+    if (AutoRefreshOn)
+        timRefreshTimer->start();
+    else
+        timRefreshTimer->stop();
+    frame.mnuOptionsAutoRefreshEnabled->setChecked(AutoRefreshOn);
+}
+
+void frmShipments::activated()
+{
+    forms::WaitCursor wait;
+    setMenuEnabled(basGlobals::MainForm().mnuEdit, true);
+    ActivateControls();
+    basGlobals::ShowFieldHelp(fieldhelp::ShipmentsWindow, qint16(TDBGrid1->currentColumn()));
+}
+
+void frmShipments::deactivated() { setMenuEnabled(basGlobals::MainForm().mnuEdit, false); }
+
+void frmShipments::ActivateControls()
+{
+    using namespace basGlobals;
+    EnableCommand(UpdateCommand, false);
+    bool rowsMayChange = false;
+    try {
+        // The rows known so far are enough to tell: a large view need not read all its keys.
+        const std::shared_ptr<engine::Recordset> rows = Data1->Recordset();
+        rowsMayChange = rows && rows->KnownRecordCount() > 0 && rows->Updatable();
+    } catch (const engine::EngineError&) {
+        // A record set that cannot be asked has nothing to change.
+    }
+    EnableCommand(MoveCommand, rowsMayChange);
+    EnableCommand(DeleteCommand, rowsMayChange && !Data1->caption().contains(QStringLiteral("Shipped")));
+    TDBGrid1->setFocus();
+}
+
+void frmShipments::showRowStatus()
+{
+    QString text;
+    bool offersDelete = false;
+    try {
+        if (const std::shared_ptr<engine::Recordset> row = Data1->Recordset()) {
+            const auto fields = rowstatus::StatusFields::fromValues(
+                row->Fields(QStringLiteral("Late")).Value(), row->Fields(QStringLiteral("ReqShipDate")).Value(),
+                row->Fields(QStringLiteral("ActShipDate")).Value(), row->Fields(QStringLiteral("Canceled")).Value());
+            const rowstatus::Status status = rowstatus::statusOf(fields);
+            text = rowstatus::statusText(status);
+            offersDelete = rowstatus::offersDelete(status);
+        }
+    } catch (const engine::EngineError&) {
+        // No current row (an empty view) has no status.
+    }
+    Data1->setCaption(text);
+    basGlobals::EnableCommand(basGlobals::DeleteCommand, offersDelete);
+    ActivateControls();
+}
+
+QString frmShipments::rowStyle(qint64 row, int column) const
+{
+    if (!rowstatus::isStyledColumn(column, basGlobals::HighlightLineOn)
+        || TDBGrid1->recordsetModel().isNewRowLine(int(row)))
+        return QString();
+    using namespace shipments;
+    return rowstatus::cellStyleName(rowstatus::StatusFields::fromValues(
+        TDBGrid1->valueAt(row, LateColumn), TDBGrid1->valueAt(row, ScheduledShipDateColumn),
+        TDBGrid1->valueAt(row, ActualShipDateColumn), TDBGrid1->valueAt(row, CanceledColumn)));
+}
+
+void frmShipments::refreshTimerTick()
+{
+    using namespace basGlobals;
+    if (refreshTicks_ < RefreshInterval) {
+        ++refreshTicks_;
+        return;
+    }
+    if (showsSearchResults() || MainForm().isMinimized()) {
+        RefreshPending = true;
+        return;
+    }
+    // A row the user is typing into is not lost to a refresh: the next tick tries again.
+    if (Data1->EditMode() != engine::dbEditNone)
+        return;
+    refreshTicks_ = 0;
+    RefreshShipmentView();
+}
+
+bool frmShipments::showsSearchResults() const
+{
+    const QString caption = windowTitle();
+    return caption == searchResultsCaption || caption == searchResultsCaption + readOnlySuffix;
+}
+
+int frmShipments::SelectedTab() const { return tsTab->currentIndex() + 1; }
+
+void frmShipments::ApplyColumnSet(bool sales) { shipments::applyColumnSet(*TDBGrid1, sales); }
+void frmShipments::SetDefaultColumnWidths() { shipments::applyDefaultColumnWidths(*TDBGrid1); }
+void frmShipments::SetDefaultRowHeight() { TDBGrid1->setRowHeight(shipments::DefaultRowHeight); }
+
+void frmShipments::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void frmShipments::layOut()
+{
+    QWidget* outer = outerWindow(this);
+    if (outer->isMinimized())
+        return;
+    const double buttonTop = runtime::RoundHalfEven(heightTwips(this) - heightTwips(cmdUpdate));
+    if (pixelsToTwips(outer->width(), Qt::Horizontal) < minimumOuterWidth
+        || pixelsToTwips(outer->height(), Qt::Vertical) < minimumOuterHeight) {
+        // The new size lays the window out again.
+        outer->resize(std::max(outer->width(), twipsToPixels(minimumOuterWidth, Qt::Horizontal)),
+                      std::max(outer->height(), twipsToPixels(minimumOuterHeight, Qt::Vertical)));
+        return;
+    }
+
+    // The buttons keep their sizes and line up from the right edge, leftwards.
+    double right = widthTwips(this);
+    for (QPushButton* button : {cmdUpdate, cmdDelete, cmdMove, cmdRefresh, cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport}) {
+        const double left = right - widthTwips(button);
+        setGeometryTwips(button, left, buttonTop, widthTwips(button), heightTwips(button));
+        right = left - buttonGap;
+    }
+    const double tabWidth = widthTwips(this);
+    const double tabHeight = buttonTop - buttonGap;
+    setGeometryTwips(tsTab, 0, 0, tabWidth, tabHeight);
+    const double dataTop = tabHeight - heightTwips(Data1) - buttonGap;
+    setGeometryTwips(Data1, controlsLeft, dataTop, tabWidth - 210, heightTwips(Data1));
+    setGeometryTwips(TDBGrid1, controlsLeft, gridTop, widthTwips(Data1), dataTop - gridTop);
+}
+
+void frmShipments::closeEvent(QCloseEvent* event)
+{
+    if (!showsSearchResults()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    forms::MsgBox(QStringLiteral("Please close the Search Criteria form before closing this one."));
+    QMdiArea* area = basGlobals::MainForm().mdiArea();
+    for (QMdiSubWindow* child : area->subWindowList()) {
+        if (child->widget() && child->widget()->objectName() == QStringLiteral("frmSearch"))
+            area->setActiveSubWindow(child);
+    }
+}
