@@ -27,9 +27,10 @@ frmCalendarForm& CalendarForm()
 {
     if (!calendarForm) {
         calendarForm = new frmCalendarForm;
-        // A small fixed tool window at the frame's top left corner.
+        // A small fixed window at the frame's top left corner, with a close button only
+        // (a child window of the frame has no tool-window frame of its own).
         QMdiSubWindow* child = MainForm().addChildWindow(
-            calendarForm, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+            calendarForm, Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         child->setFixedSize(child->sizeHint());
         child->move(0, 0);
     }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -61,7 +62,7 @@ frmLoginForm::frmLoginForm(QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmLoginForm::reject);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 
     CKelvaneOptions& options = *basGlobals::SharedOptions;
     txtUserName->setText(options.UserName());

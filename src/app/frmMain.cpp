@@ -5,8 +5,11 @@
 #include "platform/forms/Twips.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStatusBar>
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -14,9 +17,10 @@ static void registerResources() { Q_INIT_RESOURCE(resources); }
 
 namespace {
 
-// The frame's designed size, in twips: room for the calendar and the shipments window.
-constexpr double designedWidth = 12900;
-constexpr double designedHeight = 9000;
+// The frame's designed size, in twips: room for the calendar and the shipments window
+// with most of its columns.
+constexpr double designedWidth = 15360;
+constexpr double designedHeight = 10440;
 
 } // namespace
 
@@ -27,8 +31,13 @@ frmMain::frmMain(QWidget* parent)
     registerResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvelo"));
-    resize(forms::twipsToPixels(designedWidth, Qt::Horizontal),
-           forms::twipsToPixels(designedHeight, Qt::Vertical));
+    // The child windows and dialogs show it too.
+    setWindowIcon(QIcon(QStringLiteral(":/toolbar/shipments.png")));
+    QSize designedSize(forms::twipsToPixels(designedWidth, Qt::Horizontal),
+                       forms::twipsToPixels(designedHeight, Qt::Vertical));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        designedSize = designedSize.boundedTo(screen->availableSize());
+    resize(designedSize);
     mdiArea_->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(mdiArea_);
     createMenus();

@@ -19,7 +19,10 @@ frmCalendarForm::frmCalendarForm(QWidget* parent)
 
     calCalendar->setObjectName(QStringLiteral("calCalendar"));
     forms::setGeometryTwips(calCalendar, 120, 0, 2400, 2175);
-    calCalendar->setFont(QFont(QStringLiteral("Arial")));
+    // Small enough for a whole month, with its title, in the designed place.
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(forms::twipsToPixels(135, Qt::Vertical));
+    calCalendar->setFont(arial);
     calCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calCalendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     calCalendar->setSelectedDate(runtime::Clock::today());

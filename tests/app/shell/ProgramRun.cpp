@@ -1,0 +1,130 @@
+#include "ProgramRun.h"
+
+#include "app/basGlobals.h"
+#include "forms/ScriptedPrompter.h"
+#include "app/frmLoginForm.h"
+#include "app/frmMain.h"
+#include "app/settings/CKelvaneOptions.h"
+#include "app/settings/SettingsStore.h"
+#include "platform/engine/DBEngine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace shell_test {
+
+namespace {
+
+const QString watchName = QStringLiteral("loginDialogWatch");
+
+// Watches for the login dialog's showing and then hands it to the steps.
+class LoginDialogWatch final : public QObject {
+public:
+    explicit LoginDialogWatch(std::function<void(frmLoginForm&)> steps)
+        : QObject(qApp)
+        , steps_(std::move(steps))
+    {
+        setObjectName(watchName);
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<frmLoginForm*>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, dialog, [this, dialog] { run(*dialog); });
+        }
+        return false;
+    }
+
+private:
+    void run(frmLoginForm& dialog)
+    {
+        steps_(dialog);
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "the login dialog stayed open";
+            dialog.done(QDialog::Rejected);
+        }
+        deleteLater();
+    }
+
+    std::function<void(frmLoginForm&)> steps_;
+};
+
+} // namespace
+
+void resetProgram()
+{
+    // A watch whose dialog never showed must not act in the next test.
+    qDeleteAll(qApp->findChildren<QObject*>(watchName, Qt::FindDirectChildrenOnly));
+    // Collected first: the frame takes its menus, which are windows of their own, along.
+    QList<frmMain*> frames;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* frame = qobject_cast<frmMain*>(window))
+            frames << frame;
+    qDeleteAll(frames);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    basGlobals::SharedOptions.reset();
+    basGlobals::LoginUserName.clear();
+    basGlobals::LoginPassword.clear();
+    basGlobals::HighlightLineOn = false;
+    basGlobals::AutoRefreshOn = false;
+    basGlobals::RefreshInterval = 0;
+    basGlobals::RefreshPending = false;
+
+    engine::DBEngine& dbEngine = basGlobals::Engine();
+    dbEngine.Close();
+    dbEngine.setSystemDB({});
+    dbEngine.setDefaultUser({});
+    dbEngine.setDefaultPassword({});
+
+    for (const char* application : {"Tarvelo", "Kelvane"})
+        QFile::remove(settings::SettingsFilePath(QString::fromLatin1(application)));
+}
+
+void onLoginDialog(std::function<void(frmLoginForm&)> steps)
+{
+    new LoginDialogWatch(std::move(steps));
+}
+
+void typeLogin(frmLoginForm& dialog, const QString& userName, const QString& password)
+{
+    dialog.txtUserName->setText(userName);
+    dialog.txtPassword->setText(password);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+}
+
+void startAs(const QString& userName, const QString& password)
+{
+    onLoginDialog([=](frmLoginForm& dialog) { typeLogin(dialog, userName, password); });
+    basGlobals::MainForm().load();
+}
+
+void reportPromptsAtExit(const ScriptedPrompter& prompter)
+{
+    static const ScriptedPrompter* reported = nullptr;
+    reported = &prompter;
+    std::atexit([] { std::fprintf(stderr, "[prompts: %s]\n", qPrintable(reported->texts().join(u'|'))); });
+}
+
+void saveScreenshot(QWidget& widget, const QString& name)
+{
+    const QString folder = QStringLiteral(TARVELO_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(folder + u'/' + name + QStringLiteral(".png")));
+}
+
+} // namespace shell_test
