@@ -79,11 +79,14 @@ private:
     // Commands
     void showShipments();
     void showCalendar();
+    void showTruckLines();
+    void showRefreshSettings();
     void toggleBar(QWidget* bar, QAction* item, const QString& settingKey);
     void showColumnSet(bool sales);
     void chooseColumnSet(bool sales);
     void setHighlightLine(bool on);
     void toggleAutoRefresh();
+    void followAutoRefresh();
     void setDefaultColumnWidths();
     void setDefaultRowHeight();
     void refreshWhenPending();

@@ -5,6 +5,8 @@
 #include "app/frmMain.h"
 #include "app/settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
+#include "maint/frmRefresh.h"
+#include "maint/frmTruckLines.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/WaitCursor.h"
 #include "shipments/frmShipments.h"
@@ -17,6 +19,15 @@ using namespace app::view;
 void frmMain::showShipments() { showChildWindow(basGlobals::ShipmentsForm()); }
 
 void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
+
+void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
+
+// The dialog may switch automatic refresh on or off; the timer and the menu follow.
+void frmMain::showRefreshSettings()
+{
+    ShowRefreshDialog();
+    followAutoRefresh();
+}
 
 void frmMain::toggleBar(QWidget* bar, QAction* item, const QString& settingKey)
 {
@@ -53,16 +64,23 @@ void frmMain::setHighlightLine(bool on)
     basGlobals::ShipmentsForm().TDBGrid1->viewport()->update();
 }
 
+// The refresh timer runs, and Options > AutoRefresh > Enabled is checked, while automatic
+// refresh is on.
+void frmMain::followAutoRefresh()
+{
+    QTimer* timer = basGlobals::ShipmentsForm().timRefreshTimer;
+    if (basGlobals::AutoRefreshOn)
+        timer->start();
+    else
+        timer->stop();
+    mnuOptionsAutoRefreshEnabled->setChecked(basGlobals::AutoRefreshOn);
+}
+
 void frmMain::toggleAutoRefresh()
 {
     using basGlobals::AutoRefreshOn;
     AutoRefreshOn = !AutoRefreshOn;
-    QTimer* timer = basGlobals::ShipmentsForm().timRefreshTimer;
-    if (AutoRefreshOn)
-        timer->start();
-    else
-        timer->stop();
-    mnuOptionsAutoRefreshEnabled->setChecked(AutoRefreshOn);
+    followAutoRefresh();
     settings::WriteSetting(Application, RefreshSection, EnabledKey, FlagText(AutoRefreshOn));
 }
 

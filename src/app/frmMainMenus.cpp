@@ -3,6 +3,7 @@
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "app/ViewSettings.h"
+#include "shipments/frmShipments.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -102,11 +103,14 @@ void frmMain::createMenus()
         = addItem(mnuWindow, "mnuWindowDefaultColumnWidths", QStringLiteral("Default Column &Widths"));
     mnuWindowDefaultRowHeight = addItem(mnuWindow, "mnuWindowDefaultRowHeight", QStringLiteral("Default Row &Height"));
 
-    notYetAvailable({mnuFileShowTruckLines, mnuFilePrintStandard, mnuFilePrintBarcode,
-                     mnuFilePrintVirirezuzo, mnuOptionsAutoRefreshSettings});
+    notYetAvailable({mnuFilePrintStandard, mnuFilePrintBarcode, mnuFilePrintVirirezuzo});
 
     connect(mnuFileShowShip, &QAction::triggered, this, &frmMain::showShipments);
     connect(mnuFileShowCal, &QAction::triggered, this, &frmMain::showCalendar);
+    connect(mnuFileShowTruckLines, &QAction::triggered, this, &frmMain::showTruckLines);
+    connect(mnuEditChange, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoMove(); });
+    connect(mnuEditApply, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoUpdate(); });
+    connect(mnuEditDelete, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoDelete(); });
     connect(mnuFileExit, &QAction::triggered, this, [] { basGlobals::EndProgram(); });
     connect(mnuViewToolbar, &QAction::triggered, this,
             [this] { toggleBar(tlbrToolbar, mnuViewToolbar, app::view::ToolBarKey); });
@@ -116,6 +120,7 @@ void frmMain::createMenus()
     connect(mnuViewShippingColumns, &QAction::triggered, this, [this] { chooseColumnSet(false); });
     connect(mnuOptionsHighlightLine, &QAction::triggered, this, &frmMain::setHighlightLine);
     connect(mnuOptionsAutoRefreshEnabled, &QAction::triggered, this, &frmMain::toggleAutoRefresh);
+    connect(mnuOptionsAutoRefreshSettings, &QAction::triggered, this, &frmMain::showRefreshSettings);
     connect(mnuWindowDefaultColumnWidths, &QAction::triggered, this, &frmMain::setDefaultColumnWidths);
     connect(mnuWindowDefaultRowHeight, &QAction::triggered, this, &frmMain::setDefaultRowHeight);
     connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::listChildWindows);
@@ -136,7 +141,7 @@ void frmMain::createToolbar()
         {"Cal", QStringLiteral("Calendar"), QStringLiteral(":/toolbar/calendar.png"), QStringLiteral("Show Calendar Window"),
          &frmMain::showCalendar},
         {"Truck", QStringLiteral("Truck Lines"), QStringLiteral(":/toolbar/truck.png"), QStringLiteral("Show Truck Lines Window"),
-         nullptr},
+         &frmMain::showTruckLines},
         {"Search", QStringLiteral("Search"), QStringLiteral(":/toolbar/search.png"),
          QStringLiteral("Search for shipments by more than date"), nullptr},
         {"Print", QStringLiteral("Print"), QStringLiteral(":/toolbar/print.png"),

@@ -17,9 +17,12 @@
 #include "platform/forms/WaitCursor.h"
 #include "platform/runtime/Numbers.h"
 #include "shipments/DataOpening.h"
+#include "shipments/GridRules.h"
 #include "shipments/JobNumberCompletion.h"
+#include "shipments/ShipmentCommands.h"
 #include "shipments/ShipmentsGrid.h"
 #include "shipments/ShipmentsSettings.h"
+#include "shipments/WriteConflict.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -168,6 +171,12 @@ void frmShipments::connectEvents()
     connect(Data1, &forms::DataSource::error, this,
             [this](int number) { shipments::endOnLostPermission(*Data1, number); });
     shipments::completeJobNumbers(*TDBGrid1, shipments::JobNumberColumn, *tdbdJobNum);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmShipments::DoUpdate);
+    connect(cmdMove, &QPushButton::clicked, this, &frmShipments::DoMove);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmShipments::DoDelete);
+    connect(cmdShipPlusMinus, &QPushButton::clicked, this, [this] { shipments::doShipPlusMinus(*this); });
+    shipments::applyGridRules(*TDBGrid1, *datJobList);
+    shipments::reloadOnWriteConflict(*TDBGrid1, *Data1);
 }
 
 QMdiSubWindow* frmShipments::childWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
@@ -315,6 +324,11 @@ bool frmShipments::showsSearchResults() const
     const QString caption = windowTitle();
     return caption == searchResultsCaption || caption == searchResultsCaption + readOnlySuffix;
 }
+
+void frmShipments::DoUpdate() { shipments::doUpdate(*this); }
+void frmShipments::DoMove() { shipments::doMove(*this); }
+void frmShipments::DoDelete() { shipments::doDelete(*this); }
+void frmShipments::DoAdd() { shipments::doAdd(*this); }
 
 int frmShipments::SelectedTab() const { return tsTab->currentIndex() + 1; }
 

@@ -30,6 +30,13 @@ public:
     // Enables the commands to match the data (the current row and the view).
     void ActivateControls();
 
+    // The commands on rows: save the row being edited, reschedule or cancel (on the
+    // Canceled tab delete) the selected rows, begin a new row.
+    void DoUpdate();
+    void DoMove();
+    void DoDelete();
+    void DoAdd();
+
     // Controls (objectName = member name)
     QTabBar* tsTab = nullptr;                // tabs 1..6 are indexes 0..5 of the bar
     forms::DataGrid* TDBGrid1 = nullptr;

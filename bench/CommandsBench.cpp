@@ -1,0 +1,234 @@
+// The shipment commands on a large order book, beside a plain SQLite transaction making the
+// same row changes in the same run: Move and Cancel on 1 000 selected rows of a 100 000-row
+// view, and an over-shipment that draws from 1 000 later open rows. Each prints its time,
+// the statements it issued and its ratio to the plain transaction (target: within 2x).
+
+#include "BenchBooks.h"
+
+#include "data/Schema.h"
+#include "platform/engine/Connection.h"
+#include "platform/engine/DBEngine.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Dates.h"
+#include "shipments/PartialShipment.h"
+#include "shipments/ShipmentChanges.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+constexpr int BookSize = 100000;
+constexpr int Selected = 1000;
+const QString BenchWorkOrder = QStringLiteral("BENCH-WO");
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A fresh copy of the book for one measurement, since the commands change it.
+struct BookCopy {
+    BookCopy() { QFile::copy(bench::shipmentBook(BookSize), path()); }
+    QString path() const { return folder.filePath(QStringLiteral("book.db")); }
+    QTemporaryDir folder;
+};
+
+int countStatement(unsigned, void* count, void*, void*)
+{
+    ++*static_cast<qint64*>(count);
+    return 0;
+}
+
+// Counts every statement the connection runs while it lives.
+struct StatementCounter {
+    explicit StatementCounter(sqlite3* db) : db_(db) { sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, countStatement, &count); }
+    ~StatementCounter() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    sqlite3* db_;
+    qint64 count = 0;
+};
+
+void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// The plain side: one transaction of prepared UPDATEs by key.
+double plainUpdates(const QString& path, const QList<qint64>& keys, const char* update, qint64* statements)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    StatementCounter counter(db);
+    const QByteArray date = runtime::CanonicalDateText(QDateTime(runtime::Clock::today().addDays(7), QTime())).toUtf8();
+    const double time = seconds([&] {
+        exec(db, "BEGIN IMMEDIATE");
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, update, -1, &stmt, nullptr);
+        for (const qint64 key : keys) {
+            sqlite3_reset(stmt);
+            if (sqlite3_bind_parameter_count(stmt) == 2)
+                sqlite3_bind_text(stmt, 1, date.constData(), int(date.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(stmt, sqlite3_bind_parameter_count(stmt), key);
+            sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        exec(db, "COMMIT");
+    });
+    *statements = counter.count;
+    sqlite3_close(db);
+    return time;
+}
+
+// Every hundredth row of the whole view.
+QList<engine::Bookmark> everyHundredth(engine::Recordset& view)
+{
+    QList<engine::Bookmark> rows;
+    for (qint64 position = 0; rows.size() < Selected; position += BookSize / Selected)
+        rows << view.BookmarkAt(position);
+    return rows;
+}
+
+enum class Command { Move, Cancel };
+
+void BM_RowCommandAgainstPlainTransaction(benchmark::State& state, Command command)
+{
+    runtime::Clock::fix(QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
+    double engineTime = 0, plainTime = 0;
+    qint64 engineStatements = 0, plainStatements = 0;
+    for (auto _ : state) {
+        QList<engine::Bookmark> selected;
+        {
+            const BookCopy book;
+            engine::DBEngine dbEngine;
+            const auto db = dbEngine.OpenDatabase(book.path());
+            const auto view = db->OpenRecordset(schema::shipmentViewSql(), engine::dbOpenDynaset);
+            view->Populate();
+            selected = everyHundredth(*view);
+            StatementCounter counter(db->connection().handle());
+            engineTime = seconds([&] {
+                if (command == Command::Move)
+                    shipments::moveShipments(*view, selected, runtime::Clock::today().addDays(7));
+                else
+                    shipments::cancelShipments(*view, selected);
+            });
+            engineStatements = counter.count;
+        }
+        const BookCopy plain;
+        plainTime = plainUpdates(plain.path(), selected,
+                                 command == Command::Move
+                                     ? "UPDATE Shipments SET ReqShipDate = ?, Late = 0 WHERE ShipmentID = ?"
+                                     : "UPDATE Shipments SET Canceled = -1, OKToShip = 0 WHERE ShipmentID = ?",
+                                 &plainStatements);
+    }
+    state.counters["rows"] = Selected;
+    state.counters["engine_ms"] = engineTime * 1000;
+    state.counters["engine_statements"] = double(engineStatements);
+    state.counters["plain_ms"] = plainTime * 1000;
+    state.counters["plain_statements"] = double(plainStatements);
+    state.counters["engine_vs_plain"] = engineTime / plainTime;
+    runtime::Clock::release();
+}
+
+// The order shipped and its 1 000 later open rows of one part each: 1 100 parts drawn.
+qint64 addOverShipmentRows(engine::Database& db)
+{
+    db.Execute(QStringLiteral("INSERT INTO Shipments (WorkOrder, JobNum, Quantity, ReqShipDate, Late, Canceled, OKToShip) "
+                              "VALUES ('%1', 'J-BENCH', 100, #3/4/2026#, No, No, Yes)")
+                   .arg(BenchWorkOrder));
+    const qint64 order = db.OpenRecordset(QStringLiteral("SELECT Max(ShipmentID) FROM Shipments"), engine::dbOpenSnapshot)
+                             ->Fields(0).Value().toLongLong();
+    for (int i = 0; i < Selected; ++i)
+        db.Execute(QStringLiteral("INSERT INTO Shipments (WorkOrder, JobNum, Quantity, ReqShipDate, Late, Canceled, OKToShip, Comments) "
+                                  "VALUES ('%1', 'J-BENCH', 1, #4/1/2026#, No, No, Yes, 'Later')")
+                       .arg(BenchWorkOrder));
+    return order;
+}
+
+double plainOverShipment(const QString& path, qint64 order, qint64* statements)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    StatementCounter counter(db);
+    const QByteArray today = runtime::CanonicalDateText(QDateTime(runtime::Clock::today(), QTime())).toUtf8();
+    const QByteArray comment =
+        shipments::shipping::reductionComment(QStringLiteral("Later"), 1, 1100, runtime::Clock::today()).toUtf8();
+    const double time = seconds([&] {
+        exec(db, "BEGIN IMMEDIATE");
+        sqlite3_stmt* current = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE Shipments SET OKToShip = -1, ActShipDate = ?, Quantity = 1100 WHERE ShipmentID = ?",
+                           -1, &current, nullptr);
+        sqlite3_bind_text(current, 1, today.constData(), int(today.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(current, 2, order);
+        sqlite3_step(current);
+        sqlite3_finalize(current);
+        sqlite3_stmt* later = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ShipmentID FROM Shipments WHERE JobNum = 'J-BENCH' AND WorkOrder = 'BENCH-WO' "
+                               "AND ActShipDate IS NULL ORDER BY ReqShipDate", -1, &later, nullptr);
+        QList<qint64> keys;
+        while (sqlite3_step(later) == SQLITE_ROW)
+            keys << sqlite3_column_int64(later, 0);
+        sqlite3_finalize(later);
+        sqlite3_stmt* reduce = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE Shipments SET Quantity = 0, Comments = ? WHERE ShipmentID = ?", -1, &reduce, nullptr);
+        for (const qint64 key : keys) {
+            sqlite3_reset(reduce);
+            sqlite3_bind_text(reduce, 1, comment.constData(), int(comment.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(reduce, 2, key);
+            sqlite3_step(reduce);
+        }
+        sqlite3_finalize(reduce);
+        exec(db, "COMMIT");
+    });
+    *statements = counter.count;
+    sqlite3_close(db);
+    return time;
+}
+
+void BM_OverShipmentAgainstPlainTransaction(benchmark::State& state)
+{
+    runtime::Clock::fix(QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
+    double engineTime = 0, plainTime = 0;
+    qint64 engineStatements = 0, plainStatements = 0;
+    for (auto _ : state) {
+        const BookCopy book;
+        qint64 order = 0;
+        {
+            engine::DBEngine dbEngine;
+            const auto db = dbEngine.OpenDatabase(book.path());
+            order = addOverShipmentRows(*db);
+        }
+        QFile::copy(book.path(), book.folder.filePath(QStringLiteral("plain.db")));
+        {
+            engine::DBEngine dbEngine;
+            const auto db = dbEngine.OpenDatabase(book.path());
+            const auto view = db->OpenRecordset(schema::shipmentViewSql() + QStringLiteral(" WHERE Shipments.ShipmentID = %1").arg(order),
+                                                engine::dbOpenDynaset);
+            StatementCounter counter(db->connection().handle());
+            engineTime = seconds([&] { shipments::shipMore(*view, 1100); });
+            engineStatements = counter.count;
+        }
+        plainTime = plainOverShipment(book.folder.filePath(QStringLiteral("plain.db")), order, &plainStatements);
+    }
+    state.counters["rows"] = Selected;
+    state.counters["engine_ms"] = engineTime * 1000;
+    state.counters["engine_statements"] = double(engineStatements);
+    state.counters["plain_ms"] = plainTime * 1000;
+    state.counters["plain_statements"] = double(plainStatements);
+    state.counters["engine_vs_plain"] = engineTime / plainTime;
+    runtime::Clock::release();
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_RowCommandAgainstPlainTransaction, move, Command::Move)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RowCommandAgainstPlainTransaction, cancel, Command::Cancel)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverShipmentAgainstPlainTransaction)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+#pragma once
+
+// The shipments window's commands on whole rows: Update saves the row being edited, Move
+// reschedules the selected rows, Cancel/Delete cancels them (on the Canceled tab removes
+// them for good), Add begins a new row, Ship +/- ships the current row. Move, Cancel/Delete
+// and Ship +/- end by reloading the view.
+
+class frmShipments;
+
+namespace shipments {
+
+void doUpdate(frmShipments& form);
+void doMove(frmShipments& form);
+void doDelete(frmShipments& form);
+void doAdd(frmShipments& form);
+void doShipPlusMinus(frmShipments& form);
+
+} // namespace shipments
