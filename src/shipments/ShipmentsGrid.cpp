@@ -3,6 +3,7 @@
 #include "data/ShipmentStatus.h"
 #include "platform/forms/DataDropDown.h"
 #include "platform/forms/DataGrid.h"
+#include "platform/forms/RecordsetModel.h"
 
 #include <QHeaderView>
 
@@ -74,7 +75,7 @@ void addShipmentColumns(forms::DataGrid& grid)
     }
 }
 
-void addRowStyles(forms::DataGrid& grid)
+void styleRowsByStatus(forms::DataGrid& grid, const bool& highlightLineOn)
 {
     grid.addStyle(rowstatus::LateStyle, {Qt::white, Qt::red});
     grid.addStyle(rowstatus::AsapStyle, {Qt::black, Qt::yellow});
@@ -82,6 +83,15 @@ void addRowStyles(forms::DataGrid& grid)
     forms::CellStyle canceled;
     canceled.strikeOut = true;
     grid.addStyle(rowstatus::CanceledStyle, canceled);
+
+    // The row's fields are read where the grid holds them, without moving its current row.
+    grid.setCellStyleProvider([&grid, &highlightLineOn](qint64 row, int column) {
+        if (!rowstatus::isStyledColumn(column, highlightLineOn) || grid.recordsetModel().isNewRowLine(int(row)))
+            return QString();
+        return rowstatus::cellStyleName(rowstatus::StatusFields::fromValues(
+            grid.valueAt(row, LateColumn), grid.valueAt(row, ScheduledShipDateColumn),
+            grid.valueAt(row, ActualShipDateColumn), grid.valueAt(row, CanceledColumn)));
+    });
 }
 
 void designJobDropDown(forms::DataDropDown& dropDown)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The design of the shipments grid: its 20 columns by designed index, the job drop-down of
-// the "Job #" column, the four row styles, and the column sets and default sizes the
+// the "Job #" column, the row styles by status, and the column sets and default sizes the
 // frame's commands apply.
 
 namespace forms {
@@ -27,8 +27,9 @@ constexpr int GridColumnCount = 20;
 
 // The 20 columns with their captions, fields, formats, designed widths and Yes/No lists.
 void addShipmentColumns(forms::DataGrid& grid);
-// The styles "Late", "ASAP", "Shipped" and "Canceled".
-void addRowStyles(forms::DataGrid& grid);
+// The styles "Late", "ASAP", "Shipped" and "Canceled", each cell drawn in the one of its
+// row's status: the work order alone, or the whole line while highlightLineOn is set.
+void styleRowsByStatus(forms::DataGrid& grid, const bool& highlightLineOn);
 // The two columns of the job list, without headers; it gives back the job number.
 void designJobDropDown(forms::DataDropDown& dropDown);
 

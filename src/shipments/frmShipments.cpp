@@ -12,7 +12,6 @@
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
 #include "platform/forms/Prompts.h"
-#include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/WaitCursor.h"
 #include "platform/runtime/Numbers.h"
@@ -132,8 +131,7 @@ void frmShipments::createControls()
     setGeometryTwips(TDBGrid1, controlsLeft, gridTop, 9135, 5055);
     shipments::addShipmentColumns(*TDBGrid1);
     TDBGrid1->Columns(shipments::JobNumberColumn).setDropDown(tdbdJobNum);
-    shipments::addRowStyles(*TDBGrid1);
-    TDBGrid1->setCellStyleProvider([this](qint64 row, int column) { return rowStyle(row, column); });
+    shipments::styleRowsByStatus(*TDBGrid1, basGlobals::HighlightLineOn);
     TDBGrid1->setAllowAddNew(true);
     TDBGrid1->setDataSource(Data1);
 
@@ -288,17 +286,6 @@ void frmShipments::showRowStatus()
     Data1->setCaption(text);
     basGlobals::EnableCommand(basGlobals::DeleteCommand, offersDelete);
     ActivateControls();
-}
-
-QString frmShipments::rowStyle(qint64 row, int column) const
-{
-    if (!rowstatus::isStyledColumn(column, basGlobals::HighlightLineOn)
-        || TDBGrid1->recordsetModel().isNewRowLine(int(row)))
-        return QString();
-    using namespace shipments;
-    return rowstatus::cellStyleName(rowstatus::StatusFields::fromValues(
-        TDBGrid1->valueAt(row, LateColumn), TDBGrid1->valueAt(row, ScheduledShipDateColumn),
-        TDBGrid1->valueAt(row, ActualShipDateColumn), TDBGrid1->valueAt(row, CanceledColumn)));
 }
 
 void frmShipments::refreshTimerTick()

@@ -77,7 +77,6 @@ private:
     void activated();
     void deactivated();
     void showRowStatus();
-    QString rowStyle(qint64 row, int column) const;
     void refreshTimerTick();
 
     qint16 refreshTicks_ = 0;
