@@ -13,18 +13,15 @@ namespace app {
 
 void ShowUntrappedError(const QString& message);
 
-// Whether the work ran to its end.
-template <typename Work> bool reportUntrappedErrors(Work&& work)
+template <typename Work> void reportUntrappedErrors(Work&& work)
 {
     try {
         work();
-        return true;
     } catch (const engine::EngineError& error) {
         ShowUntrappedError(error.message());
     } catch (const runtime::RuntimeError& error) {
         ShowUntrappedError(QStringLiteral("Error %1 - %2").arg(error.number()).arg(error.text()));
     }
-    return false;
 }
 
 } // namespace app

@@ -50,7 +50,7 @@ TEST_F(MenuTreeTest, TheMenusHaveTheDesignedItemsChecksAndStates)
         R"(mnuFile "&File")",
         R"(  mnuFileShowShip "Show &Shipments")",
         R"(  mnuFileShowCal "Show &Calendar")",
-        R"(  mnuFileShowTruckLines "Show &Truck Lines" disabled)",
+        R"(  mnuFileShowTruckLines "Show &Truck Lines")",
         R"(  mnuFilePrint "&Print")",
         R"(    mnuFilePrintStandard "Standard Report" disabled)",
         R"(    mnuFilePrintBarcode "Barcoded Labels or Packing Lists" disabled)",
@@ -71,7 +71,7 @@ TEST_F(MenuTreeTest, TheMenusHaveTheDesignedItemsChecksAndStates)
         R"(  mnuOptionsHighlightLine "&Highlight Line" [ ])",
         R"(  mnuOptionsAutoRefresh "&AutoRefresh")",
         R"(    mnuOptionsAutoRefreshEnabled "&Enabled" [ ])",
-        R"(    mnuOptionsAutoRefreshSettings "&Settings..." disabled)",
+        R"(    mnuOptionsAutoRefreshSettings "&Settings...")",
         R"(mnuWindow "&Window")",
         R"(  mnuWindowDefaultColumnWidths "Default Column &Widths")",
         R"(  mnuWindowDefaultRowHeight "Default Row &Height")",
@@ -112,7 +112,7 @@ TEST_F(MenuTreeTest, TheToolbarHasFiveCaptionedButtonsWithImagesAndToolTips)
     const QList<Button> expected = {
         {"Ship", "Shipments", "Show Shipment Window", true},
         {"Cal", "Calendar", "Show Calendar Window", true},
-        {"Truck", "Truck Lines", "Show Truck Lines Window", false},
+        {"Truck", "Truck Lines", "Show Truck Lines Window", true},
         {"Search", "Search", "Search for shipments by more than date", false},
         {"Print", "Print", "Print Barcoded Labels or Packing Lists", false},
     };
