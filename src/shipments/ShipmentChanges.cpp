@@ -84,7 +84,8 @@ void deleteCanceledShipments(engine::Recordset& rows, const QList<engine::Bookma
         if (answer != forms::Answer::Yes)
             continue;
         rows.Delete();
-        rows.MoveNext();
+        if (!rows.IsEOF()) // the last record deleted leaves the set at its end already
+            rows.MoveNext();
         if (rows.IsEOF() && rows.RecordCount() > 0)
             rows.MoveLast();
     }
