@@ -42,7 +42,7 @@ TEST_F(FrameInitializationTest, SetsTheEngineAccountFromTheSharedOptions)
         EXPECT_EQ(dbEngine.SystemDB(), c.workgroup ? demo->workgroupPath() : QString());
         EXPECT_EQ(dbEngine.DefaultUser(), c.engineUser);
         EXPECT_EQ(dbEngine.Workspaces(0).UserName(), c.signedIn);
-        shell_test::resetProgram();
+        shell_test::closeProgram();
     }
 }
 

@@ -97,8 +97,7 @@ TEST_F(StartupTest, HidesTheToolbarAndStatusBarOnlyForTheWordFalseInAnyCase)
         EXPECT_EQ(frame.mnuViewToolbar->isChecked(), c.shown);
         EXPECT_EQ(frame.sbStatus->isVisible(), c.shown);
         EXPECT_EQ(frame.mnuViewStatusBar->isChecked(), c.shown);
-        shell_test::resetProgram();
-        demo = std::make_unique<DemoFolder>();
+        shell_test::closeProgram();
     }
 }
 
@@ -118,8 +117,7 @@ TEST_F(StartupTest, TheWordSalesInAnyCaseStartsWithTheSalesColumns)
         EXPECT_EQ(hiddenColumns(*shipments().TDBGrid1), c.sales ? salesHiddenColumns : QString());
         // Reading the setting does not write it.
         EXPECT_EQ(settings::ReadSetting("Tarvelo", "View", "Columns", "absent"), c.stored);
-        shell_test::resetProgram();
-        demo = std::make_unique<DemoFolder>();
+        shell_test::closeProgram();
     }
 }
 

@@ -65,7 +65,7 @@ private:
 
 } // namespace
 
-void resetProgram()
+void closeProgram()
 {
     // A watch whose dialog never showed must not act in the next test.
     qDeleteAll(qApp->findChildren<QObject*>(watchName, Qt::FindDirectChildrenOnly));
@@ -90,7 +90,11 @@ void resetProgram()
     dbEngine.setSystemDB({});
     dbEngine.setDefaultUser({});
     dbEngine.setDefaultPassword({});
+}
 
+void resetProgram()
+{
+    closeProgram();
     for (const char* application : {"Tarvelo", "Kelvane"})
         QFile::remove(settings::SettingsFilePath(QString::fromLatin1(application)));
 }

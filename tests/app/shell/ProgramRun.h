@@ -14,7 +14,9 @@ class frmLoginForm;
 namespace shell_test {
 
 // No windows, the shared variables at their initial values, the engine without workgroup
-// file or default account, no settings of either application.
+// file or default account: the program as it was before start-up, its settings kept.
+void closeProgram();
+// Closed, and no settings of either application either.
 void resetProgram();
 
 // Runs the steps on the login dialog once it shows, inside its modal loop. Steps that
