@@ -37,6 +37,10 @@ frmLoginForm::frmLoginForm(QWidget* parent)
     setObjectName(QStringLiteral("frmLoginForm"));
     setWindowTitle(QStringLiteral("Please Login"));
     setFixedSize(forms::twipsToPixels(5715, Qt::Horizontal), forms::twipsToPixels(1425, Qt::Vertical));
+    // The designed places hold their captions in an 8-point font.
+    QFont designedFont = font();
+    designedFont.setPixelSize(forms::twipsToPixels(165, Qt::Vertical));
+    setFont(designedFont);
 
     Label1 = place<QLabel>(this, "Label1", 240, 120, 975, 255);
     Label1->setText(QStringLiteral("User Name:"));

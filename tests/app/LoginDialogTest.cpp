@@ -72,6 +72,8 @@ TEST_F(LoginDialogTest, HasTheDesignedCaptionControlsAndPlaces)
         EXPECT_EQ(widget->geometry(), control.place);
     }
     EXPECT_TRUE(dialog.cmdOK->isDefault());
+    for (const QWidget* caption : {static_cast<QWidget*>(dialog.Label1), static_cast<QWidget*>(dialog.Label2)})
+        EXPECT_LE(caption->sizeHint().width(), caption->width()) << caption->objectName().toStdString();
 }
 
 TEST_F(LoginDialogTest, IsAFixedDialogWithoutMinimizeOrMaximizeCenteredOnTheScreen)
