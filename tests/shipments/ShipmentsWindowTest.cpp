@@ -15,6 +15,7 @@
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -192,14 +193,11 @@ TEST_F(ShipmentsWindowTest, ActivationOffersTheEditMenuAndTheColumnsHelp)
     area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(basGlobals::CalendarForm().parentWidget()));
     EXPECT_FALSE(frame.mnuEdit->menuAction()->isEnabled());
 
-    grid().setCellValue(19, QString("pending"));
-    form.cmdUpdate->setEnabled(true);
+    basGlobals::EnableCommand(basGlobals::UpdateCommand, true);
     area.setActiveSubWindow(&childWindow());
     EXPECT_TRUE(frame.mnuEdit->menuAction()->isEnabled());
     EXPECT_FALSE(form.cmdUpdate->isEnabled());
     EXPECT_FALSE(frame.mnuEditApply->isEnabled());
-    grid().recordsetModel();
-    form.Data1->cancelUpdate();
 }
 
 TEST_F(ShipmentsWindowTest, MovingToAColumnShowsItsHelp)
@@ -254,6 +252,27 @@ TEST_F(ShipmentsWindowTest, TypingInACellOffersUpdate)
     EXPECT_TRUE(form.cmdUpdate->isEnabled());
     EXPECT_TRUE(basGlobals::MainForm().mnuEditApply->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
+TEST_F(ShipmentsWindowTest, TypingAJobNumberCompletesItFromTheJobListYetTakesOthers)
+{
+    startShipping();
+    ASSERT_GT(rowCount(), 0);
+    makeCurrent(0, 3);
+    grid().setFocus();
+    // The first key typed opens the cell's editor, which takes the others.
+    QTest::keyClick(&grid(), Qt::Key_2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "101");
+    // The demo's jobs are numbered 21000, 21013, 21026, ...
+    EXPECT_EQ(editor->text(), "21013");
+    EXPECT_EQ(editor->selectedText(), "3");
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid().cellText(3), "2101");
+    shipments().Data1->cancelUpdate();
 }
 
 TEST_F(ShipmentsWindowTest, EachCommandCodeGovernsItsMenuItemAndButtonTogether)
