@@ -22,7 +22,6 @@ struct ShipmentView {
 };
 
 constexpr int TodayTab = 1;
-constexpr int AllTab = 2;
 constexpr int CanceledTab = 6;
 
 const std::array<ShipmentView, 6>& shipmentViews();

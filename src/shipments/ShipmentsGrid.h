@@ -13,7 +13,6 @@ namespace shipments {
 
 // Designed indexes of the columns the window's own code refers to.
 enum GridColumn : int {
-    WorkOrderColumn = 0,
     JobNumberColumn = 3,
     JobDescriptionColumn = 4,
     TruckLineColumn = 6,
