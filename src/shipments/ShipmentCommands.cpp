@@ -73,10 +73,12 @@ void doDelete(frmShipments& form)
 void doAdd(frmShipments& form)
 {
     using namespace basGlobals;
+    // After the new row, whose status display settles the commands for a saved row first.
+    if (!form.Data1->addNew())
+        return;
     EnableCommand(MoveCommand, false);
     EnableCommand(DeleteCommand, false);
     EnableCommand(UpdateCommand, true);
-    form.Data1->addNew();
 }
 
 void doShipPlusMinus(frmShipments& form)

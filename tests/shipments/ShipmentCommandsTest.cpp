@@ -389,3 +389,63 @@ TEST_F(ShipmentCommandsTest, AutoRefreshSettingsSwitchTheTimerAtOnce)
     EXPECT_TRUE(form.timRefreshTimer->isActive());
     EXPECT_TRUE(basGlobals::MainForm().mnuOptionsAutoRefreshEnabled->isChecked());
 }
+
+TEST_F(ShipmentCommandsTest, MoveStopsAtARowAnotherUserChanged)
+{
+    frmShipments& form = startOn(AllTab);
+    selectRows({"CMD-2", "CMD-3"});
+    (void)text(rowOf("CMD-2"), CommentsColumn); // read before the other user writes
+    store("CMD-2", "Comments = 'Theirs'");
+    prompter.answerInput(QStringLiteral("3/9/2026"));
+    prompter.answer(Answer::OK);
+    form.DoMove();
+    EXPECT_EQ(messages(), QStringList({"Work order CMD-2 was changed by another user after you read it, so your change "
+                                       "was not saved.  It now shows the other user's values."}));
+    EXPECT_EQ(stored("CMD-2", "ReqShipDate").toDate(), today());
+    EXPECT_EQ(stored("CMD-2", "Comments"), "Theirs");
+    EXPECT_EQ(stored("CMD-3", "ReqShipDate").toDate(), today());
+    EXPECT_EQ(text(rowOf("CMD-2"), CommentsColumn), "Theirs");
+}
+
+TEST_F(ShipmentCommandsTest, CancelIsNotOfferedOnAShippedRowButCancelsOneSelectedBeside)
+{
+    store("CMD-2", "ActShipDate = #3/4/2026#");
+    frmShipments& form = startOn(AllTab);
+    click(rowOf("CMD-2"), CommentsColumn);
+    EXPECT_FALSE(form.cmdDelete->isEnabled());
+    EXPECT_FALSE(basGlobals::MainForm().mnuEditDelete->isEnabled());
+    click(rowOf("CMD-1"), CommentsColumn);
+    EXPECT_TRUE(form.cmdDelete->isEnabled());
+    selectRows({"CMD-1", "CMD-2"});
+    form.DoDelete();
+    EXPECT_TRUE(stored("CMD-1", "Canceled").toBool());
+    EXPECT_TRUE(stored("CMD-2", "Canceled").toBool());
+}
+
+TEST_F(ShipmentCommandsTest, UpdateWithoutAChangeOnlySettlesTheCommands)
+{
+    frmShipments& form = startOn(AllTab);
+    const QString before = everyRow();
+    basGlobals::EnableCommand(basGlobals::UpdateCommand, true);
+    basGlobals::MainForm().mnuEditApply->trigger();
+    EXPECT_FALSE(form.cmdUpdate->isEnabled());
+    EXPECT_TRUE(form.cmdMove->isEnabled());
+    EXPECT_EQ(everyRow(), before);
+    EXPECT_TRUE(prompter.prompts().empty());
+}
+
+TEST_F(ShipmentCommandsTest, AddBeginsANewRowWithTheGridsDefaults)
+{
+    frmShipments& form = startOn(AllTab);
+    form.DoAdd();
+    EXPECT_EQ(form.Data1->EditMode(), engine::dbEditAdd);
+    EXPECT_TRUE(form.cmdUpdate->isEnabled());
+    EXPECT_FALSE(form.cmdMove->isEnabled());
+    EXPECT_FALSE(form.cmdDelete->isEnabled());
+    EXPECT_EQ(form.Data1->caption(), "Order Status:  Ship ASAP");
+    ASSERT_TRUE(grid().setCellValue(0, QStringLiteral("CMD-NEW")));
+    form.DoUpdate();
+    EXPECT_EQ(stored("CMD-NEW", "OKToShip"), true);
+    EXPECT_EQ(stored("CMD-NEW", "Canceled"), false);
+    EXPECT_EQ(stored("CMD-NEW", "Late"), false);
+}
