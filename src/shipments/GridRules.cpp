@@ -7,20 +7,12 @@
 #include "platform/forms/Prompts.h"
 #include "platform/runtime/Clock.h"
 #include "shipments/ShipmentsGrid.h"
+#include "shipments/TrailingBlanks.h"
 
 #include <optional>
 
 namespace shipments {
 namespace {
-
-constexpr int ShipOkColumn = 18;   // "Ship OK?"
-
-QString trimmedRight(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
 
 bool isSet(const QVariant& value) { return value.isValid() && !value.isNull(); }
 bool isYes(const QVariant& value) { return isSet(value) && value.toBool(); }
@@ -38,14 +30,17 @@ void checkCancel(forms::DataGrid& grid, int column, bool* cancel)
     }
 }
 
+// After a cell took its new value: while the order reads canceled, it is not to be shipped.
+void keepCanceledFromShipping(forms::DataGrid& grid, int column)
+{
+    if (column == ShipOkColumn && isYes(grid.valueAt(grid.currentRow(), CanceledColumn)))
+        grid.setCellValue(ShipOkColumn, false);
+}
+
 // After a cell took its new value.
 void applyDateRules(forms::DataGrid& grid, int column)
 {
     const qint64 row = grid.currentRow();
-    if (column == ShipOkColumn && isYes(grid.valueAt(row, CanceledColumn))) {
-        grid.setCellValue(ShipOkColumn, false); // a canceled order is not to be shipped
-        return;
-    }
     if (column != ScheduledShipDateColumn && column != ActualShipDateColumn)
         return;
     if (grid.cellText(column).isEmpty()) {
@@ -78,7 +73,7 @@ std::optional<QString> closestJob(forms::DataSource& jobList, const QString& typ
 void checkJobNumber(forms::DataGrid& grid, forms::DataSource& jobList, bool* cancel)
 {
     const QString entered = grid.cellText(JobNumberColumn);
-    const QString typed = trimmedRight(entered);
+    const QString typed = withoutTrailingBlanks(entered);
     if (typed.isEmpty())
         return; // a row without a job is not checked
     const std::optional<QString> closest = closestJob(jobList, typed);
@@ -87,7 +82,7 @@ void checkJobNumber(forms::DataGrid& grid, forms::DataSource& jobList, bool* can
         *cancel = answer != forms::Answer::Yes;
         return;
     }
-    if (trimmedRight(*closest) == typed)
+    if (withoutTrailingBlanks(*closest) == typed)
         return;
     if (forms::MsgBox(closestJobQuestion(entered, *closest), forms::Buttons::YesNo, forms::Icon::Question)
         == forms::Answer::Yes)
@@ -115,7 +110,10 @@ void applyGridRules(forms::DataGrid& grid, forms::DataSource& jobList)
     QObject::connect(&grid, &forms::DataGrid::beforeColUpdate, &grid,
                      [&grid](int column, const QVariant&, bool* cancel) { checkCancel(grid, column, cancel); });
     QObject::connect(&grid, &forms::DataGrid::afterColUpdate, &grid,
-                     [&grid](int column) { applyDateRules(grid, column); });
+                     [&grid](int column) {
+                         keepCanceledFromShipping(grid, column);
+                         applyDateRules(grid, column);
+                     });
     QObject::connect(&grid, &forms::DataGrid::beforeUpdate, &grid,
                      [&grid, &jobList](bool* cancel) { checkJobNumber(grid, jobList, cancel); });
 }

@@ -9,6 +9,7 @@
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
+#include "shipments/TrailingBlanks.h"
 #include "shipments/Transactions.h"
 #include "shipments/WriteConflict.h"
 
@@ -22,14 +23,6 @@ namespace {
 qint32 checked(qint64 result)
 {
     return runtime::CLng(double(result));
-}
-
-QString trimmedRight(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.left(end);
 }
 
 } // namespace
@@ -59,14 +52,14 @@ Draw drawFrom(qint32 quantity, qint32 surplus)
 
 QString reductionComment(const QString& comment, qint32 before, qint32 shipped, const QDate& today)
 {
-    return trimmedRight(comment) + QStringLiteral("  ") + QString::number(before)
+    return withoutTrailingBlanks(comment) + QStringLiteral("  ") + QString::number(before)
            + QStringLiteral(" originally scheduled to be shipped.  We shipped ") + QString::number(shipped)
            + QStringLiteral(" on ") + runtime::ShortDate(today) + QStringLiteral(".");
 }
 
 QString shippedComment(const QString& comment, qint32 shipped, const QDate& today)
 {
-    return trimmedRight(comment) + QStringLiteral("  ") + QString::number(shipped)
+    return withoutTrailingBlanks(comment) + QStringLiteral("  ") + QString::number(shipped)
            + QStringLiteral(" total parts shipped on") + runtime::ShortDate(today) + QStringLiteral(".");
 }
 

@@ -21,6 +21,7 @@ enum GridColumn : int {
     LateColumn = 15,
     LateReasonColumn = 16,
     CanceledColumn = 17,
+    ShipOkColumn = 18,
 };
 constexpr int GridColumnCount = 20;
 
