@@ -19,7 +19,7 @@ constexpr qint64 BitmapLimit = qint64(64) << 20;
 
 KeysetCursor::KeysetCursor(std::shared_ptr<Connection> connection, const RecordSource& source)
     : RecordCursor(std::move(connection)), source_(source), pageSql_(source.rowsByKeySql(PageSize)),
-      rangeSql_(source.rowsByKeyRangeSql()), generation_(connection_->generation())
+      rangeSql_(source.rowsByKeyRangeSql()), singleSql_(source.rowsByKeySql(1)), generation_(connection_->generation())
 {
     keyReader_ = std::make_unique<PreparedStatement>(*connection_, source.keySql());
     keyReader_->bindAll(source.values);
@@ -59,6 +59,7 @@ void KeysetCursor::readKeys(qint64 count)
                 unique_ = false;
             seen_[size_t(key)] = true;
         }
+        rising_ = rising_ && (keys_.empty() || key > keys_.back());
         keys_.push_back(key);
     }
 }
@@ -77,6 +78,10 @@ PreparedStatement& KeysetCursor::describing()
 
 qint64 KeysetCursor::positionOf(Bookmark key)
 {
+    if (rising_ && populated()) {
+        const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+        return it != keys_.end() && *it == key ? qint64(it - keys_.begin()) : -1;
+    }
     auto it = std::find(keys_.begin(), keys_.end(), key);
     if (it == keys_.end() && !populated()) {
         const size_t searched = keys_.size();
@@ -187,6 +192,7 @@ void KeysetCursor::dropPages()
 
 void KeysetCursor::removeKey(Bookmark key)
 {
+    // Removing keeps the keys in order; appending keeps it only for a larger key.
     const qint64 position = positionOf(key);
     if (position < 0)
         return;
@@ -197,25 +203,45 @@ void KeysetCursor::removeKey(Bookmark key)
 void KeysetCursor::appendKey(Bookmark key)
 {
     populate();   // a new record joins the set after all the others
+    rising_ = rising_ && (keys_.empty() || key > keys_.back());
     keys_.push_back(key);
-    forget(key);
+    dropPage((count() - 1) / PageSize);   // the last page grows by one
 }
 
-void KeysetCursor::forget(Bookmark key)
+void KeysetCursor::dropPage(qint64 index)
 {
-    const qint64 position = positionOf(key);
+    const auto found = pages_.find(index);
+    if (found == pages_.end())
+        return;
+    recent_.erase(found->second.second);
+    pages_.erase(found);
+    if (lastIndex_ == index) {
+        lastIndex_ = -1;
+        last_ = nullptr;
+    }
+}
+
+void KeysetCursor::forget(Bookmark key, qint64 positionHint)
+{
+    const qint64 position = (positionHint >= 0 && positionHint < count() && keys_[size_t(positionHint)] == key)
+        ? positionHint : positionOf(key);
     if (position < 0)
         return;
-    const qint64 index = position / PageSize;
-    const auto found = pages_.find(index);
-    if (found != pages_.end()) {
-        recent_.erase(found->second.second);
-        pages_.erase(found);
-        if (lastIndex_ == index) {
-            lastIndex_ = -1;
-            last_ = nullptr;
-        }
-    }
+    const auto found = pages_.find(position / PageSize);
+    if (found == pages_.end())
+        return;
+    // Read just this record again into its page: the others are as they were.
+    Page& p = found->second.first;
+    const size_t slot = size_t(position % PageSize);
+    PreparedStatement& statement = connection_->cached(singleSql_);
+    statement.reset();
+    statement.bindAll(source_.values);
+    statement.bind(source_.parameterCount() + 1, QVariant(key));
+    p.present[slot] = statement.step();
+    QVariant* values = &p.cells[slot * size_t(columns_)];
+    for (int c = 0; c < columns_; ++c)
+        values[c] = p.present[slot] ? statement.column(c) : QVariant();
+    statement.reset();
 }
 
 } // namespace engine

@@ -54,7 +54,8 @@ public:
     // Changes made through the set (keyed cursors only).
     virtual void removeKey(Bookmark) {}
     virtual void appendKey(Bookmark) {}
-    virtual void forget(Bookmark) {}
+    // The record was written or its edit given up: read it again when it is next shown.
+    virtual void forget(Bookmark, qint64 /*positionHint*/ = -1) {}
 
 protected:
     std::shared_ptr<Connection> connection_;   // kept open while the set reads from it
@@ -80,7 +81,7 @@ public:
 
     void removeKey(Bookmark key) override;
     void appendKey(Bookmark key) override;
-    void forget(Bookmark key) override;
+    void forget(Bookmark key, qint64 positionHint = -1) override;
 
 private:
     struct Page {
@@ -90,6 +91,7 @@ private:
     Page& page(qint64 index);
     void readPage(qint64 index, Page& page);
     void dropPages();
+    void dropPage(qint64 index);
     // Reads keys until `count` are known or there are no more.
     void readKeys(qint64 count);
     void finish() override { populate(); }
@@ -97,11 +99,13 @@ private:
     RecordSource source_;
     QString pageSql_;
     QString rangeSql_;
+    QString singleSql_;
     std::vector<qint64> keys_;
     std::unique_ptr<PreparedStatement> keyReader_;   // while keys remain to be read
     std::vector<bool> seen_;                         // keys met so far, for repeats
     std::unordered_set<qint64> seenLarge_;
     bool unique_ = true;
+    bool rising_ = true;   // keys in ascending order: found by binary search
     int columns_ = 0;
     std::unordered_map<qint64, std::pair<Page, std::list<qint64>::iterator>> pages_;
     std::list<qint64> recent_;      // page indexes, most recent first

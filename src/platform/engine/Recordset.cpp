@@ -443,7 +443,7 @@ void Recordset::CancelUpdate()
     if (editMode_ == dbEditNone)
         throw EngineError(err::UpdateWithoutEdit, QStringLiteral("There is no change to cancel."));
     if (cursor_->keyed() && editBookmark_ >= 0)
-        cursor_->forget(editBookmark_);   // the next read shows the record as stored now
+        cursor_->forget(editBookmark_, position_);   // the next read shows the record as stored now
     discardEdit();
 }
 
@@ -514,7 +514,7 @@ void Recordset::Update()
             throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
         }
         transaction.commit();
-        cursor_->forget(editBookmark_);
+        cursor_->forget(editBookmark_, position_);
         lastModified_ = editBookmark_;
     } else {
         transaction.commit();
