@@ -204,6 +204,17 @@ TEST_F(ShipmentCommandsTest, JobNumberCheckOffersTheClosestMatch)
     }
 }
 
+TEST_F(ShipmentCommandsTest, ARowWithoutAJobIsNotChecked)
+{
+    store("CMD-2", "JobNum = Null");
+    frmShipments& form = startOn(AllTab);
+    click(rowOf("CMD-2"), CommentsColumn);
+    ASSERT_TRUE(grid().setCellValue(CommentsColumn, QStringLiteral("No job yet")));
+    form.DoUpdate();
+    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_EQ(stored("CMD-2", "Comments"), "No job yet");
+}
+
 TEST_F(ShipmentCommandsTest, AnUnknownJobIsWrittenOnlyWhenTheUserSaysSo)
 {
     frmShipments& form = startOn(AllTab);
