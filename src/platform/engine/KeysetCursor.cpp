@@ -3,6 +3,7 @@
 #include "platform/engine/Connection.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -99,9 +100,35 @@ RowValues KeysetCursor::row(qint64 position)
         dropPages();
         generation_ = connection_->generation();
     }
-    Page& p = page(position / PageSize);
+    const qint64 index = position / PageSize;
+    const qint64 previous = std::exchange(lastPosition_, position);
+    if (!pages_.count(index) && std::abs(position - previous) > 1) {
+        // A record away from the one read before (a command going through selected rows)
+        // is read alone; reading on to its neighbour (a grid, a walk) reads the page.
+        return single(position);
+    }
+    Page& p = page(index);
     const size_t slot = size_t(position % PageSize);
     return p.present[slot] ? &p.cells[slot * size_t(columns_)] : nullptr;
+}
+
+RowValues KeysetCursor::single(qint64 position)
+{
+    if (position != singlePosition_) {
+        PreparedStatement& statement = connection_->cached(singleSql_);
+        statement.reset();
+        statement.bindAll(source_.values);
+        statement.bind(source_.parameterCount() + 1, QVariant(keys_[size_t(position)]));
+        const bool present = statement.step();
+        singleCells_.assign(size_t(columns_), QVariant());
+        for (int c = 0; present && c < columns_; ++c)
+            singleCells_[size_t(c)] = statement.column(c);
+        statement.reset();
+        singlePosition_ = present ? position : -1;
+        if (!present)
+            return nullptr;
+    }
+    return singleCells_.data();
 }
 
 KeysetCursor::Page& KeysetCursor::page(qint64 index)
@@ -184,6 +211,7 @@ void KeysetCursor::readPage(qint64 index, Page& p)
 
 void KeysetCursor::dropPages()
 {
+    singlePosition_ = -1;
     lastIndex_ = -1;
     last_ = nullptr;
     pages_.clear();
@@ -206,6 +234,7 @@ void KeysetCursor::appendKey(Bookmark key)
     rising_ = rising_ && (keys_.empty() || key > keys_.back());
     keys_.push_back(key);
     dropPage((count() - 1) / PageSize);   // the last page grows by one
+    singlePosition_ = -1;
 }
 
 void KeysetCursor::dropPage(qint64 index)
@@ -227,6 +256,8 @@ void KeysetCursor::forget(Bookmark key, qint64 positionHint)
         ? positionHint : positionOf(key);
     if (position < 0)
         return;
+    if (position == singlePosition_)
+        singlePosition_ = -1;
     const auto found = pages_.find(position / PageSize);
     if (found == pages_.end())
         return;

@@ -92,6 +92,7 @@ private:
     void readPage(qint64 index, Page& page);
     void dropPages();
     void dropPage(qint64 index);
+    RowValues single(qint64 position);
     // Reads keys until `count` are known or there are no more.
     void readKeys(qint64 count);
     void finish() override { populate(); }
@@ -111,6 +112,9 @@ private:
     std::list<qint64> recent_;      // page indexes, most recent first
     qint64 lastIndex_ = -1;         // the page read last, for reads of one row after another
     Page* last_ = nullptr;
+    qint64 lastPosition_ = -1;      // the record read before
+    qint64 singlePosition_ = -1;    // the record read alone, kept until another is
+    std::vector<QVariant> singleCells_;
     quint64 generation_ = 0;
 };
 
