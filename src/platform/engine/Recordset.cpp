@@ -471,7 +471,8 @@ void Recordset::Update()
         }
     }
 
-    WriteTransaction transaction(connection);
+    // One statement changes the record: inside a transaction it needs no savepoint.
+    WriteTransaction transaction(connection, WriteTransaction::Extent::SingleStatement);
     if (editMode_ == dbEditAdd) {
         QString statement;
         if (names.isEmpty()) {
@@ -531,7 +532,8 @@ void Recordset::Delete()
         throw EngineError(err::ReadOnly, QStringLiteral("Records of '%1' cannot be deleted here.").arg(source_->name));
     discardEdit();
     Connection& connection = database_->connection();
-    WriteTransaction transaction(connection);
+    // One statement changes the record: inside a transaction it needs no savepoint.
+    WriteTransaction transaction(connection, WriteTransaction::Extent::SingleStatement);
     PreparedStatement& remove = connection.cached(
         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sql::quoteIdentifier(baseTable())));
     remove.reset();
