@@ -1,6 +1,7 @@
 #include "ShipmentsTest.h"
 
 #include "ProgramRun.h"
+#include "forms/GridInput.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "maint/frmRefresh.h"
@@ -66,27 +67,8 @@ protected:
                             "FROM Shipments").toString();
     }
 
-    static void click(int row, int column)
-    {
-        const QModelIndex cell = grid().model()->index(row, column);
-        grid().scrollTo(cell);
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
-    }
-    // Types over what the cell holds and ends the edit with Enter.
-    static void type(int row, int column, const QString& typed)
-    {
-        if (grid().currentIndex() != grid().model()->index(row, column))
-            click(row, column);
-        QTest::keyClick(&grid(), Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        if (typed.isEmpty())
-            QTest::keyClick(editor, Qt::Key_Delete);
-        else
-            QTest::keyClicks(editor, typed);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    static void click(int row, int column) { clickCell(grid(), row, column); }
+    static void type(int row, int column, const QString& typed) { typeIntoCell(grid(), row, column, typed); }
     static void selectRows(const QStringList& workOrders)
     {
         grid().clearSelection();

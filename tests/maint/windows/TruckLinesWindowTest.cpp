@@ -2,6 +2,7 @@
 #include "ProgramTest.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "forms/GridInput.h"
 #include "maint/frmTruckLines.h"
 #include "platform/forms/Column.h"
 #include "platform/forms/DataGrid.h"
@@ -52,23 +53,8 @@ protected:
     static QString statusText() { return frame().sbStatus->currentMessage(); }
 
     static QString text(int row, int column) { return grid().model()->index(row, column).data().toString(); }
-    static void click(int row, int column)
-    {
-        const QModelIndex cell = grid().model()->index(row, column);
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().visualRect(cell).center());
-    }
-    // Types over what the cell holds and ends the edit with Enter.
-    static void type(int row, int column, const QString& typed)
-    {
-        if (grid().currentIndex() != grid().model()->index(row, column))
-            click(row, column);
-        QTest::keyClick(&grid(), Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, typed);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
+    static void click(int row, int column) { clickCell(grid(), row, column); }
+    static void type(int row, int column, const QString& typed) { typeIntoCell(grid(), row, column, typed); }
 
     qint64 storedCount(const QString& condition) const
     {
