@@ -37,6 +37,18 @@ double seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The figures of one comparison, as the benchmark prints them.
+void reportFigures(benchmark::State& state, double engineTime, qint64 engineStatements, double plainTime,
+                   qint64 plainStatements)
+{
+    state.counters["rows"] = Selected;
+    state.counters["engine_ms"] = engineTime * 1000;
+    state.counters["engine_statements"] = double(engineStatements);
+    state.counters["plain_ms"] = plainTime * 1000;
+    state.counters["plain_statements"] = double(plainStatements);
+    state.counters["engine_vs_plain"] = engineTime / plainTime;
+}
+
 // A fresh copy of the book for one measurement, since the commands change it.
 struct BookCopy {
     BookCopy() { QFile::copy(bench::shipmentBook(BookSize), path()); }
@@ -127,12 +139,7 @@ void BM_RowCommandAgainstPlainTransaction(benchmark::State& state, Command comma
                                      : "UPDATE Shipments SET Canceled = -1, OKToShip = 0 WHERE ShipmentID = ?",
                                  &plainStatements);
     }
-    state.counters["rows"] = Selected;
-    state.counters["engine_ms"] = engineTime * 1000;
-    state.counters["engine_statements"] = double(engineStatements);
-    state.counters["plain_ms"] = plainTime * 1000;
-    state.counters["plain_statements"] = double(plainStatements);
-    state.counters["engine_vs_plain"] = engineTime / plainTime;
+    reportFigures(state, engineTime, engineStatements, plainTime, plainStatements);
     runtime::Clock::release();
 }
 
@@ -216,12 +223,7 @@ void BM_OverShipmentAgainstPlainTransaction(benchmark::State& state)
         }
         plainTime = plainOverShipment(book.folder.filePath(QStringLiteral("plain.db")), order, &plainStatements);
     }
-    state.counters["rows"] = Selected;
-    state.counters["engine_ms"] = engineTime * 1000;
-    state.counters["engine_statements"] = double(engineStatements);
-    state.counters["plain_ms"] = plainTime * 1000;
-    state.counters["plain_statements"] = double(plainStatements);
-    state.counters["engine_vs_plain"] = engineTime / plainTime;
+    reportFigures(state, engineTime, engineStatements, plainTime, plainStatements);
     runtime::Clock::release();
 }
 
