@@ -11,6 +11,7 @@
 #include "platform/forms/DataDropDown.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
+#include "platform/forms/DesignFont.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/WaitCursor.h"
@@ -87,11 +88,7 @@ frmShipments::frmShipments(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmShipments"));
     setWindowTitle(QStringLiteral("Working..."));
-    // The window's controls are designed in an 8.25-point sans-serif font.
-    QFont designedFont = font();
-    designedFont.setStyleHint(QFont::SansSerif);
-    designedFont.setPointSizeF(8.25);
-    setFont(designedFont);
+    setFont(forms::designFont(font()));
     resize(twipsToPixels(clientWidth, Qt::Horizontal), twipsToPixels(clientHeight, Qt::Vertical));
     createControls();
     connectEvents();

@@ -4,6 +4,7 @@
 #include "platform/forms/CellDelegate.h"
 #include "platform/forms/ColumnLayout.h"
 #include "platform/forms/DataSource.h"
+#include "platform/forms/DesignFont.h"
 #include "platform/forms/RecordSelector.h"
 #include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
@@ -23,10 +24,7 @@ DataGrid::DataGrid(QWidget* parent)
       delegate_(new CellDelegate(*this)),
       selector_(new RecordSelector(this))
 {
-    QFont gridFont = font();
-    gridFont.setStyleHint(QFont::SansSerif);
-    gridFont.setPointSizeF(8.25);
-    setFont(gridFont);
+    setFont(designFont(font()));
 
     setVerticalHeader(selector_);
     setModel(model_);
