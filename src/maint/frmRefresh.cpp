@@ -1,9 +1,9 @@
 #include "maint/frmRefresh.h"
 
-#include "app/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "search/basUtilityFunctions.h"

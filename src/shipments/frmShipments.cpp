@@ -2,7 +2,7 @@
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 #include "data/FieldHelp.h"
 #include "data/ShipmentStatus.h"
 #include "data/ShipmentViews.h"
