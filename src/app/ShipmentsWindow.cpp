@@ -1,10 +1,12 @@
-// The shipments window of the program: created and loaded on first use, and again after it
-// was closed.
+// The shipments window of the program: created, wired and loaded on first use, and again
+// after it was closed; and the shared routines that forward to it.
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "maint/frmCalendarForm.h"
 #include "shipments/frmShipments.h"
 
+#include <QCalendarWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -19,11 +21,14 @@ frmShipments& ShipmentsForm()
 {
     if (!shipmentsForm) {
         auto* form = new frmShipments;
-        QMdiSubWindow* child = MainForm().addChildWindow(form);
+        frmMain& frame = MainForm();
+        QMdiSubWindow* child = frame.addChildWindow(form);
+        frame.connectShipments(*form);
         // Known before it loads: what its load sets off (the status display) uses it.
         shipmentsForm = form;
         try {
             form->load();
+            frame.settleShipments(*form);
         } catch (...) {
             delete child; // a window that did not load is loaded afresh on its next use
             throw;
@@ -33,5 +38,15 @@ frmShipments& ShipmentsForm()
 }
 
 bool ShipmentsFormLoaded() { return !shipmentsForm.isNull(); }
+
+// The view of the selected tab for the calendar's date (a date alone, without a time of day).
+void RefreshShipmentView()
+{
+    ShipmentsForm().ShowView(ShipmentsForm().SelectedTab(), CalendarForm().calCalendar->selectedDate());
+}
+
+void LoadTruckLines() { ShipmentsForm().LoadTruckLines(); }
+
+void LoadLateReasons() { ShipmentsForm().LoadLateReasons(); }
 
 } // namespace basGlobals

@@ -12,4 +12,6 @@ target_sources(tarvelo_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmMainCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmMainLoad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmMainMenus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmMainWiring.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MaintWindows.cpp
 )

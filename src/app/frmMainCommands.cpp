@@ -3,6 +3,7 @@
 #include "settings/ViewSettings.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "app/MaintWindows.h"
 #include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmRefresh.h"

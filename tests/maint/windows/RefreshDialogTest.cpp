@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "app/MaintWindows.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "settings/SettingsStore.h"
