@@ -1,6 +1,6 @@
-#include "app/settings/IniDocument.h"
+#include "settings/IniDocument.h"
 
-#include "app/settings/IniText.h"
+#include "settings/IniText.h"
 
 #include <QStringDecoder>
 

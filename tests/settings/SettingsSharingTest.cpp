@@ -4,9 +4,9 @@
 
 #include "FreshSettings.h"
 
-#include "app/settings/CKelvaneOptions.h"
-#include "app/settings/IniDocument.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/CKelvaneOptions.h"
+#include "settings/IniDocument.h"
+#include "settings/SettingsStore.h"
 
 #include <QProcess>
 

@@ -1,8 +1,8 @@
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "app/settings/IniDocument.h"
-#include "app/settings/SettingsError.h"
-#include "app/settings/SettingsFileLock.h"
+#include "settings/IniDocument.h"
+#include "settings/SettingsError.h"
+#include "settings/SettingsFileLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/settings/SettingsFileLock.h"
+#include "settings/SettingsFileLock.h"
 
-#include "app/settings/SettingsError.h"
+#include "settings/SettingsError.h"
 
 #include <QFile>
 

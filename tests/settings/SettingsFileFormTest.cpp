@@ -4,8 +4,8 @@
 
 #include "FreshSettings.h"
 
-#include "app/settings/CKelvaneOptions.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/CKelvaneOptions.h"
+#include "settings/SettingsStore.h"
 
 #include <QSettings>
 

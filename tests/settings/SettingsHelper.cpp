@@ -6,7 +6,7 @@
 //     gives it that modification time, as an editor saving quickly may leave it.
 // It runs with the caller's environment, so it uses the caller's settings folder.
 
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <QFile>
 #include <QString>
