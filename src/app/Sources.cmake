@@ -2,6 +2,7 @@ target_sources(tarvelo_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandStates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompanyNameLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FieldHelpDisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SavedPasswords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedOptionsSetup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TarveloApplication.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShipmentsWindow.cpp
