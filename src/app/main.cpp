@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     TarveloApplication application(argc, argv);
     bool loaded = false;
-    app::reportUntrappedErrors([&] {
+    app::reportEveryException([&] {
         basGlobals::MainForm().load();
         loaded = true;
     });

@@ -241,7 +241,9 @@ QString EncodeValue(const QString& value)
     };
     if (readsBack(value))
         return value;
-    if (const std::optional<QString> earlier = EarlierForm(value); earlier && readsBack(*earlier))
+    // The earlier form reads back whenever there is one: it has no control characters, its
+    // blanks at the ends are in quotes, and it never starts with "@Text(".
+    if (const std::optional<QString> earlier = EarlierForm(value))
         return *earlier;
     return TextForm(value);
 }

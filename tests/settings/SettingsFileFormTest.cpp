@@ -5,9 +5,12 @@
 #include "FreshSettings.h"
 
 #include "settings/CKelvaneOptions.h"
+#include "settings/IniDocument.h"
 #include "settings/SettingsStore.h"
 
 #include <QSettings>
+
+#include <random>
 
 using namespace settings;
 
@@ -162,6 +165,40 @@ TEST_F(SettingsFileFormTest, FilesTheEarlierStoreWroteReadTheSameAndStaySoWhenWr
         for (const auto& [section, key, value] : settings) {
             SCOPED_TRACE(qPrintable((written ? "after a write: " : "") + section + " / " + key));
             EXPECT_EQ(ReadSetting(Kelvane, section, key, "absent"), value);
+        }
+    }
+}
+
+// Texts made of the characters that mean something to one of the forms, in a fixed series.
+TEST_F(SettingsFileFormTest, EveryTextAndNameReadsBackExactly)
+{
+    const QStringList pieces = {"\\", "\"", "'", "@", "@@", "%", "%25", "%2F", "%U00E9", ",", ";", "=",
+                                "#", "[", "]", " ", "\t", "\n", "\r", QString(QChar(0)), "a", "Z", "é",
+                                "☃", "(", ")", "@Text(", "General", "\\x", "\\n"};
+    std::mt19937 random(19);
+    const auto text = [&](int most) {
+        QString made;
+        for (int count = int(random() % unsigned(most + 1)); count > 0; --count)
+            made += pieces[int(random() % unsigned(pieces.size()))];
+        return made;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString section = text(4);
+        QString key = text(4);
+        const QString value = text(6);
+        if (section.isEmpty())
+            section = "s";
+        if (key.isEmpty())
+            key = "k";
+        SCOPED_TRACE(qPrintable(QStringLiteral("[%1] %2 = %3").arg(section, key, value)));
+        IniDocument document = IniDocument::parse("[Other]\nk=1\n");
+        document.setValue(section, key, value);
+        const QByteArray bytes = document.bytes();
+        const IniDocument read = IniDocument::parse(bytes);
+        ASSERT_EQ(read.damagedLine(), 0) << bytes.toStdString();
+        ASSERT_EQ(read.value(section, key), value) << bytes.toStdString();
+        if (section.compare("Other", Qt::CaseInsensitive) != 0 || key.compare("k", Qt::CaseInsensitive) != 0) {
+            ASSERT_EQ(read.value("Other", "k"), "1") << bytes.toStdString();
         }
     }
 }
