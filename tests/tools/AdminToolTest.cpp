@@ -3,6 +3,8 @@
 #include "TempFolder.h"
 
 #include "app/settings/CKelvaneOptions.h"
+#include "platform/engine/DBEngine.h"
+#include "platform/engine/Database.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,28 @@ TEST(AdminTool, CreateNeverOverwritesWithoutForce)
 
     EXPECT_EQ(runAdmin({"create", db, "--shipments", "10", "--force"}).exitCode, 0);
     EXPECT_EQ(runAdmin({"query", db, "SELECT Count(*) AS N FROM Shipments"}).out, "N\r\n10\r\n");
+}
+
+TEST(AdminTool, ReplacesNoFileAnotherProgramHasOpen)
+{
+    TempFolder folder;
+    const QString db = folder.file("shipments.db");
+    ASSERT_EQ(runAdmin({"create", db}).exitCode, 0);
+    {
+        engine::DBEngine program;
+        auto open = program.OpenDatabase(db);
+        open->Execute(QStringLiteral("INSERT INTO TruckLines (TruckLineAbbr) VALUES ('kept')"));
+        const Result refused = runAdmin({"create", db, "--force"});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains("in use by another program")) << refused.err.toStdString();
+        EXPECT_TRUE(QFile::exists(db + "-wal")) << "the open connection's log stays";
+        EXPECT_FALSE(QFile::exists(db + ".building"));
+        open->Execute(QStringLiteral("INSERT INTO TruckLines (TruckLineAbbr) VALUES ('after')"));
+    }
+    EXPECT_EQ(runAdmin({"query", db, "SELECT TruckLineAbbr FROM TruckLines ORDER BY TruckLineAbbr"}).out,
+              "TruckLineAbbr\r\nafter\r\nkept\r\n");
+    EXPECT_EQ(runAdmin({"create", db, "--force"}).exitCode, 0) << "once it is closed";
+    EXPECT_EQ(runAdmin({"query", db, "SELECT Count(*) AS N FROM TruckLines"}).out, "N\r\n0\r\n");
 }
 
 TEST(AdminTool, AccountsMadeWithTheToolSignInWithTheirPassword)

@@ -2,6 +2,7 @@
 
 #include "CommandError.h"
 
+#include "platform/engine/Connection.h"
 #include "platform/runtime/Paths.h"
 
 #include <QDir>
@@ -26,6 +27,25 @@ void removeWithJournals(const QString& path)
 {
     QFile::remove(path);
     removeJournals(path);
+}
+
+// A file being replaced must have no connection of another program: its journals are
+// removed with it, and a program still writing into a removed log loses its work. Only
+// SQLite opens the file here; the exclusive lock tells whether anyone else has it open.
+void refuseWhileInUse(const QString& path, const QString& target)
+{
+    if (!QFileInfo::exists(target))
+        return;
+    try {
+        engine::Connection existing(target, false, false);
+        existing.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        existing.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        existing.exec(QStringLiteral("COMMIT"));
+    } catch (const engine::EngineError& error) {
+        if (error.number() == engine::err::RecordLocked || error.number() == engine::err::FileInUse)
+            throw CommandError(QStringLiteral("%1 is in use by another program; close it there first.").arg(path));
+        // Not a database SQLite can lock: no program can have a connection to it.
+    }
 }
 
 } // namespace
@@ -53,6 +73,12 @@ void buildFile(const QString& path, Existing existing,
         throw;
     }
     // Journals of a file being replaced must not be applied to the new one.
+    try {
+        refuseWhileInUse(path, target);
+    } catch (...) {
+        removeWithJournals(buildPath);
+        throw;
+    }
     removeJournals(target);
     if (std::rename(QFile::encodeName(buildPath).constData(), QFile::encodeName(target).constData()) != 0) {
         removeWithJournals(buildPath);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace engine {
 
@@ -201,7 +202,7 @@ QString PreparedStatement::sql() const { return text(sqlite3_sql(stmt_)); }
 
 // ---------------------------------------------------------------------------------------
 
-Connection::Connection(const QString& filePath, bool readOnly, bool create)
+Connection::Connection(const QString& filePath, bool readOnly, bool create, const QString& shownPath)
     : filePath_(filePath)
 {
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -210,7 +211,12 @@ Connection::Connection(const QString& filePath, bool readOnly, bool create)
     flags |= SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const EngineError error = sqliteError(db_, rc, filePath);
+        const int systemError = sqlite3_system_errno(db_);
+        const EngineError error = (rc & 0xff) == SQLITE_CANTOPEN && (systemError == EACCES || systemError == EPERM)
+            ? EngineError(err::FileAccessDenied,
+                          QStringLiteral("The file '%1' cannot be opened: this account has no permission to read it.")
+                              .arg(shownPath.isEmpty() ? filePath : shownPath))
+            : sqliteError(db_, rc, filePath);
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw error;

@@ -64,8 +64,9 @@ private:
 
 class Connection {
 public:
-    // Opens an existing file (create = false) or makes one; flags as sqlite3_open_v2.
-    Connection(const QString& filePath, bool readOnly, bool create);
+    // Opens an existing file (create = false) or makes one; flags as sqlite3_open_v2. A file
+    // this account may not read is refused with 3051 naming `shownPath`.
+    Connection(const QString& filePath, bool readOnly, bool create, const QString& shownPath = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

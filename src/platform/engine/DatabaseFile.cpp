@@ -14,7 +14,22 @@
 
 namespace engine {
 
-void checkDatabaseFile(const QString& givenPath, const QString& filePath)
+namespace {
+
+// Reads the header through SQLite's own descriptor of the file.
+bool hasDatabaseHeader(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    static const QByteArray header("SQLite format 3\0", 16);
+    QByteArray start(header.size(), '\0');
+    return file->pMethods->xRead(file, start.data(), int(start.size()), 0) == SQLITE_OK && start == header;
+}
+
+} // namespace
+
+void checkDatabasePath(const QString& givenPath, const QString& filePath)
 {
     const QFileInfo file(filePath);
     if (!file.absoluteDir().exists())
@@ -23,13 +38,6 @@ void checkDatabaseFile(const QString& givenPath, const QString& filePath)
         throw EngineError(err::FileNotFound, QStringLiteral("Could not find the database file '%1'.").arg(givenPath));
     if (file.isDir())
         throw EngineError(err::InvalidPath, QStringLiteral("'%1' is a folder, not a database file.").arg(givenPath));
-    QFile reader(filePath);
-    if (!reader.open(QIODevice::ReadOnly))
-        throw EngineError(err::NoPermission, QStringLiteral("The database file '%1' cannot be read.").arg(givenPath));
-    static const QByteArray header("SQLite format 3\0", 16);
-    if (reader.read(16) != header)
-        throw EngineError(err::UnrecognizedFormat,
-                          QStringLiteral("The file '%1' is not a database of a recognized format.").arg(givenPath));
 }
 
 bool isNetworkFileSystem(const QString& filePath)
@@ -54,9 +62,14 @@ bool isNetworkFileSystem(const QString& filePath)
     }
 }
 
-std::unique_ptr<Connection> openConnection(const DBEngine& engine, const QString& filePath, bool readOnly, bool create)
+std::unique_ptr<Connection> openConnection(const DBEngine& engine, const QString& filePath, bool readOnly, bool create,
+                                           const QString& shownPath)
 {
-    auto connection = std::make_unique<Connection>(filePath, readOnly, create);
+    const QString shown = shownPath.isEmpty() ? filePath : shownPath;
+    auto connection = std::make_unique<Connection>(filePath, readOnly, create, shown);
+    if (!create && !hasDatabaseHeader(connection->handle()))
+        throw EngineError(err::UnrecognizedFormat,
+                          QStringLiteral("The file '%1' is not a database of a recognized format.").arg(shown));
     sqlite3_busy_timeout(connection->handle(), engine.busyTimeout());
     sql::registerFunctions(connection->handle());
     // Reading the schema tells a damaged or foreign file from a database.

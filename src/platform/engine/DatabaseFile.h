@@ -12,17 +12,20 @@ namespace engine {
 class Connection;
 class DBEngine;
 
-// 3044 when the folder does not exist, 3024 when the file does not, 3343 when the file is
-// not a database.
-void checkDatabaseFile(const QString& givenPath, const QString& filePath);
+// 3044 when the folder does not exist or the path names a folder, 3024 when the file does
+// not exist. Looks at the path only: the file itself is opened by SQLite alone, because
+// closing any other descriptor of it would drop this process's locks on it.
+void checkDatabasePath(const QString& givenPath, const QString& filePath);
 
 // True for NFS, SMB/CIFS, FUSE and other file systems whose locks and shared memory
 // cannot be trusted for a write-ahead log.
 bool isNetworkFileSystem(const QString& filePath);
 
 // Opens and sets up a connection: busy timeout, functions, write-ahead log on a local
-// disk, rollback journal on a network file system (with one notice per folder).
+// disk, rollback journal on a network file system (with one notice per folder). An
+// existing file that does not begin with a database header is refused with 3343 before
+// anything is written to it; errors name `shownPath` (the path as the caller gave it).
 std::unique_ptr<Connection> openConnection(const DBEngine& engine, const QString& filePath,
-                                           bool readOnly, bool create);
+                                           bool readOnly, bool create, const QString& shownPath = {});
 
 } // namespace engine

@@ -21,6 +21,7 @@ constexpr int BadAccount = 3029;
 constexpr int NoPermission = 3033;
 constexpr int InvalidPath = 3044;
 constexpr int FileInUse = 3045;
+constexpr int FileAccessDenied = 3051;
 constexpr int TooFewParameters = 3061;
 constexpr int UnknownName = 3070;
 constexpr int SyntaxInExpression = 3075;

@@ -58,7 +58,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     if (connect.trimmed().startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive))
         throw EngineError(err::ConnectionFailed, QStringLiteral("The connection '%1' cannot be made: this engine opens database files only.").arg(connect));
     const QString filePath = runtime::MapPath(path);
-    checkDatabaseFile(path, filePath);
+    checkDatabasePath(path, filePath);
     // A second open of the same file in this workspace shares the first one's connection,
     // so that both take part in the workspace's transaction.
     for (const auto& open : openDatabases()) {
@@ -69,7 +69,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
             return database;
         }
     }
-    std::shared_ptr<Connection> connection = openConnection(engine_, filePath, readOnly, false);
+    std::shared_ptr<Connection> connection = openConnection(engine_, filePath, readOnly, false, path);
 
     Access access = Access::load(*connection, accounts_);
     if (!access.mayOpen())
