@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <QProcess>
@@ -37,6 +38,12 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes of a database file and of its write-ahead log, if any, as one checksum.
+QByteArray checksum(const QString& path)
+{
+    return QCryptographicHash::hash(readFile(path) + readFile(path + "-wal"), QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace
@@ -232,4 +239,77 @@ TEST_F(AdminDemo, RefusesToRunAgainWithoutForce)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("--force")) << result.err.toStdString();
     EXPECT_EQ(readFile(database()), before);
+}
+
+TEST(AdminTool, AFileReachedThroughInKeepsItsOwnRights)
+{
+    TempFolder folder;
+    ASSERT_EQ(runAdmin({"demo", folder.path(), "--shipments", "5"}).exitCode, 0);
+    const QString shipments = folder.file("shipments.db");
+    const QString workgroup = folder.file("workgroup.db");
+    const QString own = folder.file("own.db");   // a database of one's own, without rights
+    ASSERT_EQ(runAdmin({"create", own}).exitCode, 0);
+    auto runAs = [&](const QString& user, const QString& statement) {
+        return runAdmin({"query", own, statement, "--workgroup", workgroup, "--user", user},
+                        (user == "Admin" ? QByteArray() : user.toUtf8()) + '\n');
+    };
+    const QString in = QStringLiteral(" IN '%1'").arg(shipments);
+    const QStringList statements = {
+        "INSERT INTO Shipments" + in + " (Customer, Quantity) VALUES ('x', 1)",
+        "SELECT 1 AS x INTO Planted" + in,
+        "INSERT INTO sqlite_sequence" + in + " (name, seq) VALUES ('Shipments', 99999)",
+        "INSERT INTO tv_rights" + in + " (account, object, rights) VALUES ('visitor', '', 63)",
+    };
+    struct Case {
+        QString user;
+        QList<bool> allowed;   // per statement above
+    };
+    const Case cases[] = {
+        {"visitor", {false, false, false, false}},
+        {"Admin", {false, false, false, false}},
+        {"sales", {false, false, false, false}},
+        // Full rights in the file, Administer included; the engine's own tables stay closed.
+        {"shipping", {true, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            const QByteArray before = checksum(shipments);
+            const Result result = runAs(c.user, statements[i]);
+            const std::string what = (c.user + ": " + statements[i]).toStdString();
+            if (c.allowed[i]) {
+                EXPECT_EQ(result.exitCode, 0) << what << "\n" << result.err.toStdString();
+                EXPECT_EQ(result.out, "1 rows changed.\n") << what;
+            } else {
+                EXPECT_EQ(result.exitCode, 1) << what;
+                EXPECT_TRUE(result.err.startsWith("Error 3033 - ")) << what << "\n" << result.err.toStdString();
+                EXPECT_EQ(checksum(shipments), before) << what << ": the file changed";
+            }
+        }
+    }
+    const Result planted = runAdmin({"query", shipments, "SELECT x FROM Planted", "--workgroup", workgroup, "--user", "shipping"},
+                                    "shipping\n");
+    EXPECT_EQ(planted.out, "x\r\n1\r\n") << planted.err.toStdString();
+}
+
+TEST(AdminTool, SelectIntoTheFileItselfWritesThroughItsOwnConnection)
+{
+    TempFolder folder;
+    ASSERT_EQ(runAdmin({"demo", folder.path(), "--shipments", "5"}).exitCode, 0);
+    const QString shipments = folder.file("shipments.db");
+    const QStringList signIn = {"--workgroup", folder.file("workgroup.db"), "--user", "shipping"};
+    // Both spellings of the file: as given and through a link to its folder.
+    ASSERT_TRUE(QFile::link(folder.path(), folder.file("link")));
+    const QString viaLink = folder.file("link/shipments.db");
+    const QStringList copies = {"CopyA", "CopyB"};
+    const QStringList targets = {shipments, viaLink};
+    for (int i = 0; i < 2; ++i) {
+        const Result result = runAdmin(QStringList{"query", shipments,
+                                                   QStringLiteral("SELECT Customer INTO %1 IN '%2' FROM Shipments").arg(copies[i], targets[i])}
+                                           + signIn,
+                                       "shipping\n");
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out, "5 rows changed.\n");
+    }
+    EXPECT_EQ(runAdmin(QStringList{"query", shipments, "SELECT Count(*) AS N FROM CopyB"} + signIn, "shipping\n").out,
+              "N\r\n5\r\n");
 }

@@ -238,6 +238,19 @@ void Connection::guard(const security::RightsMap& rights)
     authorizer_ = std::make_unique<security::Authorizer>(db_, rights);
 }
 
+void Connection::guardAttached(const QString& schema, const security::RightsMap& rights)
+{
+    if (!authorizer_)
+        authorizer_ = std::make_unique<security::Authorizer>(db_, security::RightsMap());
+    authorizer_->attach(schema, rights);
+}
+
+void Connection::forgetAttached(const QString& schema)
+{
+    if (authorizer_)
+        authorizer_->detach(schema);
+}
+
 Connection::TrustedScope::TrustedScope(Connection& connection)
     : scope_(connection.authorizer_ ? std::make_unique<security::TrustedScope>(*connection.authorizer_) : nullptr)
 {

@@ -92,7 +92,7 @@ void Database::Execute(const QString& statementOrQuery, int options)
     if (readOnly_)
         throw EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only.").arg(name_));
     const DatabaseCatalog catalog(*this);
-    const sql::Statement statement = translateStatement(statementOrQuery, catalog);
+    const sql::Statement statement = translateStatement(statementOrQuery, catalog, filePath());
     if (!statement.parameters.isEmpty())
         throw EngineError(err::TooFewParameters,
                           QStringLiteral("Too few parameters. Expected %1.").arg(statement.parameters.size()));

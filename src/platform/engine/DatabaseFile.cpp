@@ -14,20 +14,16 @@
 
 namespace engine {
 
-namespace {
-
-// Reads the header through SQLite's own descriptor of the file.
-bool hasDatabaseHeader(sqlite3* db)
+bool hasDatabaseHeader(sqlite3* db, const QString& schema)
 {
     sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    if (sqlite3_file_control(db, schema.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
         return false;
     static const QByteArray header("SQLite format 3\0", 16);
     QByteArray start(header.size(), '\0');
     return file->pMethods->xRead(file, start.data(), int(start.size()), 0) == SQLITE_OK && start == header;
 }
-
-} // namespace
 
 void checkDatabasePath(const QString& givenPath, const QString& filePath)
 {

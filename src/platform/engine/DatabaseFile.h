@@ -7,6 +7,8 @@
 
 #include <memory>
 
+struct sqlite3;
+
 namespace engine {
 
 class Connection;
@@ -16,6 +18,10 @@ class DBEngine;
 // not exist. Looks at the path only: the file itself is opened by SQLite alone, because
 // closing any other descriptor of it would drop this process's locks on it.
 void checkDatabasePath(const QString& givenPath, const QString& filePath);
+
+// Whether the file SQLite has open under `schema` begins with a database header; read
+// through SQLite's own descriptor of it.
+bool hasDatabaseHeader(sqlite3* db, const QString& schema = QStringLiteral("main"));
 
 // True for NFS, SMB/CIFS, FUSE and other file systems whose locks and shared memory
 // cannot be trusted for a write-ahead log.
