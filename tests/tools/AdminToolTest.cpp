@@ -2,9 +2,9 @@
 
 #include "TempFolder.h"
 
-#include "app/settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
+#include "settings/CKelvaneOptions.h"
 
 #include <gtest/gtest.h>
 
