@@ -43,6 +43,10 @@ int numberFor(int resultCode, const QString& message)
             return err::UnknownName;
         if (message.contains(QLatin1String("already exists")))
             return err::TableExists;
+        // SQLite's own limits on the statements it reads.
+        if (message == QLatin1String("parser stack overflow") || message.startsWith(QLatin1String("Expression tree is too large"))
+            || message.startsWith(QLatin1String("too many terms in compound SELECT")))
+            return err::QueryTooComplex;
         return err::Unexpected;
     default: return err::Unexpected;
     }
@@ -58,6 +62,7 @@ QString wordsFor(int number, const QString& message)
     case err::ReadOnly: return QStringLiteral("The database or object is read-only.");
     case err::UnrecognizedFormat: return QStringLiteral("The file is not a database of a recognized format.");
     case err::DiskOrIo: return QStringLiteral("A disk or network error occurred while reading or writing the database.");
+    case err::QueryTooComplex: return QStringLiteral("Query is too complex.");
     case err::RequiredValue: return QStringLiteral("A required field has no value.");
     case err::DuplicateKey:
         return QStringLiteral("The change would create a duplicate value in a key or unique index.");

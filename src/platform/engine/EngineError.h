@@ -37,6 +37,7 @@ constexpr int OperationNotSupported = 3251;
 constexpr int ItemNotFound = 3265;
 constexpr int RequiredValue = 3314;
 constexpr int UnrecognizedFormat = 3343;
+constexpr int QueryTooComplex = 3360;
 constexpr int ObjectInvalid = 3420;
 constexpr int TypeMismatch = 3464;
 constexpr int DiskOrIo = 3043;

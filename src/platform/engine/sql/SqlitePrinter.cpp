@@ -1,6 +1,7 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
 #include "platform/engine/sql/Functions.h"
+#include "platform/engine/sql/Nesting.h"
 #include "platform/runtime/Dates.h"
 
 #include <QDateTime>
@@ -140,7 +141,36 @@ bool isLogical(ast::Operator op)
     return op == ast::Operator::Or || op == ast::Operator::And || op == ast::Operator::Xor || op == ast::Operator::Not;
 }
 
+// The terms of a chain of one operator (a And b And c ...) in their order, gathered
+// without recursion: a chain may be as long as the statement.
+std::vector<const ast::Expr*> chainTerms(const ast::Expr& chain)
+{
+    std::vector<const ast::Expr*> terms;
+    std::vector<const ast::Expr*> pending{&chain};
+    while (!pending.empty()) {
+        const ast::Expr* expr = pending.back();
+        pending.pop_back();
+        if (expr->kind == ast::Expr::Kind::Binary && expr->op == chain.op) {
+            pending.push_back(expr->operands[1].get());
+            pending.push_back(expr->operands[0].get());
+        } else {
+            terms.push_back(expr);
+        }
+    }
+    return terms;
+}
+
 } // namespace
+
+// And and Or are associative, so a chain of either is printed as a balanced tree: SQLite
+// reads it with little nesting however many terms it has.
+QString SqlitePrinter::balanced(const std::vector<const ast::Expr*>& terms, size_t from, size_t to, const QString& op) const
+{
+    if (to - from == 1)
+        return condition(*terms[from]);
+    const size_t middle = from + (to - from + 1) / 2;
+    return QStringLiteral("(%1 %2 %3)").arg(balanced(terms, from, middle, op), op, balanced(terms, middle, to, op));
+}
 
 QString SqlitePrinter::expression(const ast::Expr& expr) const
 {
@@ -150,6 +180,7 @@ QString SqlitePrinter::expression(const ast::Expr& expr) const
 QString SqlitePrinter::condition(const ast::Expr& expr) const
 {
     using Kind = ast::Expr::Kind;
+    const NestingScope level(depth_);
     // The operands of And, Or, Xor and Not are tested; all others are values.
     const auto operand = [&](size_t i) {
         return isLogical(expr.op) && (expr.kind == Kind::Unary || expr.kind == Kind::Binary)
@@ -178,6 +209,11 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
             return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(operand(0), operand(1));
         case ast::Operator::Xor:
             return QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(operand(0), operand(1));
+        case ast::Operator::And:
+        case ast::Operator::Or: {
+            const std::vector<const ast::Expr*> terms = chainTerms(expr);
+            return balanced(terms, 0, terms.size(), operatorSql(expr.op));
+        }
         default:
             if (const QString function = functionOf(expr.op); !function.isEmpty())
                 return QStringLiteral("%1(%2, %3)").arg(function, operand(0), operand(1));

@@ -38,6 +38,8 @@ private:
     QString parameter(const QString& name) const;
     QString call(const ast::Expr& call) const;
     QString list(const std::vector<ast::ExprPtr>& exprs, size_t from = 0) const;
+    // Terms [from, to) of an And or Or chain, grouped as a balanced tree.
+    QString balanced(const std::vector<const ast::Expr*>& terms, size_t from, size_t to, const QString& op) const;
 
     QString core(const ast::SelectCore& core) const;
     QString items(const ast::SelectCore& core) const;
@@ -60,6 +62,7 @@ private:
 
     QHash<QString, int> placeholders_;   // case-folded name -> placeholder number
     Options options_;
+    mutable int depth_ = 0;              // of the expression being printed (Nesting.h)
 };
 
 // The table an UPDATE or DELETE changes, by its name (not its alias); empty for others.
