@@ -23,10 +23,16 @@ struct Result {
     QString err;
 };
 
-Result runAdmin(const QStringList& arguments, const QByteArray& input = {})
+// As the unprivileged user nobody when `unprivileged` (the tests may run as root, whom no
+// file mode stops).
+Result runAdmin(const QStringList& arguments, const QByteArray& input = {}, bool unprivileged = false)
 {
     QProcess process;
-    process.start(QStringLiteral(TARVELO_ADMIN_PATH), arguments);
+    if (unprivileged)
+        process.start(QStringLiteral("setpriv"), QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                                             QStringLiteral(TARVELO_ADMIN_PATH)} + arguments);
+    else
+        process.start(QStringLiteral(TARVELO_ADMIN_PATH), arguments);
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(-1);
@@ -52,8 +58,8 @@ TEST(AdminTool, HelpListsEveryCommand)
 {
     const Result result = runAdmin({"--help"});
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* command : {"create", "workgroup", "add-user", "add-group", "passwd", "grant", "options",
-                                "query", "demo"})
+    for (const char* command : {"create", "workgroup", "add-user", "add-group", "passwd", "grant", "journal",
+                                "options", "query", "demo"})
         EXPECT_TRUE(result.out.contains(QStringLiteral("  %1 ").arg(command))) << command;
 }
 
@@ -312,4 +318,60 @@ TEST(AdminTool, SelectIntoTheFileItselfWritesThroughItsOwnConnection)
     }
     EXPECT_EQ(runAdmin(QStringList{"query", shipments, "SELECT Count(*) AS N FROM CopyB"} + signIn, "shipping\n").out,
               "N\r\n5\r\n");
+}
+
+TEST(AdminTool, AFolderAnAccountMayOnlyReadIsReadAndNeverChanged)
+{
+    TempFolder folder;
+    ASSERT_EQ(runAdmin({"demo", folder.path(), "--shipments", "5"}).exitCode, 0);
+    const QString db = folder.file("shipments.db");
+    const QString workgroup = folder.file("workgroup.db");
+    // nobody may read everything, write the database file itself, but not make files in the folder.
+    ASSERT_TRUE(QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(workgroup, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const auto readOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnlyFolder));
+    auto runAs = [&](const char* user, const QString& statement) {
+        return runAdmin({"query", db, statement, "--workgroup", workgroup, "--user", user}, QByteArray(user) + '\n', true);
+    };
+    const QString read = QStringLiteral("SELECT Count(*) AS N FROM Shipments");
+    const QString write = QStringLiteral("UPDATE Shipments SET Comments = 'x'");
+
+    // A write-ahead log cannot be read there: a clear refusal that says how to mend it.
+    QByteArray before = checksum(db);
+    for (const char* user : {"sales", "shipping"}) {
+        const Result refused = runAs(user, read);
+        EXPECT_EQ(refused.exitCode, 1) << user;
+        EXPECT_TRUE(refused.err.startsWith("Error 3027 - ")) << user << ": " << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(folder.path())) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains("tarvelo-admin journal")) << refused.err.toStdString();
+        EXPECT_EQ(checksum(db), before) << user;
+    }
+
+    // Kept as a rollback journal, the folder's readers read it; a writer is told why it may not write.
+    const Result converted = runAdmin({"journal", db, "rollback"});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
+    EXPECT_FALSE(QFile::exists(db + "-wal"));
+    before = checksum(db);
+    for (const char* user : {"sales", "shipping"}) {
+        const Result rows = runAs(user, read);
+        EXPECT_EQ(rows.exitCode, 0) << user << ": " << rows.err.toStdString();
+        EXPECT_EQ(rows.out, "N\r\n5\r\n") << user;
+        EXPECT_EQ(checksum(db), before) << user;
+    }
+    const Result refused = runAs("shipping", write);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Error 3027 - The database '%1' is open read-only: this account may not "
+                                                    "write in its folder '%2'.").arg(db, folder.path())))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("The database folder '%1' is read-only for this account").arg(folder.path())))
+        << refused.err.toStdString();
+    EXPECT_EQ(checksum(db), before);
+
+    // Where it may write, the writer's open keeps the journal the administrator chose.
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnlyFolder | QFile::WriteOther));
+    EXPECT_EQ(runAs("shipping", write).out, "5 rows changed.\n");
+    EXPECT_EQ(runAs("sales", read).out, "N\r\n5\r\n");
+    EXPECT_EQ(runAdmin({"journal", db, "wal"}).out, db + " now keeps a write-ahead log.\n");
+    EXPECT_EQ(runAdmin({"journal", db, "sideways"}).exitCode, 2);
 }

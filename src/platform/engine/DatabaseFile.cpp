@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -58,6 +59,31 @@ bool isNetworkFileSystem(const QString& filePath)
     }
 }
 
+bool isFolderWritable(const QString& filePath)
+{
+    return access(QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(), W_OK | X_OK) == 0;
+}
+
+namespace {
+
+// Whether the file's header says it keeps a write-ahead log (format bytes 18 and 19 are 2).
+bool keepsWriteAheadLog(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    char format[2] = {};
+    return file->pMethods->xRead(file, format, 2, 18) == SQLITE_OK && format[0] == 2 && format[1] == 2;
+}
+
+QString journalMode(Connection& connection)
+{
+    PreparedStatement mode(connection, QStringLiteral("PRAGMA journal_mode"));
+    return mode.step() ? mode.column(0).toString().toLower() : QString();
+}
+
+} // namespace
+
 std::unique_ptr<Connection> openConnection(const DBEngine& engine, const QString& filePath, bool readOnly, bool create,
                                            const QString& shownPath)
 {
@@ -66,23 +92,40 @@ std::unique_ptr<Connection> openConnection(const DBEngine& engine, const QString
     if (!create && !hasDatabaseHeader(connection->handle()))
         throw EngineError(err::UnrecognizedFormat,
                           QStringLiteral("The file '%1' is not a database of a recognized format.").arg(shown));
+    // Reading a write-ahead log needs its index file, which only a writable folder can hold
+    // while no program has the file open.
+    if (!create && keepsWriteAheadLog(connection->handle()) && !isFolderWritable(filePath)
+        && !QFileInfo::exists(filePath + QStringLiteral("-shm")))
+        throw EngineError(err::ReadOnly,
+                          QStringLiteral("The database '%1' keeps a write-ahead log, which cannot be read in the folder "
+                                         "'%2': this account may only read there. An administrator can make it readable "
+                                         "with \"tarvelo-admin journal %1 rollback\".")
+                              .arg(shown, QFileInfo(filePath).absolutePath()));
     sqlite3_busy_timeout(connection->handle(), engine.busyTimeout());
     sql::registerFunctions(connection->handle());
-    // Reading the schema tells a damaged or foreign file from a database.
     connection->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    if (!readOnly) {
-        if (engine.onNetworkFileSystem(filePath)) {
-            connection->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-            engine.notice(QStringLiteral("The database folder '%1' is on a network file system: "
-                                         "using a rollback journal instead of a write-ahead log.")
-                              .arg(QFileInfo(filePath).absolutePath()));
-        } else {
-            connection->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            connection->exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-            connection->setWriteAheadLog(true);
-        }
+    if (create) {
+        const bool network = engine.onNetworkFileSystem(filePath);
+        connection->exec(network ? QStringLiteral("PRAGMA journal_mode = DELETE") : QStringLiteral("PRAGMA journal_mode = WAL"));
+        setUpJournal(engine, *connection, true);
     }
     return connection;
+}
+
+void setUpJournal(const DBEngine& engine, Connection& connection, bool mayChange)
+{
+    const QString filePath = connection.filePath();
+    if (mayChange && engine.onNetworkFileSystem(filePath)) {
+        if (journalMode(connection) == QLatin1String("wal"))
+            connection.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        engine.notice(QStringLiteral("The database folder '%1' is on a network file system: "
+                                     "using a rollback journal instead of a write-ahead log.")
+                          .arg(QFileInfo(filePath).absolutePath()));
+    }
+    if (journalMode(connection) == QLatin1String("wal")) {
+        connection.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        connection.setWriteAheadLog(true);
+    }
 }
 
 } // namespace engine

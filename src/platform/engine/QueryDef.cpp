@@ -139,6 +139,8 @@ void QueryDef::Execute(int options)
     const std::vector<QVariant> values = boundValues();
     const sql::Statement& statement = prepared_->statement;
     using Kind = sql::Statement::Kind;
+    if (database_->readOnly_ && statement.kind != Kind::Select && statement.kind != Kind::Crosstab)
+        throw database_->readOnlyError();
     const bool plain = (statement.kind == Kind::Insert || statement.kind == Kind::Update || statement.kind == Kind::Delete)
         && statement.targetDatabase.isEmpty();
     if (!plain) {
