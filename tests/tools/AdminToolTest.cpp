@@ -219,6 +219,14 @@ TEST_F(AdminDemo, PrintsRowsAsCsvQuotingWhatNeedsIt)
     EXPECT_EQ(result.out, "CompanyName,Quoted,Plain\r\n\"Orvanta Manufacturing, Inc.\",\"say \"\"hi\"\"\",plain\r\n");
 }
 
+TEST_F(AdminDemo, WritesNulCharactersEscaped)
+{
+    const Result result = queryAs("sales", "sales", {"SELECT 'a' & Chr(0) & 'b' AS Plain, Chr(0) & ',' AS Quoted"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, "Plain,Quoted\r\na\\0b,\"\\0,\"\r\n");
+    EXPECT_FALSE(result.out.contains(QChar(u'\0')));
+}
+
 TEST_F(AdminDemo, RunsSavedQueriesByNameWithParameters)
 {
     const Result result = queryAs("sales", "sales",
@@ -374,4 +382,28 @@ TEST(AdminTool, AFolderAnAccountMayOnlyReadIsReadAndNeverChanged)
     EXPECT_EQ(runAs("sales", read).out, "N\r\n5\r\n");
     EXPECT_EQ(runAdmin({"journal", db, "wal"}).out, db + " now keeps a write-ahead log.\n");
     EXPECT_EQ(runAdmin({"journal", db, "sideways"}).exitCode, 2);
+}
+
+TEST(AdminTool, AFileTheAccountMayNotReadIsSaidSo)
+{
+    TempFolder folder;
+    ASSERT_EQ(runAdmin({"demo", folder.path(), "--shipments", "5"}).exitCode, 0);
+    const QString db = folder.file("shipments.db");
+    const QString workgroup = folder.file("workgroup.db");
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ReadOther | QFile::ExeOther));
+    const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
+    for (const QString& unreadable : {workgroup, db}) {
+        ASSERT_TRUE(QFile::setPermissions(db, readable));
+        ASSERT_TRUE(QFile::setPermissions(workgroup, readable));
+        ASSERT_TRUE(QFile::setPermissions(unreadable, QFile::Permissions()));
+        const QByteArray before = checksum(unreadable);
+        const Result refused = runAdmin({"query", db, "SELECT Count(*) AS N FROM Shipments", "--workgroup", workgroup,
+                                         "--user", "sales"},
+                                        "sales\n", true);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.startsWith("Error 3051 - ")) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(unreadable)) << refused.err.toStdString();
+        EXPECT_EQ(checksum(unreadable), before);
+    }
 }
