@@ -37,6 +37,31 @@ void checkDatabasePath(const QString& givenPath, const QString& filePath)
         throw EngineError(err::InvalidPath, QStringLiteral("'%1' is a folder, not a database file.").arg(givenPath));
 }
 
+bool isDatabaseInUse(const QString& filePath)
+{
+    try {
+        Connection probe(filePath, false, false);
+        probe.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        probe.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        probe.exec(QStringLiteral("COMMIT"));
+    } catch (const EngineError& error) {
+        return error.number() == err::RecordLocked || error.number() == err::TableInUse;
+    }
+    return false;
+}
+
+void removeJournals(const QString& filePath)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(filePath + QLatin1String(suffix));
+}
+
+void removeDatabaseFile(const QString& filePath)
+{
+    QFile::remove(filePath);
+    removeJournals(filePath);
+}
+
 bool isNetworkFileSystem(const QString& filePath)
 {
     struct statfs info {};

@@ -23,6 +23,16 @@ void checkDatabasePath(const QString& givenPath, const QString& filePath);
 // through SQLite's own descriptor of it.
 bool hasDatabaseHeader(sqlite3* db, const QString& schema = QStringLiteral("main"));
 
+// Whether any program, this one included, has a connection to the file: tried by taking
+// its exclusive lock through SQLite. A file SQLite cannot read as a database has none.
+bool isDatabaseInUse(const QString& filePath);
+
+// Removes the journals SQLite keeps beside a database file that no connection uses (see
+// isDatabaseInUse): they must not be applied to a new file of that name.
+void removeJournals(const QString& filePath);
+// Removes such a file with its journals.
+void removeDatabaseFile(const QString& filePath);
+
 // True for NFS, SMB/CIFS, FUSE and other file systems whose locks and shared memory
 // cannot be trusted for a write-ahead log.
 bool isNetworkFileSystem(const QString& filePath);
