@@ -1,5 +1,8 @@
 #include "platform/runtime/DateGrammar.h"
 
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Dates.h"
+
 #include <QRegularExpression>
 
 namespace runtime {
@@ -8,9 +11,7 @@ namespace {
 int fullYear(const QString& digits)
 {
     const int year = digits.toInt();
-    if (digits.size() != 2)
-        return year;
-    return year < 30 ? 2000 + year : 1900 + year;
+    return digits.size() == 2 ? FullYear(year) : year;
 }
 
 // A format as a regular expression with one group per field, and the fields in order.
@@ -59,6 +60,13 @@ std::optional<NumericLayout> layoutOf(const QString& format)
 }
 
 } // namespace
+
+int FullYear(int twoDigits)
+{
+    const int first = Clock::today().year() - 50; // the window's first year
+    const int firstDigits = ((first % 100) + 100) % 100;
+    return first + (twoDigits - firstDigits + 100) % 100;
+}
 
 std::optional<DateAndTime> SplitOffTime(const QString& text)
 {

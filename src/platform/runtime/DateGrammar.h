@@ -20,8 +20,8 @@ struct DateAndTime {
 std::optional<DateAndTime> SplitOffTime(const QString& text);
 
 // Reads a date of numbers laid out as a date format ("M/d/yy", "dd.MM.yyyy", ...): d and M
-// take one or two digits, "yyyy" four and a shorter y run two or four. Two-digit years
-// 00-29 are 2000-2029, 30-99 are 1930-1999. nullopt when the format names months or days.
+// take one or two digits, "yyyy" four and a shorter y run two or four. Two-digit years are
+// read by FullYear. nullopt when the format names months or days.
 std::optional<QDate> ReadNumericDate(const QString& text, const QString& format);
 
 } // namespace runtime

@@ -39,7 +39,7 @@ std::optional<QDateTime> ParseDateLiteral(const QString& literal)
     const std::optional<QDate> date = ReadNumericDate(parts->date, QStringLiteral("M/d/yy"));
     if (!date)
         return std::nullopt;
-    return QDateTime(*date, parts->time);
+    return WallClock(*date, parts->time);
 }
 
 } // namespace runtime

@@ -4,6 +4,7 @@
 #include "platform/runtime/RuntimeError.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 // The user's locale is QLocale(): the system locale unless the program sets another default.
@@ -13,10 +14,25 @@
 namespace runtime {
 namespace {
 
+// The text with every decimal digit as its ASCII digit and without the invisible format
+// characters (direction marks U+200E, U+200F, U+061C and the like) that right-to-left
+// locales put into their dates.
+QString plainText(const QString& text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Format)
+            continue;
+        plain += c.category() == QChar::Number_DecimalDigit ? QChar(u'0' + c.digitValue()) : c;
+    }
+    return plain;
+}
+
 std::optional<QDate> readUserDate(const QString& text)
 {
     // Users may type a two-digit year whatever length their locale writes.
-    QString localeFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    QString localeFormat = plainText(QLocale().dateFormat(QLocale::ShortFormat));
     localeFormat.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
     // The locale's own layout comes first, so 4.7.2026 is the 4th of July in Germany.
     const QStringList formats{localeFormat, QStringLiteral("M/d/yy"), QStringLiteral("M-d-yy"),
@@ -32,13 +48,13 @@ std::optional<QDate> readUserDate(const QString& text)
 
 std::optional<QDateTime> ParseDate(const QString& text)
 {
-    const std::optional<DateAndTime> parts = SplitOffTime(text);
+    const std::optional<DateAndTime> parts = SplitOffTime(plainText(text));
     if (!parts)
         return std::nullopt;
     const std::optional<QDate> date = readUserDate(parts->date);
     if (!date)
         return std::nullopt;
-    return QDateTime(*date, parts->time);
+    return WallClock(*date, parts->time);
 }
 
 bool IsDate(const QString& text)
@@ -61,6 +77,14 @@ QString ShortDate(const QDate& date)
 QString LongDate(const QDate& date)
 {
     return QLocale().toString(date, QLocale::LongFormat);
+}
+
+QString EntryDate(const QDate& date)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    format.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return QLocale().toString(date, format);
 }
 
 } // namespace runtime
