@@ -20,9 +20,10 @@ QDateTime WallClock(const QDateTime& value);
 
 // Dates as the user types them: a date in the short format of the user's locale, QLocale(),
 // or month/day/year with '/', '-' or '.' separators and a two- or four-digit year (see
-// FullYear), or an ISO date (yyyy-mm-dd), each optionally followed by a time
-// (h:mm[:ss] [AM|PM]). The locale's own digits are read as well as ASCII ones, and
-// direction marks (U+200F and the like) are ignored.
+// FullYear), or an ISO date (yyyy-mm-dd), or the locale's long or medium date, each
+// optionally followed by a time (h:mm[:ss] [AM|PM]). The locale's own digits are read as
+// well as ASCII ones, month names in any case, and direction marks (U+200F and the like)
+// are ignored.
 bool IsDate(const QString& text);
 QDateTime CDate(const QString& text);                 // RuntimeError 13 when not a date
 std::optional<QDateTime> ParseDate(const QString& text);
@@ -31,9 +32,11 @@ std::optional<QDateTime> ParseDate(const QString& text);
 // after the Clock's today, as desktops read them.
 int FullYear(int twoDigits);
 
-// Short and long date texts in the user's locale, QLocale(), as the user reads them.
+// Short, long and medium (dd-MMM-yy) date texts in the user's locale, QLocale(), as the
+// user reads them. ParseDate reads each of them back.
 QString ShortDate(const QDate& date);
 QString LongDate(const QDate& date);
+QString MediumDate(const QDate& date);
 // The user's short date with the year in four digits: the text the program writes for
 // itself to read back (a prefilled answer), which means the same day in every century.
 QString EntryDate(const QDate& date);

@@ -14,31 +14,21 @@
 namespace runtime {
 namespace {
 
-// The text with every decimal digit as its ASCII digit and without the invisible format
-// characters (direction marks U+200E, U+200F, U+061C and the like) that right-to-left
-// locales put into their dates.
-QString plainText(const QString& text)
-{
-    QString plain;
-    plain.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Format)
-            continue;
-        plain += c.category() == QChar::Number_DecimalDigit ? QChar(u'0' + c.digitValue()) : c;
-    }
-    return plain;
-}
+const QString mediumDateFormat = QStringLiteral("dd-MMM-yy");
 
 std::optional<QDate> readUserDate(const QString& text)
 {
+    const QLocale locale;
     // Users may type a two-digit year whatever length their locale writes.
-    QString localeFormat = plainText(QLocale().dateFormat(QLocale::ShortFormat));
-    localeFormat.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
-    // The locale's own layout comes first, so 4.7.2026 is the 4th of July in Germany.
-    const QStringList formats{localeFormat, QStringLiteral("M/d/yy"), QStringLiteral("M-d-yy"),
-                              QStringLiteral("M.d.yy"), QStringLiteral("yyyy-M-d")};
+    QString shortFormat = PlainDateText(locale.dateFormat(QLocale::ShortFormat));
+    shortFormat.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+    // The locale's own layout comes first, so 4.7.2026 is the 4th of July in Germany; the long
+    // and medium dates come last, as the program writes them.
+    const QStringList formats{shortFormat, QStringLiteral("M/d/yy"), QStringLiteral("M-d-yy"),
+                              QStringLiteral("M.d.yy"), QStringLiteral("yyyy-M-d"),
+                              PlainDateText(locale.dateFormat(QLocale::LongFormat)), mediumDateFormat};
     for (const QString& format : formats) {
-        if (const std::optional<QDate> date = ReadNumericDate(text, format))
+        if (const std::optional<QDate> date = ReadDate(text, format))
             return date;
     }
     return std::nullopt;
@@ -48,7 +38,7 @@ std::optional<QDate> readUserDate(const QString& text)
 
 std::optional<QDateTime> ParseDate(const QString& text)
 {
-    const std::optional<DateAndTime> parts = SplitOffTime(plainText(text));
+    const std::optional<DateAndTime> parts = SplitOffTime(PlainDateText(text));
     if (!parts)
         return std::nullopt;
     const std::optional<QDate> date = readUserDate(parts->date);
@@ -77,6 +67,11 @@ QString ShortDate(const QDate& date)
 QString LongDate(const QDate& date)
 {
     return QLocale().toString(date, QLocale::LongFormat);
+}
+
+QString MediumDate(const QDate& date)
+{
+    return QLocale().toString(date, mediumDateFormat);
 }
 
 QString EntryDate(const QDate& date)

@@ -200,8 +200,8 @@ void PrintTo(const ShortForm& f, std::ostream* out)
 
 class LocaleShortDate : public DatesFile, public testing::WithParamInterface<ShortForm> {};
 
-// What the program formats it reads back: the locale's short date through Format and
-// DateValue, and typed into a stored field. Two-digit years fall within the 50 years before
+// What the program formats it reads back: the locale's short, long and medium dates through
+// Format and DateValue, and the short date typed into a stored field. Two-digit years fall within the 50 years before
 // and the 49 after today (the Clock's 12/18/2026).
 TEST_P(LocaleShortDate, ReadsBackAsTheSameDay)
 {
@@ -211,11 +211,14 @@ TEST_P(LocaleShortDate, ReadsBackAsTheSameDay)
     db->Execute(QStringLiteral("INSERT INTO Dates (ID, D) VALUES (1, %1)").arg(runtime::DateLiteral(f.date)));
 
     auto formatted = db->OpenRecordset(QStringLiteral(
-        "SELECT Format(D, 'Short Date') AS T, DateValue(Format(D, 'Short Date')) AS V FROM Dates WHERE ID = 1"),
+        "SELECT Format(D, 'Short Date') AS T, DateValue(Format(D, 'Short Date')) AS V, "
+        "DateValue(Format(D, 'Long Date')) AS L, DateValue(Format(D, 'Medium Date')) AS M FROM Dates WHERE ID = 1"),
         dbOpenSnapshot);
     const QString text = formatted->Fields(QStringLiteral("T")).Value().toString();
     EXPECT_EQ(text, runtime::ShortDate(f.date));
     EXPECT_EQ(storedForm(formatted->Fields(QStringLiteral("V")).Value()), day) << text.toStdString();
+    EXPECT_EQ(storedForm(formatted->Fields(QStringLiteral("L")).Value()), day) << runtime::LongDate(f.date).toStdString();
+    EXPECT_EQ(storedForm(formatted->Fields(QStringLiteral("M")).Value()), day) << runtime::MediumDate(f.date).toStdString();
 
     add(2, text);
     EXPECT_EQ(stored(2), day) << text.toStdString();
@@ -227,7 +230,7 @@ TEST_P(LocaleShortDate, ReadsBackAsTheSameDay)
 std::vector<ShortForm> shortForms()
 {
     std::vector<ShortForm> forms;
-    for (const char* locale : {"en_US", "en_GB", "de_DE", "ja_JP", "ar_EG", "fa_IR"}) {
+    for (const char* locale : {"en_US", "en_GB", "de_DE", "ja_JP", "ar_EG", "fa_IR", "C"}) {
         for (const QDate& date : {QDate(2029, 12, 31), QDate(2030, 3, 1), QDate(2049, 7, 4), QDate(2050, 1, 1),
                                   QDate(1977, 5, 2), QDate(2026, 9, 6), QDate(2026, 4, 24), QDate(2028, 2, 29)})
             forms.push_back({locale, date});

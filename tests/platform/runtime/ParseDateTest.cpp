@@ -70,6 +70,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDateAccepts, testing::Values(
     AcceptedCase{"fa_IR", "\u06F2\u06F0\u06F2\u06F6/\u06F7/\u06F4", at(2026, 7, 4)},
     AcceptedCase{"fa_IR", "2026/7/4", at(2026, 7, 4)},
     AcceptedCase{"he_IL", "\u200F4.7.2026\u200E", at(2026, 7, 4)},
+    AcceptedCase{"en_US", "Saturday, July 4, 2026", at(2026, 7, 4)},
+    AcceptedCase{"en_US", "saturday, JULY 4, 2026 1:05 PM", at(2026, 7, 4, 13, 5)},
+    AcceptedCase{"en_US", "04-Jul-26", at(2026, 7, 4)},
+    AcceptedCase{"de_DE", "Samstag, 4. Juli 2026", at(2026, 7, 4)},
+    AcceptedCase{"de_DE", "04-Juli-26", at(2026, 7, 4)},
+    AcceptedCase{"C", "4 Jul 2026", at(2026, 7, 4)},
+    AcceptedCase{"ru_RU", "\u0441\u0443\u0431\u0431\u043E\u0442\u0430, 4 \u0438\u044E\u043B\u044F 2026 \u0433.", at(2026, 7, 4)},
     AcceptedCase{"bg_BG", "4.07.26 г.", at(2026, 7, 4)}));
 
 struct RejectedCase {
@@ -110,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDateRejects, testing::Values(
     RejectedCase{"en_US", "7/4/2026 10:60"},
     RejectedCase{"en_US", "7/4/2026 13:05 PM"},
     RejectedCase{"en_US", "7/4/2026 noon"},
-    RejectedCase{"de_DE", "31.2.2026"}));
+    RejectedCase{"de_DE", "31.2.2026"},
+    RejectedCase{"en_US", "Saturday, Jully 4, 2026"},
+    RejectedCase{"en_US", "04-Jul"},
+    RejectedCase{"en_US", "31-Feb-26"}));
 
 TEST(UserDateTexts, FollowTheUserLocale)
 {
@@ -125,14 +135,18 @@ TEST(UserDateTexts, FollowTheUserLocale)
     EXPECT_EQ(runtime::LongDate(date), QStringLiteral("Samstag, 4. Juli 2026"));
 }
 
-TEST(UserDateTexts, ShortDateReadsBack)
+TEST(UserDateTexts, ShortLongAndMediumDatesReadBack)
 {
+    runtime::Clock::fix(runtime::WallClock(QDate(2026, 12, 18))); // two-digit years read around it
     for (const char* name : {"en_US", "en_GB", "de_DE", "ja_JP", "ko_KR", "hu_HU", "sv_SE", "ar_EG", "fa_IR",
-                             "he_IL", "hi_IN", "th_TH"}) {
+                             "he_IL", "hi_IN", "th_TH", "ml_IN", "ru_RU", "zh_CN", "el_GR", "C"}) {
         const WithLocale locale(name);
         const QDate date(2026, 11, 28);
         EXPECT_EQ(runtime::ParseDate(runtime::ShortDate(date)), runtime::WallClock(date)) << name;
+        EXPECT_EQ(runtime::ParseDate(runtime::LongDate(date)), runtime::WallClock(date)) << name;
+        EXPECT_EQ(runtime::ParseDate(runtime::MediumDate(date)), runtime::WallClock(date)) << name;
     }
+    runtime::Clock::release();
 }
 
 // The text the program prefills for the user to edit and reads back names the same day in
