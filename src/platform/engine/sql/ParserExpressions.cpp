@@ -42,7 +42,7 @@ std::optional<QDateTime> dateLiteral(const QString& text)
     for (const char* format : {"h:mm", "h:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP", "h:mm:ssAP"}) {
         const QTime time = QLocale::c().toTime(trimmed.toUpper(), QString::fromLatin1(format));
         if (time.isValid())
-            return QDateTime(QDate(1899, 12, 30), time);
+            return runtime::WallClock(QDate(1899, 12, 30), time);
     }
     return std::nullopt;
 }
