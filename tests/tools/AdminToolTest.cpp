@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 struct Result {
@@ -23,8 +25,8 @@ struct Result {
     QString err;
 };
 
-// As the unprivileged user nobody when `unprivileged` (the tests may run as root, whom no
-// file mode stops).
+// As the unprivileged user nobody when `unprivileged` (the tests run as root, whom no file
+// mode stops; only root may become nobody).
 Result runAdmin(const QStringList& arguments, const QByteArray& input = {}, bool unprivileged = false)
 {
     QProcess process;
@@ -330,6 +332,8 @@ TEST(AdminTool, SelectIntoTheFileItselfWritesThroughItsOwnConnection)
 
 TEST(AdminTool, AFolderAnAccountMayOnlyReadIsReadAndNeverChanged)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs the tool as nobody, which needs root";
     TempFolder folder;
     ASSERT_EQ(runAdmin({"demo", folder.path(), "--shipments", "5"}).exitCode, 0);
     const QString db = folder.file("shipments.db");
@@ -386,6 +390,8 @@ TEST(AdminTool, AFolderAnAccountMayOnlyReadIsReadAndNeverChanged)
 
 TEST(AdminTool, AFileTheAccountMayNotReadIsSaidSo)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs the tool as nobody, which needs root";
     TempFolder folder;
     ASSERT_EQ(runAdmin({"demo", folder.path(), "--shipments", "5"}).exitCode, 0);
     const QString db = folder.file("shipments.db");
