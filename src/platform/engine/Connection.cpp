@@ -217,10 +217,11 @@ Connection::Connection(const QString& filePath, bool readOnly, bool create, cons
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int systemError = sqlite3_system_errno(db_);
+        const QString shown = shownPath.isEmpty() ? filePath : shownPath;
         const EngineError error = (rc & 0xff) == SQLITE_CANTOPEN && (systemError == EACCES || systemError == EPERM)
             ? EngineError(err::FileAccessDenied,
-                          QStringLiteral("The file '%1' cannot be opened: this account has no permission to read it.")
-                              .arg(shownPath.isEmpty() ? filePath : shownPath))
+                          create ? QStringLiteral("The file '%1' cannot be made: this account may not write in its folder.").arg(shown)
+                                 : QStringLiteral("The file '%1' cannot be opened: this account has no permission to read it.").arg(shown))
             : sqliteError(db_, rc, filePath);
         sqlite3_close_v2(db_);
         db_ = nullptr;
