@@ -1,6 +1,7 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
 #include "platform/engine/sql/Functions.h"
+#include "platform/engine/sql/Values.h"
 #include "platform/runtime/Dates.h"
 
 namespace engine::sql {
@@ -50,22 +51,24 @@ Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
     crosstab.rowColumns = items(core);
     crosstab.from = from(core.from);
     crosstab.where = core.where ? condition(*core.where) : QString();
-    crosstab.groupBy = list(core.groupBy);
+    crosstab.groupBy = groupBy(core);
     crosstab.having = core.having ? condition(*core.having) : QString();
     crosstab.orderBy = orderBy(statement.select->orderBy);
     crosstab.pivotExpression = expression(*statement.pivot);
+    crosstab.pivotIsText = mayBeText(*statement.pivot);
     crosstab.headingsFixed = statement.headingsFixed;
     for (const ast::ExprPtr& heading : statement.fixedHeadings)
         crosstab.fixedHeadings << constantValue(*heading);
     if (!statement.headingsFixed)
-        crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(crosstab.pivotExpression, crosstab.from)
+        crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(collated(crosstab.pivotExpression, *statement.pivot), crosstab.from)
             + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1");
     return crosstab;
 }
 
+// Dates are headed in the short date form, numbers in their shortest.
 QString pivotHeading(const QVariant& value)
 {
-    return !value.isValid() || value.isNull() ? QStringLiteral("<>") : value.toString();
+    return values::isNull(value) ? QStringLiteral("<>") : values::text(value);
 }
 
 QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings)
@@ -77,7 +80,8 @@ QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings)
     for (const QVariant& heading : headings) {
         const bool isNull = !heading.isValid() || heading.isNull();
         const QString condition = isNull ? QStringLiteral("%1 IS NULL").arg(crosstab.pivotExpression)
-                                         : QStringLiteral("%1 = %2").arg(crosstab.pivotExpression, literalSql(heading));
+                                         : QStringLiteral("%1 = %2%3").arg(crosstab.pivotExpression, literalSql(heading),
+                                                                           crosstab.pivotIsText ? QStringLiteral(" COLLATE %1").arg(QLatin1String(TextCollation)) : QString());
         columns << QStringLiteral("%1(CASE WHEN %2 THEN %3 END) AS %4")
                        .arg(aggregateSql(crosstab.valueFunction), condition, argument,
                             quoteIdentifier(pivotHeading(heading)));

@@ -64,6 +64,14 @@ public:
     virtual std::optional<QStringList> tableColumns(const QString& table) const = 0;
     // The dialect text of a saved query, matched without regard to case; nullopt if none.
     virtual std::optional<QString> savedQuery(const QString& name) const = 0;
+    // The declared type of a table's column ("DATETIME", "TEXT(50)"); empty when unknown.
+    // Text compared with a date column is read as a date.
+    virtual QString columnType(const QString& table, const QString& column) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return {};
+    }
 };
 
 struct DeclaredParameter {
@@ -101,6 +109,7 @@ struct Crosstab {
     QString having;
     QString orderBy;
     QString pivotExpression;  // SQLite text of the PIVOT expression
+    bool pivotIsText = false; // its values may be text, compared through the text collation
     QString valueFunction;    // aggregate of TRANSFORM: count, sum, avg, min, max, first, last
     QString valueArgument;    // its argument ("*" for Count(*))
     QString valueAlias;
@@ -110,7 +119,8 @@ struct Crosstab {
     QVariantList fixedHeadings;
 };
 
-// Column heading of a pivot value: its text; a null value is "<>".
+// Column heading of a pivot value: its text (a date in the short date form); a null value
+// is "<>".
 QString pivotHeading(const QVariant& value);
 // The final SELECT: row columns, then one column per heading in the given order.
 QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings);

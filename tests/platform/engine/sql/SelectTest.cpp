@@ -167,7 +167,7 @@ TEST_F(SelectTest, PartsDescribeAPlainSelect)
     EXPECT_TRUE(aliased.aggregate);
     EXPECT_EQ(aliased.limit, QStringLiteral("3"));
     EXPECT_EQ(aliased.baseQualifier, QStringLiteral("\"s\""));
-    EXPECT_EQ(aliased.groupBy, QStringLiteral("\"s\".\"Customer\""));
+    EXPECT_EQ(aliased.groupBy, QStringLiteral("\"s\".\"Customer\" COLLATE tv_text"));
     EXPECT_TRUE(translate("SELECT Count(*) FROM Shipments", db).select.aggregate);
     EXPECT_TRUE(translate("SELECT q.n FROM (SELECT 1 AS n) AS q", db).select.baseTable.isEmpty());
 }
