@@ -172,6 +172,9 @@ QVariant presentedValue(const QVariant& stored, DataType type)
     case dbCurrency:
     case dbSingle:
     case dbDouble:
+        // A whole number beyond 32 bits (a computed one) stays whole and exact.
+        if (stored.typeId() == QMetaType::LongLong && stored.toLongLong() != int(stored.toLongLong()))
+            return stored;
         return stored.typeId() == QMetaType::QString ? stored : QVariant(stored.toDouble());
     case dbDate:
         // A date without a time of day reads as a date; one with a time as a date and time.

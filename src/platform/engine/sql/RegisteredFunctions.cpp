@@ -308,13 +308,15 @@ bool isNumericValue(const QVariant& value)
     }
 }
 
+QString folded(const QString& text) { return text.toUpper().toCaseFolded(); }
+
 // StrComp(a, b[, compare]): -1, 0 or 1; compare 0 is binary, otherwise as text compares.
 QVariant strComp(const Arguments& a)
 {
     if (isNull(a[0]) || isNull(a[1]))
         return {};
     const bool binary = a.size() > 2 && !isNull(a[2]) && rounded(a[2]) == 0;
-    const int order = binary ? text(a[0]).compare(text(a[1])) : text(a[0]).toCaseFolded().compare(text(a[1]).toCaseFolded());
+    const int order = binary ? text(a[0]).compare(text(a[1])) : folded(text(a[0])).compare(folded(text(a[1])));
     return qint64(order < 0 ? -1 : order > 0 ? 1 : 0);
 }
 
@@ -564,8 +566,9 @@ void spreadFinal(sqlite3_context* context)
     sqlite3_result_double(context, root ? std::sqrt(variance) : variance);
 }
 
-// Text compares without regard to case, for every letter: by the case-folded text. Plain
-// ASCII, the common case, is compared in place with the same result.
+// Text compares without regard to case, for every letter: by the case-folded text, with the
+// letters whose capitals are longer folded as those ("straße" is "STRASSE"). Plain ASCII,
+// the common case, is compared in place with the same result.
 int compareText(void*, int leftSize, const void* leftBytes, int rightSize, const void* rightBytes)
 {
     const auto* left = static_cast<const unsigned char*>(leftBytes);
@@ -581,9 +584,8 @@ int compareText(void*, int leftSize, const void* leftBytes, int rightSize, const
     // One is used up and equal to the start of the other: the shorter comes first.
     if (i == common)
         return leftSize == rightSize ? 0 : leftSize < rightSize ? -1 : 1;
-    const QString a = QString::fromUtf8(reinterpret_cast<const char*>(left), leftSize).toCaseFolded();
-    const QString b = QString::fromUtf8(reinterpret_cast<const char*>(right), rightSize).toCaseFolded();
-    const int order = a.compare(b);
+    const int order = folded(QString::fromUtf8(reinterpret_cast<const char*>(left), leftSize))
+                          .compare(folded(QString::fromUtf8(reinterpret_cast<const char*>(right), rightSize)));
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
