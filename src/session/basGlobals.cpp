@@ -1,6 +1,6 @@
-#include "app/basGlobals.h"
+#include "session/basGlobals.h"
 
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
 
 #include <cstdlib>

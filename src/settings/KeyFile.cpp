@@ -1,8 +1,8 @@
-#include "app/settings/KeyFile.h"
+#include "settings/KeyFile.h"
 
-#include "app/settings/SettingsError.h"
-#include "app/settings/SettingsStore.h"
-#include "app/settings/Sodium.h"
+#include "settings/SettingsError.h"
+#include "settings/SettingsStore.h"
+#include "settings/Sodium.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "app/settings/ProtectedSetting.h"
+#include "settings/ProtectedSetting.h"
 
-#include "app/settings/ProtectedValue.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/ProtectedValue.h"
+#include "settings/SettingsStore.h"
 
 namespace settings {
 

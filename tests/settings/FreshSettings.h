@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "FreshSettings.h"
 #include "TempFolder.h"
 
-#include "app/settings/CKelvaneOptions.h"
-#include "app/settings/ProtectedValue.h"
+#include "settings/CKelvaneOptions.h"
+#include "settings/ProtectedValue.h"
 
 #include <functional>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "FreshSettings.h"
 
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

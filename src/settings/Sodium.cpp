@@ -1,6 +1,6 @@
-#include "app/settings/Sodium.h"
+#include "settings/Sodium.h"
 
-#include "app/settings/SettingsError.h"
+#include "settings/SettingsError.h"
 
 #include <sodium.h>
 

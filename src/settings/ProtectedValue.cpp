@@ -1,4 +1,4 @@
-#include "app/settings/ProtectedValue.h"
+#include "settings/ProtectedValue.h"
 
 #include <QByteArray>
 

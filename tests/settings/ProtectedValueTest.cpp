@@ -1,10 +1,10 @@
 #include "FreshSettings.h"
 #include "TempFolder.h"
 
-#include "app/settings/KeyFile.h"
-#include "app/settings/ProtectedValue.h"
-#include "app/settings/ReportPassword.h"
-#include "app/settings/SettingsError.h"
+#include "settings/KeyFile.h"
+#include "settings/ProtectedValue.h"
+#include "settings/ReportPassword.h"
+#include "settings/SettingsError.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 // account, the saved login, and a few options only the companion system uses. They live
 // in the settings of application "Kelvane".
 
-#include "app/settings/GridColumnAccess.h"
+#include "settings/GridColumnAccess.h"
 
 #include <QList>
 #include <QString>

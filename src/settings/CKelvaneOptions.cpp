@@ -1,9 +1,9 @@
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 
-#include "app/settings/ProtectedSetting.h"
-#include "app/settings/ProtectedValue.h"
-#include "app/settings/SettingsStore.h"
-#include "app/settings/WidthText.h"
+#include "settings/ProtectedSetting.h"
+#include "settings/ProtectedValue.h"
+#include "settings/SettingsStore.h"
+#include "settings/WidthText.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "FreshSettings.h"
 
-#include "app/settings/CKelvaneOptions.h"
-#include "app/settings/GridColumnAccess.h"
+#include "settings/CKelvaneOptions.h"
+#include "settings/GridColumnAccess.h"
 
 #include <QLocale>
 

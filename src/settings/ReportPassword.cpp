@@ -1,6 +1,6 @@
-#include "app/settings/ReportPassword.h"
+#include "settings/ReportPassword.h"
 
-#include "app/settings/ProtectedSetting.h"
+#include "settings/ProtectedSetting.h"
 
 namespace settings {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/settings/WidthText.h"
+#include "settings/WidthText.h"
 
 #include <QLocale>
 

@@ -4,7 +4,7 @@
 // only the same user on the same machine recovers them. Sealed text is "sealed1:" followed
 // by the base64 of the nonce and the ciphertext.
 
-#include "app/settings/KeyFile.h"
+#include "settings/KeyFile.h"
 
 #include <QString>
 

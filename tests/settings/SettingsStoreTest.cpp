@@ -1,7 +1,7 @@
 #include "FreshSettings.h"
 
-#include "app/settings/SettingsError.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsError.h"
+#include "settings/SettingsStore.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "app/settings/SettingsError.h"
+#include "settings/SettingsError.h"
 
 #include <QSettings>
 #include <QStandardPaths>
