@@ -73,14 +73,18 @@ QVariant whole(double value)
 
 double rounded(const QVariant& value) { return runtime::RoundHalfEven(number(value)); }
 
-// Integer arithmetic where both are whole numbers, as SQLite does; otherwise real. An
-// empty text, which Nz gives for Null, counts as 0.
+// An empty text, which Nz gives for Null, counts as 0 in arithmetic.
+QVariant operandOf(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant(qint64(0)) : value;
+}
+
+// Integer arithmetic where both are whole numbers, as SQLite does; otherwise real.
 template <typename Op>
 QVariant arithmetic(QVariant a, QVariant b, Op op)
 {
-    for (QVariant* operand : {&a, &b})
-        if (operand->typeId() == QMetaType::QString && operand->toString().isEmpty())
-            *operand = qint64(0);
+    a = operandOf(a);
+    b = operandOf(b);
     qint64 result = 0;
     if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong
         && !op(a.toLongLong(), b.toLongLong(), result))
@@ -108,8 +112,8 @@ QVariant multiply(const Arguments& a)
 // / is real division, also of two whole numbers.
 QVariant divide(const Arguments& a)
 {
-    const double dividend = number(a[0].typeId() == QMetaType::QString && a[0].toString().isEmpty() ? QVariant(0) : a[0]);
-    const double divisor = number(a[1].typeId() == QMetaType::QString && a[1].toString().isEmpty() ? QVariant(0) : a[1]);
+    const double dividend = number(operandOf(a[0]));
+    const double divisor = number(operandOf(a[1]));
     if (divisor == 0)
         throw FunctionError(dividend == 0 ? failure::Overflow : failure::DivisionByZero);
     return dividend / divisor;

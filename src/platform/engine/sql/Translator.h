@@ -7,8 +7,13 @@
 // & concatenation; / real division, \ integer division, Mod; Date(), Now(), IIf, Nz and the
 // other built-in functions of Functions.h; PARAMETERS declarations; [Name] parameter
 // references; SELECT ... INTO table [IN 'file']; INSERT INTO ... [IN 'file'];
-// TRANSFORM ... PIVOT crosstabs; DISTINCT, TOP n, subqueries, UNION [ALL]; nested joins;
+// TRANSFORM ... PIVOT [IN (...)] crosstabs; DISTINCT, DISTINCTROW, TOP n [PERCENT] (with
+// the rows tied with the last), subqueries, UNION [ALL]; nested joins, also in UPDATE;
 // CREATE TABLE / DROP TABLE / CREATE [UNIQUE] INDEX / DROP INDEX / ALTER TABLE ADD COLUMN.
+//
+// Text compares without regard to case through one collation (TextCollation of Functions.h)
+// in every comparison, IN, BETWEEN, GROUP BY, DISTINCT, ORDER BY, Min/Max and pivot
+// heading; text compared with a date is read as a date.
 //
 // Values never become SQL text except as printed literals: identifiers are always printed
 // in double quotes with embedded quotes doubled, text literals in single quotes with
