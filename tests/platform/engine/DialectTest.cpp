@@ -221,6 +221,8 @@ TEST_F(DialectRowsTest, TextComparesWithoutRegardToCaseEverywhere)
     EXPECT_EQ(count("SELECT * FROM Shipments WHERE Customer & '' = 'école'"), 1);
     EXPECT_EQ(count("SELECT DISTINCT Customer FROM Shipments"), 5);
     EXPECT_EQ(count("SELECT DISTINCT Customer & '' AS c FROM Shipments"), 5);
+    EXPECT_EQ(count("SELECT DISTINCT 5 AS five, Customer FROM Shipments"), 5);
+    EXPECT_EQ(count("SELECT DISTINCT 5 AS five FROM Shipments"), 1);
     // Folded text orders by its characters: accented letters after the plain ones.
     EXPECT_EQ(rows("SELECT Count(*) FROM Shipments GROUP BY Customer & '' ORDER BY Customer & ''"), "1;1;2;1;1");
     EXPECT_EQ(rows("SELECT ShipmentID FROM Shipments ORDER BY Customer & '', ShipmentID"), "3;4;1;2;6;5");

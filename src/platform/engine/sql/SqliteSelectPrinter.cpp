@@ -64,6 +64,8 @@ bool hasStar(const ast::SelectCore& core)
                        [](const ast::SelectItem& item) { return item.expr->kind == ast::Expr::Kind::Star; });
 }
 
+bool isLiteral(const ast::SelectItem& item) { return item.expr->kind == ast::Expr::Kind::Literal; }
+
 bool aggregates(const ast::SelectCore& core)
 {
     return !core.groupBy.empty() || core.having
@@ -74,9 +76,12 @@ bool aggregates(const ast::SelectCore& core)
 } // namespace
 
 // A DISTINCT of plain items is a GROUP BY of them, which compares text as the dialect does.
+// Literals are left out of it (there a number names a column by its position); they are
+// the same in every row anyway.
 bool SqlitePrinter::distinctByGroups(const ast::SelectCore& core) const
 {
-    return core.distinct && !hasStar(core) && !aggregates(core);
+    return core.distinct && !hasStar(core) && !aggregates(core)
+        && !std::all_of(core.items.begin(), core.items.end(), isLiteral);
 }
 
 // One row per record of the tables whose fields are selected: grouped by their row keys.
@@ -116,7 +121,8 @@ QString SqlitePrinter::groupBy(const ast::SelectCore& core) const
         printed << collated(expression(*group), *group);
     if (distinctByGroups(core))
         for (const ast::SelectItem& item : core.items)
-            printed << collated(expression(*item.expr), *item.expr);
+            if (!isLiteral(item))
+                printed << collated(expression(*item.expr), *item.expr);
     if (printed.isEmpty())
         return distinctRowKeys(core);
     return printed.join(QStringLiteral(", "));
