@@ -244,6 +244,11 @@ TEST_F(DialectRowsTest, TextAndParametersComparedWithADateAreReadAsDates)
     EXPECT_EQ(query->OpenRecordset(dbOpenSnapshot)->RecordCount(), 5);
     query->Parameters(QStringLiteral("From")).setValue(QDate(2026, 12, 1));
     EXPECT_EQ(query->OpenRecordset(dbOpenSnapshot)->RecordCount(), 5);
+    query->Parameters(QStringLiteral("From")).setValue(QStringLiteral("2026-12-15"));
+    EXPECT_EQ(query->OpenRecordset(dbOpenSnapshot)->RecordCount(), 3);
+    auto exact = db->CreateQueryDef(QString(), QStringLiteral("SELECT * FROM Shipments WHERE ReqShipDate = [Day]"));
+    exact->Parameters(QStringLiteral("Day")).setValue(QStringLiteral("2026-12-15"));
+    EXPECT_EQ(exact->OpenRecordset(dbOpenSnapshot)->RecordCount(), 1);
 }
 
 TEST_F(DialectRowsTest, WholeNumbersBeyond32BitsAreCarriedWhole)

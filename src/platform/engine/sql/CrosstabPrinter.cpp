@@ -77,11 +77,12 @@ QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings)
     if (!crosstab.rowColumns.isEmpty())
         columns << crosstab.rowColumns;
     const QString argument = crosstab.valueArgument == QLatin1String("*") ? QStringLiteral("1") : crosstab.valueArgument;
+    // A heading takes the rows whose pivot value equals it as text compares.
+    const QString collation = crosstab.pivotIsText ? QStringLiteral(" COLLATE %1").arg(QLatin1String(TextCollation)) : QString();
     for (const QVariant& heading : headings) {
         const bool isNull = !heading.isValid() || heading.isNull();
         const QString condition = isNull ? QStringLiteral("%1 IS NULL").arg(crosstab.pivotExpression)
-                                         : QStringLiteral("%1 = %2%3").arg(crosstab.pivotExpression, literalSql(heading),
-                                                                           crosstab.pivotIsText ? QStringLiteral(" COLLATE %1").arg(QLatin1String(TextCollation)) : QString());
+                                         : QStringLiteral("%1 = %2%3").arg(crosstab.pivotExpression, literalSql(heading), collation);
         columns << QStringLiteral("%1(CASE WHEN %2 THEN %3 END) AS %4")
                        .arg(aggregateSql(crosstab.valueFunction), condition, argument,
                             quoteIdentifier(pivotHeading(heading)));

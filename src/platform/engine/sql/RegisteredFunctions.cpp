@@ -123,10 +123,8 @@ QVariant divide(const Arguments& a)
 // date stays as it is and compares as text.
 QVariant asDate(const Arguments& a)
 {
-    if (isStoredDate(a[0]))
-        return a[0];
     if (a[0].typeId() == QMetaType::QString) {
-        const std::optional<QDateTime> date = runtime::ParseDate(a[0].toString());
+        const std::optional<QDateTime> date = toDate(a[0]);
         return date ? dateResult(*date) : a[0];
     }
     return dateResult(values::date(a[0]));
