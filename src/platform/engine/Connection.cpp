@@ -40,6 +40,8 @@ int numberFor(int resultCode, const QString& message)
         // A dialect function or operator that failed keeps its own number (11, 13, ...).
         if (const int number = sql::values::errorNumberOf(message))
             return number;
+        if (message == QLatin1String("integer overflow"))   // SQLite's Sum beyond 64 bits
+            return sql::values::failure::Overflow;
         if (message.startsWith(QLatin1String("no such table")))
             return err::InputNotFound;
         if (message.startsWith(QLatin1String("no such column")))

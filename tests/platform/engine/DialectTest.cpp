@@ -256,6 +256,7 @@ TEST_F(DialectRowsTest, WholeNumbersBeyond32BitsAreCarriedWhole)
     EXPECT_EQ(rows("SELECT Sum(Quantity) * 1000 FROM Shipments"), "2147483827000");
     EXPECT_EQ(rows("SELECT Quantity * 2 FROM Shipments WHERE Customer = 'zeta'"), "4294967294");
     EXPECT_EQ(engineErrorOf([&] { rows("SELECT Quantity * 4294967296 * 4294967296 FROM Shipments"); }), 6);
+    EXPECT_EQ(engineErrorOf([&] { rows("SELECT Sum(Quantity * 4294967296) FROM Shipments"); }), 6);
 }
 
 TEST_F(DialectRowsTest, TopTakesTiesAndPercents)
