@@ -391,16 +391,50 @@ struct ScalarFunction {
     bool deterministic;
     bool nullGivesNull;     // any Null argument makes the result Null
     QVariant (*body)(const Arguments&);
+    char arithmetic = 0;    // + - * /: plain numbers are reckoned without the body
 };
 
+// An arithmetic operator on two plain numbers, the common case, reckoned on SQLite's values
+// with the result its body gives; false for anything else, which the body handles (dates,
+// text, a division by zero, an overflow).
+bool plainArithmetic(char op, sqlite3_context* context, sqlite3_value** values)
+{
+    const int leftType = sqlite3_value_type(values[0]);
+    const int rightType = sqlite3_value_type(values[1]);
+    if ((leftType != SQLITE_INTEGER && leftType != SQLITE_FLOAT) || (rightType != SQLITE_INTEGER && rightType != SQLITE_FLOAT))
+        return false;
+    if (leftType == SQLITE_INTEGER && rightType == SQLITE_INTEGER && op != '/') {
+        const sqlite3_int64 a = sqlite3_value_int64(values[0]);
+        const sqlite3_int64 b = sqlite3_value_int64(values[1]);
+        sqlite3_int64 result = 0;
+        const bool overflow = op == '+' ? __builtin_add_overflow(a, b, &result)
+            : op == '-' ? __builtin_sub_overflow(a, b, &result) : __builtin_mul_overflow(a, b, &result);
+        if (!overflow) {
+            sqlite3_result_int64(context, result);
+            return true;
+        }
+        if (op == '*')
+            return false;
+    }
+    const double a = sqlite3_value_double(values[0]);
+    const double b = sqlite3_value_double(values[1]);
+    if (op == '/' && b == 0)
+        return false;
+    const double result = op == '+' ? a + b : op == '-' ? a - b : op == '*' ? a * b : a / b;
+    if (!std::isfinite(result))
+        return false;
+    sqlite3_result_double(context, result);
+    return true;
+}
+
 const std::array scalars = {
-    ScalarFunction{"tv_add", 2, true, true, add},
-    ScalarFunction{"tv_subtract", 2, true, true, subtract},
+    ScalarFunction{"tv_add", 2, true, true, add, '+'},
+    ScalarFunction{"tv_subtract", 2, true, true, subtract, '-'},
     ScalarFunction{"tv_concat", 2, true, false, concat},
     ScalarFunction{"tv_intdiv", 2, true, true, integerDivide},
     ScalarFunction{"tv_mod", 2, true, true, modulo},
-    ScalarFunction{"tv_multiply", 2, true, true, multiply},
-    ScalarFunction{"tv_divide", 2, true, true, divide},
+    ScalarFunction{"tv_multiply", 2, true, true, multiply, '*'},
+    ScalarFunction{"tv_divide", 2, true, true, divide, '/'},
     ScalarFunction{"tv_asdate", 1, true, true, asDate},
     ScalarFunction{"tv_power", 2, true, true, [](const Arguments& a) -> QVariant { return std::pow(number(a[0]), number(a[1])); }},
     ScalarFunction{"tv_like", 2, true, true, [](const Arguments& a) -> QVariant { return qint64(likeMatches(text(a[0]), text(a[1]))); }},
@@ -488,6 +522,8 @@ const std::array scalars = {
 void callScalar(sqlite3_context* context, int count, sqlite3_value** values)
 {
     const auto* function = static_cast<const ScalarFunction*>(sqlite3_user_data(context));
+    if (function->arithmetic && plainArithmetic(function->arithmetic, context, values))
+        return;
     Arguments arguments;
     for (int i = 0; i < count; ++i)
         arguments << fromSqlite(values[i]);
