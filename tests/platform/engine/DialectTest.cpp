@@ -231,6 +231,8 @@ TEST_F(DialectRowsTest, TextComparesWithoutRegardToCaseEverywhere)
     const QStringList headings = fieldNames("TRANSFORM Count(*) AS n SELECT JobNum FROM Shipments WHERE Quantity < 100 "
                                             "GROUP BY JobNum PIVOT Customer");
     EXPECT_EQ(headings.size(), 5) << headings.join(u',').toStdString();
+    EXPECT_EQ(rows("TRANSFORM Max(Customer & '') SELECT JobNum FROM Shipments WHERE JobNum = 'J-200' GROUP BY JobNum "
+                   "PIVOT JobNum"), "J-200|Beta");
 }
 
 TEST_F(DialectRowsTest, TextAndParametersComparedWithADateAreReadAsDates)
@@ -289,6 +291,11 @@ TEST_F(DialectRowsTest, CrosstabsTakeFixedHeadingsAndHeadDatesInTheShortForm)
     const QStringList dated = fieldNames("TRANSFORM Count(*) SELECT JobNum FROM Shipments WHERE Customer = 'alpha' "
                                          "GROUP BY JobNum PIVOT ReqShipDate");
     EXPECT_EQ(dated, (QStringList{"JobNum", runtime::ShortDate(QDate(2026, 12, 2))}));
+    const QString fixedDates = QStringLiteral("TRANSFORM Count(*) SELECT JobNum FROM Shipments WHERE JobNum = 'J-200' "
+                                              "GROUP BY JobNum PIVOT ReqShipDate IN ('12/2/2026', #12/15/2026#, '1/1/2000')");
+    EXPECT_EQ(fieldNames(fixedDates), (QStringList{"JobNum", runtime::ShortDate(QDate(2026, 12, 2)),
+                                                   runtime::ShortDate(QDate(2026, 12, 15)), runtime::ShortDate(QDate(2000, 1, 1))}));
+    EXPECT_EQ(rows(fixedDates), "J-200|1|1|0");
 }
 
 TEST_F(DialectRowsTest, StandardDeviationAndVarianceOfAGroup)

@@ -117,6 +117,7 @@ struct Crosstab {
     bool pivotIsText = false; // its values may be text, compared through the text collation
     QString valueFunction;    // aggregate of TRANSFORM: count, sum, avg, min, max, first, last
     QString valueArgument;    // its argument ("*" for Count(*))
+    bool valueIsText = false; // Min or Max of values that may be text, which compare as text
     QString valueAlias;
     // PIVOT expr IN (v1, v2, ...): the headings in that order (dates as canonical text);
     // pivotValuesSql is then empty.
