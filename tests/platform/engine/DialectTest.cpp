@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, DialectTest, ::testing::Values(
     Case{"\"abc\" / 2", nullptr, 13},
     Case{"\"abc\" - 2", nullptr, 13},
     Case{"\"3\" * 2", "6"},
+    Case{"-\"abc\"", nullptr, 13},
+    Case{"-\"3\"", "-3"},
     Case{"Nz(Null) * 2", "0"},
     Case{"Nz(Null) / 2", "0"},
     Case{"10 / Nz(Null)", nullptr, 11},

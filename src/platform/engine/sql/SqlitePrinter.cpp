@@ -229,8 +229,11 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
     case Kind::Star:
         return expr.qualifier.isEmpty() ? QStringLiteral("*") : quoteIdentifier(expr.qualifier) + QStringLiteral(".*");
     case Kind::Unary:
-        return expr.op == ast::Operator::Not ? QStringLiteral("(NOT %1)").arg(operand(0))
-                                             : QStringLiteral("(- %1)").arg(operand(0));
+        if (expr.op == ast::Operator::Not)
+            return QStringLiteral("(NOT %1)").arg(operand(0));
+        // A value that may be text is negated as a number, or refused.
+        return mayBeText(*expr.operands[0]) ? QStringLiteral("tv_subtract(0, %1)").arg(operand(0))
+                                            : QStringLiteral("(- %1)").arg(operand(0));
     case Kind::Binary:
         switch (expr.op) {
         case ast::Operator::Xor:
