@@ -315,7 +315,13 @@ TEST_F(DialectRowsTest, UpdateThroughALeftJoinChangesTheOneTable)
     EXPECT_EQ(db->RecordsAffected(), 5);
     EXPECT_EQ(rows("SELECT ShipmentID, Comments, Late FROM Shipments ORDER BY ShipmentID"),
               "1|Bracket!|false;2|Bracket!|false;3|Housing!|false;4|NULL|false;5|Bracket!|false;6|!|true");
-    EXPECT_EQ(rows("SELECT [Job Number], [Job Description] FROM [Job Lookup Table] ORDER BY 1"), "J-100|Bracket;J-200|Housing");
+    EXPECT_EQ(rows("SELECT [Job Number], [Job Description] FROM [Job Lookup Table] ORDER BY [Job Number]"),
+              "J-100|Bracket;J-200|Housing");
+    // The same through a RIGHT JOIN, with aliases.
+    db->Execute(QStringLiteral("UPDATE [Job Lookup Table] AS j RIGHT JOIN Shipments AS s ON s.JobNum = j.[Job Number] "
+                               "SET s.Comments = Nz(j.[Parts Per Box], 0) WHERE s.Quantity < 45"));
+    EXPECT_EQ(db->RecordsAffected(), 4);
+    EXPECT_EQ(rows("SELECT Comments FROM Shipments ORDER BY ShipmentID"), "Bracket!;50;10;10;50;!");
 }
 
 TEST_F(DialectRowsTest, SelectIntoKeepsAComputedDateADate)
