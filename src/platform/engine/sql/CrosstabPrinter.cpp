@@ -71,7 +71,8 @@ Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
     for (const ast::ExprPtr& heading : statement.fixedHeadings)
         crosstab.fixedHeadings << headingValue(constantValue(*heading), *statement.pivot);
     if (!statement.headingsFixed)
-        crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(collated(crosstab.pivotExpression, *statement.pivot), crosstab.from)
+        crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2")
+                                      .arg(collated(crosstab.pivotExpression, *statement.pivot), crosstab.from)
             + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1");
     return crosstab;
 }

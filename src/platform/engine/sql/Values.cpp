@@ -35,7 +35,8 @@ QString wordsOf(int number)
 } // namespace
 
 FunctionError::FunctionError(int number, const QString& detail)
-    : std::runtime_error((detail.isEmpty() ? wordsOf(number) : wordsOf(number) + QStringLiteral(": ") + detail).toStdString()),
+    : std::runtime_error((detail.isEmpty() ? wordsOf(number) : wordsOf(number) + QStringLiteral(": ") + detail)
+                             .toStdString()),
       number_(number)
 {
 }
