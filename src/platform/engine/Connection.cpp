@@ -123,9 +123,9 @@ void PreparedStatement::bind(int index, const QVariant& value)
         case QMetaType::Float: rc = sqlite3_bind_double(stmt_, index, value.toDouble()); break;
         case QMetaType::QDate:
         case QMetaType::QDateTime: {
-            const QDateTime moment = value.typeId() == QMetaType::QDate
-                ? value.toDate().startOfDay() : value.toDateTime();
-            const QByteArray utf8 = runtime::CanonicalDateText(moment).toUtf8();
+            const QString text = value.typeId() == QMetaType::QDate ? runtime::CanonicalDateText(value.toDate())
+                                                                    : runtime::CanonicalDateText(value.toDateTime());
+            const QByteArray utf8 = text.toUtf8();
             rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             break;
         }

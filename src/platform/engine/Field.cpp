@@ -130,7 +130,7 @@ QVariant storedValue(const QVariant& value, DataType type, int size, const QStri
         if (value.typeId() == QMetaType::QDateTime)
             return runtime::CanonicalDateText(value.toDateTime());
         if (value.typeId() == QMetaType::QDate)
-            return runtime::CanonicalDateText(value.toDate().startOfDay());
+            return runtime::CanonicalDateText(value.toDate());
         const QString text = value.toString();
         if (const auto stored = runtime::FromCanonicalDateText(text))
             return runtime::CanonicalDateText(*stored);
@@ -182,7 +182,7 @@ QVariant presentedValue(const QVariant& stored, DataType type)
             if (const auto moment = runtime::ParseCanonicalDateText(stored.toString())) {
                 if (moment->time == QTime(0, 0))
                     return moment->date;
-                return QDateTime(moment->date, moment->time);
+                return runtime::WallClock(moment->date, moment->time);
             }
         }
         return stored;

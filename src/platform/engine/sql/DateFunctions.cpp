@@ -1,6 +1,7 @@
 #include "platform/engine/sql/DateFunctions.h"
 
 #include "platform/engine/sql/Values.h"
+#include "platform/runtime/Dates.h"
 
 #include <cmath>
 
@@ -71,13 +72,13 @@ int firstDay(int firstDayOfWeek)
 QDateTime moved(Interval unit, qint64 whole, const QDateTime& date)
 {
     switch (unit) {
-    case Interval::Year: return QDateTime(date.date().addYears(int(whole)), date.time());
-    case Interval::Quarter: return QDateTime(date.date().addMonths(int(whole * 3)), date.time());
-    case Interval::Month: return QDateTime(date.date().addMonths(int(whole)), date.time());
+    case Interval::Year: return runtime::WallClock(date.date().addYears(int(whole)), date.time());
+    case Interval::Quarter: return runtime::WallClock(date.date().addMonths(int(whole * 3)), date.time());
+    case Interval::Month: return runtime::WallClock(date.date().addMonths(int(whole)), date.time());
     case Interval::DayOfYear:
     case Interval::Day:
-    case Interval::Weekday: return QDateTime(date.date().addDays(whole), date.time());
-    case Interval::Week: return QDateTime(date.date().addDays(whole * 7), date.time());
+    case Interval::Weekday: return runtime::WallClock(date.date().addDays(whole), date.time());
+    case Interval::Week: return runtime::WallClock(date.date().addDays(whole * 7), date.time());
     case Interval::Hour: return values::fromDayNumber(values::dayNumber(date) + whole / 24.0);
     case Interval::Minute: return values::fromDayNumber(values::dayNumber(date) + whole / 1440.0);
     case Interval::Second: return values::fromDayNumber(values::dayNumber(date) + whole / 86'400.0);

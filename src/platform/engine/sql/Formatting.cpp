@@ -26,7 +26,7 @@ std::optional<QString> named(const QVariant& value, const QString& format)
     if (name == QLatin1String("long date"))
         return runtime::LongDate(date(value).date());
     if (name == QLatin1String("medium date"))
-        return QLocale().toString(date(value).date(), QStringLiteral("dd-MMM-yy"));
+        return runtime::MediumDate(date(value).date());
     if (name == QLatin1String("short date"))
         return runtime::ShortDate(date(value).date());
     if (name == QLatin1String("long time"))

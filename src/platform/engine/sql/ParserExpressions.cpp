@@ -58,7 +58,7 @@ std::optional<QDateTime> wordDate(const QString& text)
         if (date.isValid() && QString::fromLatin1(format).endsWith(QLatin1String("-yy")) && date.year() < 1930)
             date = date.addYears(100);
         if (date.isValid())
-            return QDateTime(date, time);
+            return runtime::WallClock(date, time);
     }
     return std::nullopt;
 }
@@ -78,7 +78,7 @@ std::optional<QDateTime> dateLiteral(const QString& text)
     if (iso)
         return runtime::ParseDate(trimmed);
     if (const std::optional<QTime> time = timeLiteral(trimmed))
-        return QDateTime(QDate(1899, 12, 30), *time);
+        return runtime::WallClock(QDate(1899, 12, 30), *time);
     return std::nullopt;
 }
 

@@ -183,24 +183,24 @@ QVariant modulo(const Arguments& a)
     return whole(std::fmod(rounded(a[0]), divisor));
 }
 
-QVariant today(const Arguments&) { return dateResult(runtime::Clock::today().startOfDay()); }
+QVariant today(const Arguments&) { return dateResult(runtime::WallClock(runtime::Clock::today())); }
 
 QVariant now(const Arguments&)
 {
     const QDateTime moment = runtime::Clock::now();
-    return dateResult(QDateTime(moment.date(), QTime(0, 0).addSecs(moment.time().msecsSinceStartOfDay() / 1000)));
+    return dateResult(runtime::WallClock(moment.date(), QTime(0, 0).addSecs(moment.time().msecsSinceStartOfDay() / 1000)));
 }
 
 // A time alone is a moment of day zero.
 QVariant timeOfDay(const Arguments&)
 {
     const QTime time = runtime::Clock::now().time();
-    return dateResult(QDateTime(QDate(1899, 12, 30), QTime(time.hour(), time.minute(), time.second())));
+    return dateResult(runtime::WallClock(QDate(1899, 12, 30), QTime(time.hour(), time.minute(), time.second())));
 }
 
 QVariant dateSerial(const Arguments& a)
 {
-    return dateResult(dates::dateSerial(rounded(a[0]), rounded(a[1]), rounded(a[2])).startOfDay());
+    return dateResult(runtime::WallClock(dates::dateSerial(rounded(a[0]), rounded(a[1]), rounded(a[2]))));
 }
 
 // A time of day zero; hours, minutes and seconds out of range carry over.
@@ -451,9 +451,9 @@ const std::array scalars = {
         const int first = a.size() > 1 && rounded(a[1]) >= 1 ? int(rounded(a[1])) : 1;
         return qint64(dates::weekday(date(a[0]).date(), first));
     }},
-    ScalarFunction{"tv_datevalue", 1, true, true, [](const Arguments& a) { return dateResult(date(a[0]).date().startOfDay()); }},
+    ScalarFunction{"tv_datevalue", 1, true, true, [](const Arguments& a) { return dateResult(runtime::WallClock(date(a[0]).date())); }},
     ScalarFunction{"tv_timevalue", 1, true, true, [](const Arguments& a) {
-        return dateResult(QDateTime(QDate(1899, 12, 30), date(a[0]).time()));
+        return dateResult(runtime::WallClock(QDate(1899, 12, 30), date(a[0]).time()));
     }},
     ScalarFunction{"tv_cdate", 1, true, true, [](const Arguments& a) { return dateResult(date(a[0])); }},
     ScalarFunction{"tv_dateserial", 3, true, true, dateSerial},

@@ -76,7 +76,7 @@ QString literalSql(const QVariant& value)
     case QMetaType::UShort: return QString::number(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: return realSql(value.toDouble());
-    case QMetaType::QDate: return quoteText(runtime::CanonicalDateText(value.toDate().startOfDay()));
+    case QMetaType::QDate: return quoteText(runtime::CanonicalDateText(value.toDate()));
     case QMetaType::QDateTime: return quoteText(runtime::CanonicalDateText(value.toDateTime()));
     case QMetaType::QByteArray: return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.toByteArray().toHex()));
     default: return quoteText(value.toString());

@@ -140,7 +140,7 @@ QDateTime fromDayNumber(double days)
         throw FunctionError(failure::Overflow, QStringLiteral("the number is too large for a date"));
     const qint64 seconds = qint64(std::llround(days * 86'400.0));
     const qint64 day = seconds >= 0 ? seconds / 86'400 : -((-seconds + 86'399) / 86'400);
-    return QDateTime(dayZero.addDays(day), QTime(0, 0).addSecs(int(seconds - day * 86'400)));
+    return runtime::WallClock(dayZero.addDays(day), QTime(0, 0).addSecs(int(seconds - day * 86'400)));
 }
 
 QVariant numberResult(double value)
