@@ -1,6 +1,7 @@
 #include "platform/engine/Connection.h"
 
 #include "platform/engine/security/Authorizer.h"
+#include "platform/engine/sql/Values.h"
 #include "platform/runtime/Dates.h"
 
 #include <sqlite3.h>
@@ -37,6 +38,11 @@ int numberFor(int resultCode, const QString& message)
         default: return err::Unexpected;
         }
     case SQLITE_ERROR:
+        // A dialect function or operator that failed keeps its own number (11, 13, ...).
+        if (const int number = sql::values::errorNumberOf(message))
+            return number;
+        if (message == QLatin1String("integer overflow"))   // SQLite's Sum beyond 64 bits
+            return sql::values::failure::Overflow;
         if (message.startsWith(QLatin1String("no such table")))
             return err::InputNotFound;
         if (message.startsWith(QLatin1String("no such column")))

@@ -121,6 +121,9 @@ QVariant storedValue(const QVariant& value, DataType type, int size, const QStri
         const auto number = numberOf(value);
         if (!number || !std::isfinite(*number))
             conversionError(value, fieldName, "numbers");
+        // A currency amount has at most 15 digits before its four decimals.
+        if (type == dbCurrency && std::fabs(*number) > 922'337'203'685'477.5807)
+            conversionError(value, fieldName, "currency amounts from -922337203685477.5808 to 922337203685477.5807");
         return *number;
     }
     case dbDate: {
@@ -162,12 +165,16 @@ QVariant presentedValue(const QVariant& stored, DataType type)
     case dbByte:
     case dbInteger:
     case dbLong:
-        if (stored.typeId() == QMetaType::LongLong)
+        // A computed whole number beyond 32 bits is carried whole, never cut.
+        if (stored.typeId() == QMetaType::LongLong && stored.toLongLong() == int(stored.toLongLong()))
             return QVariant(int(stored.toLongLong()));
         return stored;
     case dbCurrency:
     case dbSingle:
     case dbDouble:
+        // A whole number beyond 32 bits (a computed one) stays whole and exact.
+        if (stored.typeId() == QMetaType::LongLong && stored.toLongLong() != int(stored.toLongLong()))
+            return stored;
         return stored.typeId() == QMetaType::QString ? stored : QVariant(stored.toDouble());
     case dbDate:
         // A date without a time of day reads as a date; one with a time as a date and time.
