@@ -9,9 +9,9 @@ void failTooComplex()
     throw SyntaxError(syntax::TooComplex, QStringLiteral("Query is too complex."));
 }
 
-NestingScope::NestingScope(int& depth, int cost) : depth_(depth), cost_(cost)
+NestingScope::NestingScope(int& depth, int cost, int limit) : depth_(depth), cost_(cost)
 {
-    if (depth_ + cost_ > MaxNesting)
+    if (depth_ + cost_ > limit)
         failTooComplex();
     depth_ += cost_;
 }

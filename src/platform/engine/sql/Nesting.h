@@ -7,17 +7,20 @@
 namespace engine::sql {
 
 constexpr int MaxNesting = 4000;
+// The printers build each level's text in a deep frame; SQLite reads printed statements
+// only a few hundred levels deep at most, so they stop well before MaxNesting.
+constexpr int MaxPrintedNesting = 400;
 
 // Raises the SyntaxError "Query is too complex." (3360).
 [[noreturn]] void failTooComplex();
 
-// Takes `cost` units of a walk's depth for its lifetime; beyond MaxNesting the statement
-// is too complex. For the parser a nested construct (parentheses, a call, a subquery, Not,
+// Takes `cost` units of a walk's depth for its lifetime; beyond `limit` the statement is
+// too complex. For the parser a nested construct (parentheses, a call, a subquery, Not,
 // a sign) costs NestedCost: reading one passes through a dozen parsing functions.
 class NestingScope {
 public:
     static constexpr int NestedCost = 16;
-    explicit NestingScope(int& depth, int cost = 1);
+    explicit NestingScope(int& depth, int cost = 1, int limit = MaxNesting);
     ~NestingScope() { depth_ -= cost_; }
     NestingScope(const NestingScope&) = delete;
     NestingScope& operator=(const NestingScope&) = delete;

@@ -237,7 +237,7 @@ QString SqlitePrinter::expression(const ast::Expr& expr) const
 QString SqlitePrinter::condition(const ast::Expr& expr) const
 {
     using Kind = ast::Expr::Kind;
-    const NestingScope level(depth_);
+    const NestingScope level(depth_, 1, MaxPrintedNesting);
     // The operands of And, Or, Xor and Not are tested; all others are values.
     const auto operand = [&](size_t i) {
         return isLogical(expr.op) && (expr.kind == Kind::Unary || expr.kind == Kind::Binary)

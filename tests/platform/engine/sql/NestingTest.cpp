@@ -53,6 +53,8 @@ TEST(Nesting, DeepStatementsAreTooComplexNotACrash)
         {"7 000 And terms", "SELECT * FROM Shipments WHERE " + chain("Quantity <> %1", " AND ", 7000)},
         {"7 000 Or terms", "SELECT * FROM Shipments WHERE " + chain("Quantity = %1", " OR ", 7000)},
         {"20 000 + terms", "SELECT " + chain("%1", " + ", 20000) + " AS X"},
+        {"1 000 + terms, read but too deep to print", "SELECT " + chain("%1", " + ", 1000) + " AS X"},
+        {"1 000 comparisons, read but too deep to print", "SELECT " + chain("%1", " = ", 1000) + " AS X"},
         {"10 000 & terms", "SELECT " + chain("'%1'", " & ", 10000) + " AS X"},
         {"3 000 nested joins", "SELECT * FROM " + times("(", 3000) + "Shipments"
                                    + times(" INNER JOIN POTable ON 1 = 1)", 3000)},
