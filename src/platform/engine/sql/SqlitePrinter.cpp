@@ -111,34 +111,6 @@ QString SqlitePrinter::list(const std::vector<ast::ExprPtr>& exprs, size_t from)
 
 namespace {
 
-bool isTruthValue(const ast::Expr& expr)
-{
-    using Kind = ast::Expr::Kind;
-    switch (expr.kind) {
-    case Kind::Like:
-    case Kind::Between:
-    case Kind::InList:
-    case Kind::InSelect:
-    case Kind::IsNull:
-    case Kind::Exists: return true;
-    case Kind::Unary: return expr.op == ast::Operator::Not;
-    case Kind::Binary:
-        switch (expr.op) {
-        case ast::Operator::Or:
-        case ast::Operator::And:
-        case ast::Operator::Xor:
-        case ast::Operator::Equal:
-        case ast::Operator::NotEqual:
-        case ast::Operator::Less:
-        case ast::Operator::LessEqual:
-        case ast::Operator::Greater:
-        case ast::Operator::GreaterEqual: return true;
-        default: return false;
-        }
-    default: return false;
-    }
-}
-
 bool isLogical(ast::Operator op)
 {
     return op == ast::Operator::Or || op == ast::Operator::And || op == ast::Operator::Xor || op == ast::Operator::Not;
@@ -153,6 +125,22 @@ bool isComparison(ast::Operator op)
     case ast::Operator::LessEqual:
     case ast::Operator::Greater:
     case ast::Operator::GreaterEqual: return true;
+    default: return false;
+    }
+}
+
+bool isTruthValue(const ast::Expr& expr)
+{
+    using Kind = ast::Expr::Kind;
+    switch (expr.kind) {
+    case Kind::Like:
+    case Kind::Between:
+    case Kind::InList:
+    case Kind::InSelect:
+    case Kind::IsNull:
+    case Kind::Exists: return true;
+    case Kind::Unary: return expr.op == ast::Operator::Not;
+    case Kind::Binary: return (isLogical(expr.op) && expr.op != ast::Operator::Not) || isComparison(expr.op);
     default: return false;
     }
 }
