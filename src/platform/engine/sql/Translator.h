@@ -7,8 +7,13 @@
 // & concatenation; / real division, \ integer division, Mod; Date(), Now(), IIf, Nz and the
 // other built-in functions of Functions.h; PARAMETERS declarations; [Name] parameter
 // references; SELECT ... INTO table [IN 'file']; INSERT INTO ... [IN 'file'];
-// TRANSFORM ... PIVOT crosstabs; DISTINCT, TOP n, subqueries, UNION [ALL]; nested joins;
+// TRANSFORM ... PIVOT [IN (...)] crosstabs; DISTINCT, DISTINCTROW, TOP n [PERCENT] (with
+// the rows tied with the last), subqueries, UNION [ALL]; nested joins, also in UPDATE;
 // CREATE TABLE / DROP TABLE / CREATE [UNIQUE] INDEX / DROP INDEX / ALTER TABLE ADD COLUMN.
+//
+// Text compares without regard to case through one collation (TextCollation of Functions.h)
+// in every comparison, IN, BETWEEN, GROUP BY, DISTINCT, ORDER BY, Min/Max and pivot
+// heading; text compared with a date is read as a date.
 //
 // Values never become SQL text except as printed literals: identifiers are always printed
 // in double quotes with embedded quotes doubled, text literals in single quotes with
@@ -28,7 +33,7 @@ namespace engine::sql {
 // (3075 syntax error in an expression, 3129 not a statement, 3142 text after the end,
 // 3131 syntax error in FROM, 3134 syntax error in INSERT, 3144 in UPDATE, 3290 in a
 // table definition, 3125 not a valid name; also 3085 undefined function, 3078 no such
-// table or query, 3141 in a SELECT, 3128 in a DELETE).
+// table or query, 3141 in a SELECT, 3128 in a DELETE, 3360 too deeply nested).
 namespace syntax {
 constexpr int InExpression = 3075;
 constexpr int UndefinedFunction = 3085;
@@ -42,6 +47,7 @@ constexpr int InUpdate = 3144;
 constexpr int InDelete = 3128;
 constexpr int InTableDefinition = 3290;
 constexpr int InvalidName = 3125;
+constexpr int TooComplex = 3360;
 } // namespace syntax
 
 class SyntaxError : public std::runtime_error {
@@ -64,6 +70,14 @@ public:
     virtual std::optional<QStringList> tableColumns(const QString& table) const = 0;
     // The dialect text of a saved query, matched without regard to case; nullopt if none.
     virtual std::optional<QString> savedQuery(const QString& name) const = 0;
+    // The declared type of a table's column ("DATETIME", "TEXT(50)"); empty when unknown.
+    // Text compared with a date column is read as a date.
+    virtual QString columnType(const QString& table, const QString& column) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return {};
+    }
 };
 
 struct DeclaredParameter {
@@ -101,8 +115,10 @@ struct Crosstab {
     QString having;
     QString orderBy;
     QString pivotExpression;  // SQLite text of the PIVOT expression
+    bool pivotIsText = false; // its values may be text, compared through the text collation
     QString valueFunction;    // aggregate of TRANSFORM: count, sum, avg, min, max, first, last
     QString valueArgument;    // its argument ("*" for Count(*))
+    bool valueIsText = false; // Min or Max of values that may be text, which compare as text
     QString valueAlias;
     // PIVOT expr IN (v1, v2, ...): the headings in that order (dates as canonical text);
     // pivotValuesSql is then empty.
@@ -110,7 +126,8 @@ struct Crosstab {
     QVariantList fixedHeadings;
 };
 
-// Column heading of a pivot value: its text; a null value is "<>".
+// Column heading of a pivot value: its text (a date in the short date form); a null value
+// is "<>".
 QString pivotHeading(const QVariant& value);
 // The final SELECT: row columns, then one column per heading in the given order.
 QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings);
