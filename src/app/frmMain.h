@@ -91,6 +91,8 @@ private:
     void showShipments();
     void showCalendar();
     void showTruckLines();
+    void printStandardReport();
+    void showVirirezuzo();
     void showRefreshSettings();
     void toggleBar(QWidget* bar, QAction* item, const QString& settingKey);
     void showColumnSet(bool sales);

@@ -4,6 +4,8 @@
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "app/MaintWindows.h"
+#include "app/PrintWindows.h"
+#include "reports/frmPrtVirirezuzo.h"
 #include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmRefresh.h"
@@ -22,6 +24,16 @@ void frmMain::showShipments() { showChildWindow(basGlobals::ShipmentsForm()); }
 void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 
 void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
+
+// The same report as the shipments window's button, with the window brought to the front.
+void frmMain::printStandardReport()
+{
+    frmShipments& form = basGlobals::ShipmentsForm();
+    showChildWindow(form);
+    form.cmdPrint_Click();
+}
+
+void frmMain::showVirirezuzo() { showChildWindow(VirirezuzoForm()); }
 
 // The dialog may switch automatic refresh on or off; the timer and the menu follow.
 void frmMain::showRefreshSettings()

@@ -103,11 +103,13 @@ void frmMain::createMenus()
         = addItem(mnuWindow, "mnuWindowDefaultColumnWidths", QStringLiteral("Default Column &Widths"));
     mnuWindowDefaultRowHeight = addItem(mnuWindow, "mnuWindowDefaultRowHeight", QStringLiteral("Default Row &Height"));
 
-    notYetAvailable({mnuFilePrintStandard, mnuFilePrintBarcode, mnuFilePrintVirirezuzo});
+    notYetAvailable({mnuFilePrintBarcode});
 
     connect(mnuFileShowShip, &QAction::triggered, this, &frmMain::showShipments);
     connect(mnuFileShowCal, &QAction::triggered, this, &frmMain::showCalendar);
     connect(mnuFileShowTruckLines, &QAction::triggered, this, &frmMain::showTruckLines);
+    connect(mnuFilePrintStandard, &QAction::triggered, this, &frmMain::printStandardReport);
+    connect(mnuFilePrintVirirezuzo, &QAction::triggered, this, &frmMain::showVirirezuzo);
     connect(mnuEditChange, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoMove(); });
     connect(mnuEditApply, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoUpdate(); });
     connect(mnuEditDelete, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoDelete(); });

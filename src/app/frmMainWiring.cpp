@@ -2,6 +2,8 @@
 // on itself and on the other windows.
 
 #include "app/basGlobals.h"
+#include "app/PrintWindows.h"
+#include "app/UntrappedErrors.h"
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmTruckLines.h"
@@ -40,6 +42,8 @@ void frmMain::connectShipments(frmShipments& form)
     connect(&form, &frmShipments::editMenuEnabled, this, [this](bool enabled) { setMenuEnabled(mnuEdit, enabled); });
     connect(&form, &frmShipments::fieldHelpShown, this, &frmMain::showStatusText);
     connect(&form, &frmShipments::highlightLineRead, mnuOptionsHighlightLine, &QAction::setChecked);
+    connect(&form, &frmShipments::printPreviewRequested, this,
+            [shown = &form] { app::reportUntrappedErrors([shown] { PrintShipments(*shown); }); });
 }
 
 void frmMain::connectCalendar(frmCalendarForm& form)

@@ -153,6 +153,7 @@ void frmShipments::connectEvents()
     connect(Data1, &forms::DataSource::error, this,
             [this](int number) { shipments::endOnLostPermission(*Data1, number); });
     shipments::completeJobNumbers(*TDBGrid1, shipments::JobNumberColumn, *tdbdJobNum);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmShipments::cmdPrint_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmShipments::DoUpdate);
     connect(cmdMove, &QPushButton::clicked, this, &frmShipments::DoMove);
     connect(cmdDelete, &QPushButton::clicked, this, &frmShipments::DoDelete);
@@ -302,6 +303,8 @@ void frmShipments::DoUpdate() { shipments::doUpdate(*this); }
 void frmShipments::DoMove() { shipments::doMove(*this); }
 void frmShipments::DoDelete() { shipments::doDelete(*this); }
 void frmShipments::DoAdd() { shipments::doAdd(*this); }
+
+void frmShipments::cmdPrint_Click() { emit printPreviewRequested(); }
 
 int frmShipments::SelectedTab() const { return tsTab->currentIndex() + 1; }
 

@@ -49,6 +49,8 @@ public:
     void DoMove();
     void DoDelete();
     void DoAdd();
+    // The standard report of the rows shown under the window's caption (printPreviewRequested).
+    void cmdPrint_Click();
 
     // Controls (objectName = member name)
     QTabBar* tsTab = nullptr;                // tabs 1..6 are indexes 0..5 of the bar
@@ -77,6 +79,8 @@ public:
     bool showsSearchResults() const;
 
 signals:
+    // The rows shown are to be printed, titled with the window's caption.
+    void printPreviewRequested();
     // The view is to be built again for the selected tab and the day the frame knows.
     void refreshRequested();
     // A command is offered or withheld.

@@ -14,6 +14,8 @@ const QList<Command>& commands()
         {QStringLiteral("journal"), QStringLiteral("keep a database's journal as a write-ahead log or a rollback journal"), runJournal},
         {QStringLiteral("options"), QStringLiteral("write the shared Kelvane options of the current user"), runOptions},
         {QStringLiteral("query"), QStringLiteral("run a statement or saved query and print its rows as CSV"), runQuery},
+        {QStringLiteral("print"), QStringLiteral("print a report definition against a database to PDF or a printer"), runPrint},
+        {QStringLiteral("report-password"), QStringLiteral("set the account and password reports log on with (from standard input)"), runReportPassword},
         {QStringLiteral("demo"), QStringLiteral("set up a demo folder: database, accounts, rights and options"), runDemo},
     };
     return table;

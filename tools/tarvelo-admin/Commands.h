@@ -28,5 +28,7 @@ int runJournal(const QStringList& arguments);
 int runOptions(const QStringList& arguments);
 int runQuery(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
+int runPrint(const QStringList& arguments);
+int runReportPassword(const QStringList& arguments);
 
 } // namespace admin

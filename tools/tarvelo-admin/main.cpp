@@ -7,7 +7,7 @@
 #include "settings/SettingsError.h"
 #include "platform/engine/EngineError.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -63,7 +63,11 @@ int run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    // Reports are drawn with fonts and sent to printers: that needs the GUI library, not a
+    // display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvelo-admin"));
     return run(QCoreApplication::arguments().mid(1));
 }

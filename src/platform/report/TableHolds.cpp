@@ -46,6 +46,9 @@ void deleteTableWhenReleased(engine::Database& database, const QString& table)
                 database.DeleteTableDef(table);
                 return;
             } catch (const engine::EngineError& error) {
+                // Another print that waited for the same table deleted it first.
+                if (error.number() == engine::err::ItemNotFound)
+                    return;
                 // Another reader of the file: wait and try again, as for a report.
                 if (error.number() != engine::err::TableInUse && error.number() != engine::err::RecordLocked)
                     throw;
