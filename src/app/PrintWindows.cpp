@@ -24,23 +24,31 @@ reports::CacheDatabase cacheDatabase()
     return {basDAOUtilityFunctions::OpenDatabaseFile, basDAOUtilityFunctions::MakeTableFromRecordset};
 }
 
+// Previews open over the frame of the moment.
 report::PreviewHost& previewHost()
 {
-    static report::WindowPreviewHost host(&basGlobals::MainForm());
+    static report::WindowPreviewHost host([] { return static_cast<QWidget*>(&basGlobals::MainForm()); });
     return host;
 }
 
+// The report control belongs to the shipments window: a new window has a new one.
+QPointer<frmShipments> reportedForm;
+std::unique_ptr<reports::StandardReport> standardReport;
+
 } // namespace
 
-reports::StandardReport& StandardReportOf()
+reports::StandardReport& StandardReportOf(frmShipments& form)
 {
-    static reports::StandardReport standard(basGlobals::Engine(), cacheDatabase(), &previewHost());
-    return standard;
+    if (!standardReport || reportedForm != &form) {
+        standardReport = std::make_unique<reports::StandardReport>(basGlobals::Engine(), cacheDatabase(), &previewHost());
+        reportedForm = &form;
+    }
+    return *standardReport;
 }
 
 void PrintShipments(frmShipments& form)
 {
-    StandardReportOf().print(*form.Data1->Recordset(), form.windowTitle());
+    StandardReportOf(form).print(*form.Data1->Recordset(), form.windowTitle());
 }
 
 frmPrtVirirezuzo& VirirezuzoForm()

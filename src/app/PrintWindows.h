@@ -11,9 +11,9 @@ namespace reports {
 class StandardReport;
 }
 
-// The standard report with the report control of the shipments window; made on first use,
+// The standard report with the report control of this shipments window; made on first use,
 // its settings kept for later prints.
-reports::StandardReport& StandardReportOf();
+reports::StandardReport& StandardReportOf(frmShipments& form);
 
 // Prints the rows the shipments window shows under its caption.
 void PrintShipments(frmShipments& form);

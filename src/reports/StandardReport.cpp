@@ -45,10 +45,12 @@ void copyRows(engine::Recordset& copy, engine::Database& cache)
 {
     const std::shared_ptr<engine::Recordset> table = cache.OpenRecordset(ShipReportTable);
     // A table left from an earlier print keeps its fields; only the ones it has are filled.
+    // A counter field numbers the rows itself, in the order they are added.
     std::vector<std::pair<int, int>> fields;
     for (int i = 0; i < copy.FieldCount(); ++i) {
         for (int j = 0; j < table->FieldCount(); ++j) {
-            if (table->Fields(j).Name().compare(copy.Fields(i).Name(), Qt::CaseInsensitive) == 0)
+            if (table->Fields(j).DataUpdatable()
+                && table->Fields(j).Name().compare(copy.Fields(i).Name(), Qt::CaseInsensitive) == 0)
                 fields.emplace_back(i, j);
         }
     }

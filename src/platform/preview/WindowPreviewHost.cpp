@@ -6,7 +6,7 @@ namespace report {
 
 void WindowPreviewHost::showPreview(std::shared_ptr<Document> document, const QString& title)
 {
-    auto* window = new PreviewWindow(std::move(document), title, parent_);
+    auto* window = new PreviewWindow(std::move(document), title, parent_ ? parent_() : nullptr);
     window->show();
     window->raise();
     window->activateWindow();

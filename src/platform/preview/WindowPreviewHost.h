@@ -4,18 +4,20 @@
 
 #include "platform/report/ReportControl.h"
 
-#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 namespace report {
 
 class WindowPreviewHost : public PreviewHost {
 public:
-    explicit WindowPreviewHost(QWidget* parent) : parent_(parent) {}
+    // parent gives the window previews open over (null: on their own).
+    explicit WindowPreviewHost(std::function<QWidget*()> parent) : parent_(std::move(parent)) {}
     void showPreview(std::shared_ptr<Document> document, const QString& title) override;
 
 private:
-    QPointer<QWidget> parent_;
+    std::function<QWidget*()> parent_;
 };
 
 } // namespace report
