@@ -248,7 +248,7 @@ QString Document::formatted(const QVariant& value, const QString& format) const
 {
     if (!value.isValid() || value.isNull())
         return format == QLatin1String("yesno") ? QStringLiteral("No") : QString();
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     if (format == QLatin1String("yesno"))
         return isYes(value) ? QStringLiteral("Yes") : QStringLiteral("No");
     if (format.startsWith(QLatin1String("flag:")))
