@@ -1,10 +1,14 @@
 // The frame's wiring of the windows: what a window asks for or tells, the frame carries out
 // on itself and on the other windows.
 
+#include "app/UntrappedErrors.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmTruckLines.h"
+#include "platform/forms/DataSource.h"
+#include "reports/LateShipmentsCommand.h"
+#include "settings/CKelvaneOptions.h"
 #include "shipments/frmShipments.h"
 
 #include <QAction>
@@ -40,6 +44,12 @@ void frmMain::connectShipments(frmShipments& form)
     connect(&form, &frmShipments::editMenuEnabled, this, [this](bool enabled) { setMenuEnabled(mnuEdit, enabled); });
     connect(&form, &frmShipments::fieldHelpShown, this, &frmMain::showStatusText);
     connect(&form, &frmShipments::highlightLineRead, mnuOptionsHighlightLine, &QAction::setChecked);
+    connect(&form, &frmShipments::lateShipmentsReportRequested, this, [&form] {
+        app::reportUntrappedErrors([&form] {
+            reports::RunLateShipmentsReport(form.Data1->Database(),
+                                            [] { return basGlobals::SharedOptions->CompanyName(); });
+        });
+    });
 }
 
 void frmMain::connectCalendar(frmCalendarForm& form)

@@ -143,6 +143,7 @@ void frmShipments::connectEvents()
 {
     connect(tsTab, &QTabBar::currentChanged, this, &frmShipments::refreshRequested);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::refreshRequested);
+    connect(cmdLateShipmentReport, &QPushButton::clicked, this, &frmShipments::lateShipmentsReportRequested);
     connect(timRefreshTimer, &QTimer::timeout, this, &frmShipments::refreshTimerTick);
     connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
     connect(TDBGrid1, &forms::DataGrid::rowColChange, this, &frmShipments::showFieldHelp);

@@ -26,6 +26,7 @@ int runPasswd(const QStringList& arguments);
 int runGrant(const QStringList& arguments);
 int runOptions(const QStringList& arguments);
 int runQuery(const QStringList& arguments);
+int runLateShipments(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
 
 } // namespace admin
