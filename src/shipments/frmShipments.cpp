@@ -11,6 +11,7 @@
 #include "platform/forms/DataDropDown.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
+#include "platform/forms/RecordsetModel.h"
 #include "platform/forms/DesignFont.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/Twips.h"
@@ -139,6 +140,9 @@ void frmShipments::createControls()
     cmdMove = addButton(this, "cmdMove", QStringLiteral("&Move..."), 5880);
     cmdDelete = addButton(this, "cmdDelete", views::shipmentView(views::TodayTab).deleteButtonCaption, 7080);
     cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("&Update"), 8280);
+    // The print preview and the late shipments workbook are not built yet.
+    cmdPrint->setEnabled(false);
+    cmdLateShipmentReport->setEnabled(false);
 
     const QList<QWidget*> tabOrder = {tsTab, TDBGrid1, cmdUpdate, cmdDelete, cmdMove, cmdRefresh,
                                       cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport};
@@ -154,11 +158,20 @@ void frmShipments::connectEvents()
 {
     using namespace basGlobals;
     connect(tsTab, &QTabBar::currentChanged, this, [] { RefreshShipmentView(); });
+    // A click on the tab already chosen reads its rows again.
+    connect(tsTab, &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (tab == tsTab->currentIndex())
+            RefreshShipmentView();
+    });
     connect(cmdRefresh, &QPushButton::clicked, this, [] { RefreshShipmentView(); });
     connect(timRefreshTimer, &QTimer::timeout, this, &frmShipments::refreshTimerTick);
     connect(TDBGrid1, &forms::DataGrid::change, this, [] { EnableCommand(UpdateCommand, true); });
-    connect(TDBGrid1, &forms::DataGrid::rowColChange, this,
-            [this] { ShowFieldHelp(fieldhelp::ShipmentsWindow, qint16(TDBGrid1->currentColumn())); });
+    connect(TDBGrid1, &forms::DataGrid::rowColChange, this, [this](qint64 lastRow) {
+        ShowFieldHelp(fieldhelp::ShipmentsWindow, qint16(TDBGrid1->currentColumn()));
+        // Reaching the line for a new row moves no record, so no status display settles them.
+        if (lastRow != TDBGrid1->currentRow() && TDBGrid1->recordsetModel().isNewRowLine(int(TDBGrid1->currentRow())))
+            ActivateControls();
+    });
     connect(TDBGrid1, &forms::DataGrid::colResize, this,
             [this](int column) { shipments::saveColumnWidth(*TDBGrid1, column); });
     connect(TDBGrid1, &forms::DataGrid::rowResize, this, [this] { shipments::saveRowHeight(*TDBGrid1); });
@@ -259,8 +272,11 @@ void frmShipments::ActivateControls()
     } catch (const engine::EngineError&) {
         // A record set that cannot be asked has nothing to change.
     }
-    EnableCommand(MoveCommand, rowsMayChange);
-    EnableCommand(DeleteCommand, rowsMayChange && !Data1->caption().contains(QStringLiteral("Shipped")));
+    // On the line for a new row there is no saved row to act on.
+    const bool onSavedRow = rowsMayChange && shipments::offersRowCommands(*this);
+    EnableCommand(MoveCommand, onSavedRow);
+    EnableCommand(DeleteCommand, onSavedRow && !Data1->caption().contains(QStringLiteral("Shipped")));
+    cmdShipPlusMinus->setEnabled(onSavedRow);
     TDBGrid1->setFocus();
 }
 
@@ -297,7 +313,7 @@ void frmShipments::refreshTimerTick()
         return;
     }
     // A row the user is typing into is not lost to a refresh: the next tick tries again.
-    if (Data1->EditMode() != engine::dbEditNone)
+    if (Data1->EditMode() != engine::dbEditNone || TDBGrid1->isEditingCell())
         return;
     refreshTicks_ = 0;
     RefreshShipmentView();

@@ -3,6 +3,7 @@
 // The shipments window: the grid of one view (a tab applied to the calendar's date), the
 // command buttons under it, the refresh timer and the status display.
 
+#include <QDate>
 #include <QWidget>
 
 class QMdiSubWindow;
@@ -62,6 +63,13 @@ public:
 
     // Whether the window shows the rows of the search window rather than a tab's view.
     bool showsSearchResults() const;
+
+    // The tab (1..6) and the calendar day of the view shown; the tab is 0 before the first.
+    struct ShownView {
+        int tab = 0;
+        QDate date;
+    };
+    ShownView shownView;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

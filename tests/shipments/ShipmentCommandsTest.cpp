@@ -320,7 +320,6 @@ TEST_F(ShipmentCommandsTest, ARowAnotherUserChangedIsNamedAndShowsTheirValues)
 
 TEST_F(ShipmentCommandsTest, TheReadOnlyAccountHasEveryChangingCommandDisabled)
 {
-    prompter.answer(Answer::OK); // start-up's flagging of late shipments is refused
     startAs(QStringLiteral("sales"), QStringLiteral("sales"));
     frmShipments& form = shipments();
     const frmMain& frame = basGlobals::MainForm();

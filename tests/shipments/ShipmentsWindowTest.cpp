@@ -230,14 +230,15 @@ TEST_F(ShipmentsWindowTest, MovingToAColumnShowsItsHelp)
 TEST_F(ShipmentsWindowTest, AnEmptyViewOffersNoCommands)
 {
     frmShipments& form = startShipping();
-    selectTab(6);
-    basGlobals::CalendarForm().calCalendar->setSelectedDate(QDate(2026, 9, 1));
+    selectTab(5);
+    basGlobals::CalendarForm().calCalendar->setSelectedDate(QDate(2027, 9, 1));
     ASSERT_EQ(rowCount(), 0);
     EXPECT_EQ(form.Data1->caption(), "");
-    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete})
+    // Print Preview and the Late Shipments Report are not offered until they are built.
+    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete, form.cmdShipPlusMinus, form.cmdPrint,
+                                form.cmdLateShipmentReport})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    for (QPushButton* button : {form.cmdRefresh, form.cmdPrint, form.cmdShipPlusMinus, form.cmdLateShipmentReport})
-        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(form.cmdRefresh->isEnabled());
 }
 
 TEST_F(ShipmentsWindowTest, TypingInACellOffersUpdate)

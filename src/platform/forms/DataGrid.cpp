@@ -5,12 +5,14 @@
 #include "platform/forms/ColumnLayout.h"
 #include "platform/forms/DataSource.h"
 #include "platform/forms/DesignFont.h"
+#include "platform/forms/EntryError.h"
 #include "platform/forms/RecordSelector.h"
 #include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
@@ -109,6 +111,8 @@ void DataGrid::applyRowHeight(int pixels)
     viewport()->update();
     selector_->viewport()->update();
 }
+
+bool DataGrid::isEditingCell() const { return state() == QAbstractItemView::EditingState; }
 
 bool DataGrid::AllowAddNew() const { return model_->allowAddNew(); }
 
@@ -214,10 +218,11 @@ bool DataGrid::writeCell(int row, int column, const QVariant& value)
     const int field = model_->fieldIndex(column);
     if (field < 0 || !source_ || !beginRowEdit(row))
         return false;
+    engine::Field& target = model_->recordset()->Fields(field);
     try {
-        model_->recordset()->Fields(field).setValue(value);
+        target.setValue(value);
     } catch (const engine::EngineError& e) {
-        source_->reportError(e);
+        source_->reportError(entryError(e, Columns(column).Caption(), target));
         repaintRows();
         return false;
     }
@@ -300,8 +305,26 @@ int DataGrid::recordRow() const
 
 void DataGrid::showRecordset()
 {
+    // A new record set of the same rows (a refresh) leaves the user where they were: in the
+    // same column, and scrolled as before while the current record is still in sight.
+    const int column = currentIndex().column();
+    const int left = horizontalScrollBar()->value();
+    const int top = verticalScrollBar()->value();
     model_->setRecordset(source_ ? source_->Recordset() : nullptr);
-    followRecord();
+    const int row = recordRow();
+    if (row < 0 || column < 0) {
+        followRecord();
+        return;
+    }
+    {
+        QScopedValueRollback guard(following_, true);
+        selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+    }
+    model_->setCurrentRow(row);
+    updateGeometries();
+    horizontalScrollBar()->setValue(left);
+    verticalScrollBar()->setValue(top);
+    scrollTo(model_->index(row, column));
 }
 
 void DataGrid::followRecord()

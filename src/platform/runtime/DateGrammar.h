@@ -24,4 +24,12 @@ std::optional<DateAndTime> SplitOffTime(const QString& text);
 // 00-29 are 2000-2029, 30-99 are 1930-1999. nullopt when the format names months or days.
 std::optional<QDate> ReadNumericDate(const QString& text, const QString& format);
 
+// Reads a date with its month in words: "March 9, 2026", "Mar 9 2026", "9 Mar 2026",
+// "9-March-26"; month names of the user's locale or English, the year as ReadNumericDate.
+std::optional<QDate> ReadWordDate(const QString& text);
+
+// A day and month of numbers alone ("3/9", "9.3") with the Clock's year added in the same
+// layout ("3/9/2026"); nullopt for any other text.
+std::optional<QString> WithThisYear(const QString& text);
+
 } // namespace runtime

@@ -12,8 +12,9 @@ namespace runtime {
 
 // Dates as the user types them: a date in the short format of the user's locale, QLocale(),
 // or month/day/year with '/', '-' or '.' separators and a two- or four-digit year (00-29 are
-// 2000-2029, 30-99 are 1930-1999), or an ISO date (yyyy-mm-dd), each optionally followed by
-// a time (h:mm[:ss] [AM|PM]).
+// 2000-2029, 30-99 are 1930-1999), or an ISO date (yyyy-mm-dd), a day and month alone in the
+// same layout for this year ("3/9"), or a month in words ("March 9, 2026", "9 Mar 2026"),
+// each optionally followed by a time (h:mm[:ss] [AM|PM]).
 bool IsDate(const QString& text);
 QDateTime CDate(const QString& text);                 // RuntimeError 13 when not a date
 std::optional<QDateTime> ParseDate(const QString& text);
