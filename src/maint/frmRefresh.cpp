@@ -1,11 +1,9 @@
 #include "maint/frmRefresh.h"
 
-#include "app/ViewSettings.h"
-#include "app/basGlobals.h"
-#include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
 #include "platform/forms/Prompts.h"
-#include "search/basUtilityFunctions.h"
+#include "session/basGlobals.h"
+#include "settings/SettingsStore.h"
+#include "settings/ViewSettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -173,7 +171,7 @@ void frmRefresh::reject()
 void frmRefresh::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    basUtilityFunctions::CenterForm(*this, basGlobals::MainForm());
+    emit shown();
 }
 
 void frmRefresh::closeEvent(QCloseEvent* event)
@@ -184,10 +182,4 @@ void frmRefresh::closeEvent(QCloseEvent* event)
         event->ignore();
     else
         event->accept();
-}
-
-void ShowRefreshDialog()
-{
-    frmRefresh dialog(&basGlobals::MainForm());
-    dialog.exec();
 }

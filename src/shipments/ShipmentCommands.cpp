@@ -1,12 +1,12 @@
 #include "shipments/ShipmentCommands.h"
 
-#include "app/basGlobals.h"
 #include "data/ShipmentViews.h"
 #include "platform/engine/EngineError.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
 #include "platform/forms/RecordsetModel.h"
 #include "platform/forms/WaitCursor.h"
+#include "session/basGlobals.h"
 #include "shipments/PartialShipment.h"
 #include "shipments/ShipmentChanges.h"
 #include "shipments/frmShipments.h"
@@ -39,7 +39,7 @@ void endingWithReload(frmShipments& form, Work work)
     const auto settleAndReload = [&form] {
         form.Data1->cancelUpdate();
         form.ActivateControls();
-        basGlobals::RefreshShipmentView();
+        emit form.refreshRequested();
     };
     try {
         work();
@@ -104,9 +104,9 @@ void doAdd(frmShipments& form)
     // After the new row, whose status display settles the commands for a saved row first.
     if (!form.Data1->addNew())
         return;
-    EnableCommand(MoveCommand, false);
-    EnableCommand(DeleteCommand, false);
-    EnableCommand(UpdateCommand, true);
+    form.EnableCommand(MoveCommand, false);
+    form.EnableCommand(DeleteCommand, false);
+    form.EnableCommand(UpdateCommand, true);
     form.cmdShipPlusMinus->setEnabled(false);
 }
 

@@ -1,11 +1,8 @@
-// Builds the view of the selected tab for the calendar's date and binds it to the
-// shipments window. Nothing is kept between calls: every refresh reads the database again.
+// Builds the view of a tab for a day and binds it to the shipments window. Nothing is kept
+// between calls: every refresh reads the database again.
 
-#include "app/basGlobals.h"
-#include "app/frmMain.h"
 #include "data/Schema.h"
 #include "data/ShipmentViews.h"
-#include "maint/frmCalendarForm.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
 #include "platform/forms/DataGrid.h"
@@ -15,13 +12,10 @@
 #include "shipments/ShipmentsGrid.h"
 #include "shipments/frmShipments.h"
 
-#include <QAction>
-#include <QCalendarWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 
-namespace basGlobals {
 namespace {
 
 const QString KeyField = QStringLiteral("ShipmentID");
@@ -46,52 +40,47 @@ void findShipment(engine::Recordset& rows, const QVariant& shipment)
         rows.MoveFirst();
 }
 
-// The tab and the day of the rows shown, put back when the user's pending row keeps the
-// new ones from being shown.
-void showViewChoice(frmShipments& form)
+void selectTab(QTabBar& tabs, int tab)
 {
-    const QSignalBlocker quietTabs(form.tsTab);
-    form.tsTab->setCurrentIndex(form.shownView.tab - 1);
-    QCalendarWidget* calendar = CalendarForm().calCalendar;
-    const QSignalBlocker quietCalendar(calendar);
-    calendar->setSelectedDate(form.shownView.date);
+    if (tab == tabs.currentIndex() + 1)
+        return;
+    // The tab follows the view shown; its change would ask for the view again.
+    const QSignalBlocker quiet(tabs);
+    tabs.setCurrentIndex(tab - 1);
 }
 
 } // namespace
 
-void RefreshShipmentView()
+bool frmShipments::ShowView(int tab, const QDate& day)
 {
     forms::WaitCursor wait;
-    frmShipments& form = ShipmentsForm();
     // What the user typed is written first, with its checks; refused, it stays where it is.
-    if (form.Data1->Recordset() && !form.TDBGrid1->updateRow()) {
-        showViewChoice(form);
-        return;
+    if (Data1->Recordset() && !TDBGrid1->updateRow()) {
+        selectTab(*tsTab, shownView_.tab);
+        return false;
     }
-    const views::ShipmentView& view = views::shipmentView(form.SelectedTab());
-    // The calendar holds a date alone, without a time of day.
-    const QDate date = CalendarForm().calCalendar->selectedDate();
-    const QVariant shipment = currentShipment(*form.Data1);
+    selectTab(*tsTab, tab);
+    const views::ShipmentView& view = views::shipmentView(tab);
+    const QVariant shipment = currentShipment(*Data1);
 
-    const std::shared_ptr<engine::QueryDef> query = form.Data1->Database()->QueryDefs(schema::SelectCurrentShipmentsQuery);
-    query->Parameters(QStringLiteral("ThatDate")).setValue(date);
+    const std::shared_ptr<engine::QueryDef> query = Data1->Database()->QueryDefs(schema::SelectCurrentShipmentsQuery);
+    query->Parameters(QStringLiteral("ThatDate")).setValue(day);
     std::shared_ptr<engine::Recordset> rows = query->OpenRecordset(engine::dbOpenDynaset);
     if (!view.filter.isEmpty()) {
         rows->setFilter(view.filter);
         rows = rows->OpenRecordset(engine::dbOpenDynaset);
     }
     findShipment(*rows, shipment);
-    form.Data1->setRecordset(rows);
-    form.shownView = {form.SelectedTab(), date};
+    Data1->setRecordset(rows);
+    shownView_ = {tab, day};
 
-    form.cmdDelete->setText(view.deleteButtonCaption);
-    MainForm().mnuEditDelete->setText(view.deleteMenuCaption);
-    form.TDBGrid1->Columns(shipments::ActualShipDateColumn).setCaption(view.shipDateColumnCaption);
-    QString caption = view.captionPrefix + runtime::LongDate(date);
+    cmdDelete->setText(view.deleteButtonCaption);
+    emit deleteCommandNamed(view.deleteMenuCaption);
+    TDBGrid1->Columns(shipments::ActualShipDateColumn).setCaption(view.shipDateColumnCaption);
+    QString caption = view.captionPrefix + runtime::LongDate(day);
     if (!rows->Updatable())
         caption += QStringLiteral(" (Read Only)");
-    form.setWindowTitle(caption);
+    setWindowTitle(caption);
     query->Close();
+    return true;
 }
-
-} // namespace basGlobals

@@ -1,10 +1,13 @@
 #pragma once
 
-// The shipments window: the grid of one view (a tab applied to the calendar's date), the
-// command buttons under it, the refresh timer and the status display.
+// The shipments window: the grid of one view (a tab applied to a day), the command buttons
+// under it, the refresh timer and the status display. It knows no other window: it asks for
+// its view to be refreshed and tells which commands it offers, and the frame follows.
 
 #include <QDate>
+#include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
 class QMdiSubWindow;
 class QPushButton;
@@ -23,13 +26,25 @@ public:
     explicit frmShipments(QWidget* parent = nullptr);
     ~frmShipments() override;
 
-    // Load: binds the data sources to the shipments database and opens them, places the
-    // window in the frame and applies the stored view settings. Call it once the window is
-    // a child window of the frame.
+    // Load: binds the data sources to the shipments database and opens them and applies the
+    // stored view settings. Call it once the window is a child window of the frame.
     void load();
+
+    // Builds the view of a tab (1 Today .. 6 Canceled) for a day and shows it; nothing is
+    // kept between calls, every view reads the database again. The row the user was on
+    // stays current (with its column and scroll) when the new view holds it. A row with
+    // unsaved changes is written first, with its checks; when that is refused the view
+    // shown stays, its tab selected again, and the result is false.
+    bool ShowView(int tab, const QDate& day);
+    // The value lists of the truck line and late reason columns, from the database.
+    void LoadTruckLines();
+    void LoadLateReasons();
 
     // Enables the commands to match the data (the current row and the view).
     void ActivateControls();
+    // Offers a command (basGlobals::MoveCommand, UpdateCommand, DeleteCommand) or withholds
+    // it: its button here, and its item of the frame's Edit menu (commandEnabled).
+    void EnableCommand(qint16 code, bool enabled);
 
     // The commands on rows: save the row being edited, reschedule or cancel (on the
     // Canceled tab delete) the selected rows, begin a new row.
@@ -64,12 +79,26 @@ public:
     // Whether the window shows the rows of the search window rather than a tab's view.
     bool showsSearchResults() const;
 
-    // The tab (1..6) and the calendar day of the view shown; the tab is 0 before the first.
+    // The tab (1..6) and the day of the view shown; the tab is 0 before the first.
     struct ShownView {
         int tab = 0;
         QDate date;
     };
-    ShownView shownView;
+    ShownView shownView() const { return shownView_; }
+
+signals:
+    // The view is to be built again for the selected tab and the day the frame knows.
+    void refreshRequested();
+    // A command is offered or withheld.
+    void commandEnabled(qint16 code, bool enabled);
+    // The Delete command's menu caption for the view shown.
+    void deleteCommandNamed(const QString& menuCaption);
+    // The window became active (the frame's Edit menu applies to it) or stopped being so.
+    void editMenuEnabled(bool enabled);
+    // The help text of the grid column under the cursor, for the status bar.
+    void fieldHelpShown(const QString& text);
+    // Load found highlighting stored on or off (HighlightLineOn now says the same).
+    void highlightLineRead(bool on);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -79,8 +108,9 @@ private:
     void createControls();
     void connectEvents();
     QMdiSubWindow* childWindow() const;
-    void placeBesideCalendar();
     void readViewSettings();
+    void showFieldHelp();
+    void loadValueList(int column, const QString& savedQuery, const QString& valueField, const QString& displayField);
     void layOut();
     void activated();
     void deactivated();
@@ -88,4 +118,5 @@ private:
     void refreshTimerTick();
 
     qint16 refreshTicks_ = 0;
+    ShownView shownView_;
 };

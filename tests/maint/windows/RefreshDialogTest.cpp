@@ -1,8 +1,9 @@
 #include "ProgramRun.h"
+#include "app/MaintWindows.h"
 #include "forms/ScriptedPrompter.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "maint/frmRefresh.h"
 #include "platform/runtime/Clock.h"
 
