@@ -28,7 +28,7 @@ bool savePendingRow(frmShipments& form)
 bool onNewRowLine(const frmShipments& form)
 {
     return form.Data1->EditMode() == engine::dbEditAdd
-           || form.TDBGrid1->recordsetModel().isNewRowLine(int(form.TDBGrid1->currentRow()));
+           || form.TDBGrid1->recordsetModel().isNewRowLine(form.TDBGrid1->currentIndex().row());
 }
 
 // Every command on rows ends the same way, also when it failed: what a failure left of a
