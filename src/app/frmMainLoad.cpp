@@ -49,6 +49,7 @@ void frmMain::load()
     app::reportUntrappedErrors([this] { flagLateShipments(); });
     app::reportUntrappedErrors([this] { applyViewSettings(); });
 
+    restoreFrameGeometry();
     show();
     letEventsRun();
     app::reportUntrappedErrors([this] { showChildWindow(basGlobals::CalendarForm()); });

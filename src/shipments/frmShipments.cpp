@@ -57,11 +57,21 @@ const QString jobListSource =
 double widthTwips(const QWidget* widget) { return pixelsToTwips(widget->width(), Qt::Horizontal); }
 double heightTwips(const QWidget* widget) { return pixelsToTwips(widget->height(), Qt::Vertical); }
 
+// A button just wide enough for its caption, with the room its frame needs.
+int captionFit(const QPushButton& button)
+{
+    QString caption = button.text();
+    caption.remove(QLatin1Char('&'));
+    return button.fontMetrics().horizontalAdvance(caption) + 2 * button.fontMetrics().averageCharWidth();
+}
+
 QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, double left, double width = 1095)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     setGeometryTwips(button, left, 5880, width, 375);
+    // The designed width was made for a narrower font: the caption must fit whole.
+    button->resize(std::max(button->width(), captionFit(*button)), button->height());
     return button;
 }
 

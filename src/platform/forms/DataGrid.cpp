@@ -37,6 +37,8 @@ DataGrid::DataGrid(QWidget* parent)
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 
     horizontalHeader()->setSectionsMovable(true);
+    // Selected rows leave the column headings as they are (bold ones would not fit).
+    horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     selector_->setSectionResizeMode(QHeaderView::Interactive);
     selector_->setMinimumSectionSize(1);
