@@ -206,6 +206,9 @@ void frmShipments::load()
             else if (before.testFlag(Qt::WindowActive) && !now.testFlag(Qt::WindowActive))
                 deactivated();
         });
+        // A window loaded again into a frame without an active window is made active at once.
+        if (child->mdiArea() && child->mdiArea()->activeSubWindow() == child)
+            activated();
     }
     readViewSettings();
 }

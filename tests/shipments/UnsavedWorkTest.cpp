@@ -17,6 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -348,5 +351,8 @@ TEST_F(UnsavedWorkTest, AReopenedWindowShowsItsViewAtOnceInTheChosenColumnSet)
     EXPECT_TRUE(again.Data1->caption().startsWith("Order Status:"));
     for (int column : {10, 11, 12, 13, 14})
         EXPECT_FALSE(again.TDBGrid1->Columns(column).Visible()) << column;
+    // It is the active window again, with the Edit menu for it.
+    EXPECT_EQ(basGlobals::MainForm().mdiArea()->activeSubWindow(), again.parentWidget());
+    EXPECT_TRUE(basGlobals::MainForm().mnuEdit->isEnabled());
     shell_test::saveScreenshot(basGlobals::MainForm(), "shipments-reopened");
 }
