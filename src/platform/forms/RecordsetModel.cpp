@@ -1,8 +1,8 @@
 #include "platform/forms/RecordsetModel.h"
 
 #include "platform/engine/EngineError.h"
-#include "platform/forms/EntryError.h"
 #include "platform/forms/DataSource.h"
+#include "platform/forms/EntryError.h"
 
 #include <QScopedValueRollback>
 
