@@ -139,9 +139,8 @@ void frmShipments::createControls()
     cmdMove = addButton(this, "cmdMove", QStringLiteral("&Move..."), 5880);
     cmdDelete = addButton(this, "cmdDelete", views::shipmentView(views::TodayTab).deleteButtonCaption, 7080);
     cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("&Update"), 8280);
-    // The print preview and the late shipments workbook are not built yet.
+    // The print preview is not built yet.
     cmdPrint->setEnabled(false);
-    cmdLateShipmentReport->setEnabled(false);
 
     const QList<QWidget*> tabOrder = {tsTab, TDBGrid1, cmdUpdate, cmdDelete, cmdMove, cmdRefresh,
                                       cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport};

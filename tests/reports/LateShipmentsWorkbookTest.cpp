@@ -123,8 +123,9 @@ TEST_F(LateShipmentsWorkbook, HeaderBlockCellByCell)
         EXPECT_EQ(align, QString::fromUtf8(e.align).replace("\"bottom\"", "null")) << e.address;
         EXPECT_EQ(json(c["border"]), e.border) << e.address;
         EXPECT_EQ(c["format"].toString().toStdString(), e.format) << e.address;
-        if (QByteArray(e.address) != "A1")
+        if (QByteArray(e.address) != "A1") {
             EXPECT_EQ(QString::fromStdString(json(c["font"])), calibri) << e.address;
+        }
     }
     EXPECT_EQ(json(cell(book, "A1")["font"]), "[\"Arial\",16,true,false,null,false,null,false,false]");
     EXPECT_EQ(book["cells"].toObject().keys().size(), qsizetype(std::size(header)));
