@@ -1,6 +1,6 @@
 #include "app/TarveloApplication.h"
 
-#include "app/UntrappedErrors.h"
+#include "session/ErrorReport.h"
 #include "platform/forms/Prompts.h"
 
 TarveloApplication::TarveloApplication(int& argc, char** argv)
@@ -12,6 +12,6 @@ TarveloApplication::TarveloApplication(int& argc, char** argv)
 bool TarveloApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    app::reportUntrappedErrors([&] { handled = QApplication::notify(receiver, event); });
+    session::reportErrors([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

@@ -1,10 +1,11 @@
 // The frame's wiring of the windows: what a window asks for or tells, the frame carries out
-// on itself and on the other windows.
+// on itself and on the other windows. A slot that can raise an error reports it itself.
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmTruckLines.h"
+#include "session/ErrorReport.h"
 #include "shipments/frmShipments.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@ QWidget* outerWindow(QWidget* form)
 
 void frmMain::connectShipments(frmShipments& form)
 {
-    connect(&form, &frmShipments::refreshRequested, this, [] { basGlobals::RefreshShipmentView(); });
+    connect(&form, &frmShipments::refreshRequested, this, session::reportingErrors(basGlobals::RefreshShipmentView));
     connect(&form, &frmShipments::commandEnabled, this, &frmMain::enableCommandItem);
     connect(&form, &frmShipments::deleteCommandNamed, mnuEditDelete, &QAction::setText);
     connect(&form, &frmShipments::editMenuEnabled, this, [this](bool enabled) { setMenuEnabled(mnuEdit, enabled); });
@@ -44,13 +45,13 @@ void frmMain::connectShipments(frmShipments& form)
 
 void frmMain::connectCalendar(frmCalendarForm& form)
 {
-    connect(&form, &frmCalendarForm::dayChosen, this, [] { basGlobals::RefreshShipmentView(); });
+    connect(&form, &frmCalendarForm::dayChosen, this, session::reportingErrors(basGlobals::RefreshShipmentView));
 }
 
 void frmMain::connectTruckLines(frmTruckLines& form)
 {
     connect(&form, &frmTruckLines::fieldHelpShown, this, &frmMain::showStatusText);
-    connect(&form, &frmTruckLines::truckLinesChanged, this, [] { basGlobals::LoadTruckLines(); });
+    connect(&form, &frmTruckLines::truckLinesChanged, this, session::reportingErrors(basGlobals::LoadTruckLines));
 }
 
 void frmMain::settleShipments(frmShipments& form)

@@ -19,6 +19,7 @@
 #include "shipments/ShipmentsGrid.h"
 #include "shipments/ShipmentsSettings.h"
 #include "shipments/WriteConflict.h"
+#include "session/ErrorReport.h"
 #include "session/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
 
@@ -143,7 +144,7 @@ void frmShipments::connectEvents()
 {
     connect(tsTab, &QTabBar::currentChanged, this, &frmShipments::refreshRequested);
     connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::refreshRequested);
-    connect(timRefreshTimer, &QTimer::timeout, this, &frmShipments::refreshTimerTick);
+    connect(timRefreshTimer, &QTimer::timeout, this, session::reportingErrors([this] { refreshTimerTick(); }));
     connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
     connect(TDBGrid1, &forms::DataGrid::rowColChange, this, &frmShipments::showFieldHelp);
     connect(TDBGrid1, &forms::DataGrid::colResize, this,
@@ -153,10 +154,12 @@ void frmShipments::connectEvents()
     connect(Data1, &forms::DataSource::error, this,
             [this](int number) { shipments::endOnLostPermission(*Data1, number); });
     shipments::completeJobNumbers(*TDBGrid1, shipments::JobNumberColumn, *tdbdJobNum);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmShipments::DoUpdate);
-    connect(cmdMove, &QPushButton::clicked, this, &frmShipments::DoMove);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmShipments::DoDelete);
-    connect(cmdShipPlusMinus, &QPushButton::clicked, this, [this] { shipments::doShipPlusMinus(*this); });
+    // The commands that reach the data report their errors themselves.
+    using session::reportingErrors;
+    connect(cmdUpdate, &QPushButton::clicked, this, reportingErrors([this] { DoUpdate(); }));
+    connect(cmdMove, &QPushButton::clicked, this, reportingErrors([this] { DoMove(); }));
+    connect(cmdDelete, &QPushButton::clicked, this, reportingErrors([this] { DoDelete(); }));
+    connect(cmdShipPlusMinus, &QPushButton::clicked, this, reportingErrors([this] { shipments::doShipPlusMinus(*this); }));
     shipments::applyGridRules(*TDBGrid1, *datJobList);
     shipments::reloadOnWriteConflict(*TDBGrid1, *Data1);
 }

@@ -6,6 +6,8 @@
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
+#include "platform/engine/Database.h"
+#include "platform/forms/DataSource.h"
 #include "platform/forms/Twips.h"
 #include "shipments/frmShipments.h"
 
@@ -104,4 +106,25 @@ TEST_F(CalendarFormTest, AClosedCalendarIsLoadedAfreshOnTodayWhenTheViewReloads)
     ASSERT_TRUE(basGlobals::CalendarFormLoaded());
     EXPECT_EQ(basGlobals::CalendarForm().calCalendar->selectedDate(), today());
     EXPECT_EQ(shipments().windowTitle(), todayCaption);
+}
+
+TEST_F(CalendarFormTest, ADayWhoseViewCannotBeReadIsReportedAndTheCalendarGoesOn)
+{
+    startAs("shipping", "shipping");
+    frmCalendarForm& calendar = basGlobals::CalendarForm();
+    // The connection to the shipments file is lost: every view after it fails to open.
+    shipments().Data1->Database()->Close();
+    prompter.answer(forms::Answer::OK);
+    prompter.answer(forms::Answer::OK);
+
+    pickNextDay(calendar);
+    pickNextDay(calendar);
+
+    ASSERT_EQ(prompter.prompts().size(), 2u);
+    for (const ScriptedPrompter::Prompt& shown : prompter.prompts()) {
+        EXPECT_TRUE(shown.text.startsWith("Error 3420 - ")) << shown.text.toStdString();
+        EXPECT_EQ(shown.title, "Tarvelo");
+    }
+    EXPECT_EQ(calendar.calCalendar->selectedDate(), today().addDays(2));
+    EXPECT_EQ(shipments().windowTitle(), todayCaption);   // the view it last could show
 }
