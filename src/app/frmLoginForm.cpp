@@ -105,7 +105,9 @@ std::optional<QString> frmLoginForm::signInFailure(const QString& userName, cons
     dbEngine.setDefaultUser(userName);
     dbEngine.setDefaultPassword(password);
     try {
-        dbEngine.CreateWorkspace(QStringLiteral("TestWkspc"), userName, password)->Close();
+        // The default workspace is signed in here, so the account is not proved again when
+        // the first database opens.
+        dbEngine.signInDefault();
     } catch (const engine::EngineError& error) {
         return error.text();
     }

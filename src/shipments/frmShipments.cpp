@@ -1,6 +1,7 @@
 #include "shipments/frmShipments.h"
 
 #include "data/FieldHelp.h"
+#include "data/ShipmentFields.h"
 #include "data/ShipmentStatus.h"
 #include "data/ShipmentViews.h"
 #include "platform/engine/EngineError.h"
@@ -251,28 +252,26 @@ void frmShipments::ActivateControls()
         // A record set that cannot be asked has nothing to change.
     }
     EnableCommand(MoveCommand, rowsMayChange);
-    EnableCommand(DeleteCommand, rowsMayChange && !Data1->caption().contains(QStringLiteral("Shipped")));
+    // A shipment that has left is not canceled or deleted; without a status nothing forbids it.
+    const bool rowMayGo = !rowStatus_ || rowstatus::offersDelete(*rowStatus_);
+    EnableCommand(DeleteCommand, rowsMayChange && rowMayGo);
     TDBGrid1->setFocus();
 }
 
 void frmShipments::showRowStatus()
 {
-    QString text;
-    bool offersDelete = false;
+    rowStatus_.reset();
     try {
         if (const std::shared_ptr<engine::Recordset> row = Data1->Recordset()) {
-            const auto fields = rowstatus::StatusFields::fromValues(
-                row->Fields(QStringLiteral("Late")).Value(), row->Fields(QStringLiteral("ReqShipDate")).Value(),
-                row->Fields(QStringLiteral("ActShipDate")).Value(), row->Fields(QStringLiteral("Canceled")).Value());
-            const rowstatus::Status status = rowstatus::statusOf(fields);
-            text = rowstatus::statusText(status);
-            offersDelete = rowstatus::offersDelete(status);
+            rowStatus_ = rowstatus::statusOf(rowstatus::StatusFields::fromValues(
+                row->Fields(schema::shipment::Late).Value(), row->Fields(schema::shipment::ReqShipDate).Value(),
+                row->Fields(schema::shipment::ActShipDate).Value(), row->Fields(schema::shipment::Canceled).Value()));
         }
     } catch (const engine::EngineError&) {
         // No current row (an empty view) has no status.
     }
-    Data1->setCaption(text);
-    EnableCommand(basGlobals::DeleteCommand, offersDelete);
+    Data1->setCaption(rowStatus_ ? rowstatus::statusText(*rowStatus_) : QString());
+    EnableCommand(basGlobals::DeleteCommand, rowStatus_ && rowstatus::offersDelete(*rowStatus_));
     ActivateControls();
 }
 

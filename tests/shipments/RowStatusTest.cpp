@@ -157,6 +157,21 @@ TEST_F(RowStatusTest, TheCurrentRowsStatusIsShownAndGovernsCancel)
     }
 }
 
+TEST_F(RowStatusTest, CancelFollowsTheRowsStatusWhateverTheNavigationBarSays)
+{
+    frmShipments& form = startShipping();
+    selectTab(2);
+    for (const StatusRow& status : statusRows) {
+        makeCurrent(rowOf(status.workOrder), 1);
+        // Another caption in the bar (a message, another window's words) changes nothing.
+        for (const QString& caption : {QStringLiteral("Shipped to the wrong dock?"), QString()}) {
+            form.Data1->setCaption(caption);
+            form.ActivateControls();
+            EXPECT_EQ(form.cmdDelete->isEnabled(), status.deleteOffered) << status.workOrder << " " << caption.toStdString();
+        }
+    }
+}
+
 TEST_F(RowStatusTest, OnlyTheWorkOrderIsColouredUnlessWholeLinesAreHighlighted)
 {
     startShipping();
