@@ -6,7 +6,7 @@
 TarveloApplication::TarveloApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(forms::applicationTitle);
+    setApplicationName(forms::ApplicationTitle);
 }
 
 bool TarveloApplication::notify(QObject* receiver, QEvent* event)

@@ -19,8 +19,8 @@ namespace {
 
 // The frame's designed size, in twips: room for the calendar and the shipments window
 // with most of its columns.
-constexpr double designedWidth = 15360;
-constexpr double designedHeight = 10440;
+constexpr double DesignedWidth = 15360;
+constexpr double DesignedHeight = 10440;
 
 } // namespace
 
@@ -33,8 +33,8 @@ frmMain::frmMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Tarvelo"));
     // The child windows and dialogs show it too.
     setWindowIcon(QIcon(QStringLiteral(":/toolbar/shipments.png")));
-    QSize designedSize(forms::twipsToPixels(designedWidth, Qt::Horizontal),
-                       forms::twipsToPixels(designedHeight, Qt::Vertical));
+    QSize designedSize(forms::twipsToPixels(DesignedWidth, Qt::Horizontal),
+                       forms::twipsToPixels(DesignedHeight, Qt::Vertical));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         designedSize = designedSize.boundedTo(screen->availableSize());
     resize(designedSize);

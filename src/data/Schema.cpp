@@ -58,7 +58,7 @@ const QStringList& indexStatements()
 }
 
 // Not shipped and not canceled: an order the clerks still have to ship.
-const QString openShipment =
+const QString OpenShipment =
     QStringLiteral("Shipments.ActShipDate IS NULL AND Shipments.Canceled = No");
 
 QString selectCurrentShipmentsSql()
@@ -69,7 +69,7 @@ QString selectCurrentShipmentsSql()
                          " OR (%1 AND (Shipments.ReqShipDate < [ThatDate]"
                          " OR Shipments.ReqShipDate IS NULL))"
                          " ORDER BY Shipments.ReqShipDate, Shipments.Customer, Shipments.ShipmentID")
-              .arg(openShipment);
+              .arg(OpenShipment);
 }
 
 QString updateLateShipmentsSql()
@@ -77,7 +77,7 @@ QString updateLateShipmentsSql()
     // Rows already flagged are left alone; a row whose flag was never set counts as not late.
     return QStringLiteral("UPDATE Shipments SET Shipments.Late = Yes"
                           " WHERE %1 AND Nz(Shipments.Late, No) = No AND Shipments.ReqShipDate < Date()")
-        .arg(openShipment);
+        .arg(OpenShipment);
 }
 
 // One row per scheduled day: the day, shipments scheduled, late shipments, then the late
@@ -126,7 +126,7 @@ QString productionScheduleSql()
         "WHERE Shipments.Customer = '%3' AND %4"
         " AND POTable.PODate BETWEEN [LowDate] AND [HighDate] "
         "ORDER BY POTable.PODate, POTable.PONumber, Shipments.ReqShipDate")
-        .arg(ReportTable, ReportCacheDatabase, ScheduleCustomer, openShipment);
+        .arg(ReportTable, ReportCacheDatabase, ScheduleCustomer, OpenShipment);
 }
 
 // The box label is the job's; it asks the user for the lot the boxes come from.

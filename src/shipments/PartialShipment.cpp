@@ -216,7 +216,7 @@ void ship(engine::Recordset& view)
         const QVariant scheduledDate = view.Fields(field::ReqShipDate).Value();
         const QString preset = scheduledDate.isValid() ? runtime::ShortDate(scheduledDate.toDate()) : QString();
         const std::optional<QString> rest =
-            forms::InputBox(QStringLiteral("When do the rest need to be shipped?"), forms::applicationTitle, preset);
+            forms::InputBox(QStringLiteral("When do the rest need to be shipped?"), forms::ApplicationTitle, preset);
         if (!rest)
             return; // cancelled: nothing is shipped
         shipPart(view, shipped, restDateFrom(*rest));

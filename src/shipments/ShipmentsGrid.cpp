@@ -23,7 +23,7 @@ struct ColumnDesign {
 
 namespace field = schema::shipment;
 
-const std::array<ColumnDesign, GridColumnCount> columns = {{
+const std::array<ColumnDesign, GridColumnCount> ColumnDesigns = {{
     {"Work Order#", field::WorkOrder, "", 1155, ""},
     {"Customer", field::Customer, "", 1770, ""},
     {"Customer PO#", field::CustomerPO, "", 1290, ""},
@@ -48,10 +48,10 @@ const std::array<ColumnDesign, GridColumnCount> columns = {{
 
 // "PCF Code", "Box Type", "Box Weight", "Boxes/Skid" and "Parts/Box": packaging data that
 // sales staff do not need.
-constexpr std::array salesHiddenColumns = {10, 11, 12, 13, 14};
+constexpr std::array SalesHiddenColumns = {10, 11, 12, 13, 14};
 
 // The frame's defaults for columns 0 to 11; they are not the designed widths.
-constexpr std::array defaultWidths = {1154.835, 1769.953, 1289.764, 929.7639, 689.9528, 1080.0,
+constexpr std::array DefaultWidths = {1154.835, 1769.953, 1289.764, 929.7639, 689.9528, 1080.0,
                                       764.7874, 510.2362, 1649.764, 1454.74, 870.2363, 5850.142};
 
 void addYesNoList(forms::Column& column)
@@ -67,7 +67,7 @@ void addYesNoList(forms::Column& column)
 
 void addShipmentColumns(forms::DataGrid& grid)
 {
-    for (const ColumnDesign& design : columns) {
+    for (const ColumnDesign& design : ColumnDesigns) {
         forms::Column& column = grid.addColumn(QString::fromUtf8(design.caption), design.field);
         column.setNumberFormat(QString::fromUtf8(design.format));
         column.setWidth(design.width);
@@ -109,14 +109,14 @@ void designJobDropDown(forms::DataDropDown& dropDown)
 
 void applyColumnSet(forms::DataGrid& grid, bool sales)
 {
-    for (const int column : salesHiddenColumns)
+    for (const int column : SalesHiddenColumns)
         grid.Columns(column).setVisible(!sales);
 }
 
 void applyDefaultColumnWidths(forms::DataGrid& grid)
 {
-    for (size_t column = 0; column < defaultWidths.size(); ++column)
-        grid.Columns(int(column)).setWidth(defaultWidths[column]);
+    for (size_t column = 0; column < DefaultWidths.size(); ++column)
+        grid.Columns(int(column)).setWidth(DefaultWidths[column]);
 }
 
 } // namespace shipments

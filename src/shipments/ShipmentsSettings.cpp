@@ -11,15 +11,15 @@ using namespace app::view;
 namespace shipments {
 namespace {
 
-const QString heightKey = QStringLiteral("Height");
-const QString intervalKey = QStringLiteral("Interval");
-const QString noSize = QStringLiteral("0");
+const QString HeightKey = QStringLiteral("Height");
+const QString IntervalKey = QStringLiteral("Interval");
+const QString NoSize = QStringLiteral("0");
 
 QString columnKey(int column) { return QStringLiteral("Column%1").arg(column); }
 
 float storedSize(const QString& section, const QString& key)
 {
-    return settings::WidthFromText(settings::ReadSetting(Application, section, key, noSize));
+    return settings::WidthFromText(settings::ReadSetting(Application, section, key, NoSize));
 }
 
 } // namespace
@@ -40,13 +40,13 @@ void saveColumnWidth(const forms::DataGrid& grid, int column)
 
 void restoreRowHeight(forms::DataGrid& grid)
 {
-    if (const float height = storedSize(RowHeightSection, heightKey); height != 0)
+    if (const float height = storedSize(RowHeightSection, HeightKey); height != 0)
         grid.setRowHeight(height);
 }
 
 void saveRowHeight(const forms::DataGrid& grid)
 {
-    settings::WriteSetting(Application, RowHeightSection, heightKey, settings::WidthText(float(grid.RowHeight())));
+    settings::WriteSetting(Application, RowHeightSection, HeightKey, settings::WidthText(float(grid.RowHeight())));
 }
 
 std::optional<bool> storedHighlightLine()
@@ -61,7 +61,7 @@ std::optional<bool> storedHighlightLine()
 
 qint16 storedRefreshInterval()
 {
-    return runtime::CInt(runtime::Val(settings::ReadSetting(Application, RefreshSection, intervalKey, noSize)));
+    return runtime::CInt(runtime::Val(settings::ReadSetting(Application, RefreshSection, IntervalKey, NoSize)));
 }
 
 bool storedAutoRefresh()

@@ -40,19 +40,19 @@ using forms::twipsToPixels;
 namespace {
 
 // Designed sizes, in twips.
-constexpr double clientWidth = 9435;
-constexpr double clientHeight = 6285;
-constexpr double minimumOuterWidth = 4365;
-constexpr double minimumOuterHeight = 2550;
-constexpr double buttonGap = 105;
-constexpr double gridTop = 360;
-constexpr double controlsLeft = 120;
+constexpr double ClientWidth = 9435;
+constexpr double ClientHeight = 6285;
+constexpr double MinimumOuterWidth = 4365;
+constexpr double MinimumOuterHeight = 2550;
+constexpr double ButtonGap = 105;
+constexpr double GridTop = 360;
+constexpr double ControlsLeft = 120;
 
-constexpr int refreshTickMilliseconds = 60000;
+constexpr int RefreshTickMilliseconds = 60000;
 
-const QString searchResultsCaption = QStringLiteral("Search Results");
-const QString readOnlySuffix = QStringLiteral(" (Read Only)");
-const QString jobListSource =
+const QString SearchResultsCaption = QStringLiteral("Search Results");
+const QString ReadOnlySuffix = QStringLiteral(" (Read Only)");
+const QString JobListSource =
     QStringLiteral("SELECT [Job Number],[Job Description] FROM [Job Lookup Table] ORDER BY [Job Number];");
 
 double widthTwips(const QWidget* widget) { return pixelsToTwips(widget->width(), Qt::Horizontal); }
@@ -80,7 +80,7 @@ frmShipments::frmShipments(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmShipments"));
     setWindowTitle(QStringLiteral("Working..."));
     setFont(forms::designFont(font()));
-    resize(twipsToPixels(clientWidth, Qt::Horizontal), twipsToPixels(clientHeight, Qt::Vertical));
+    resize(twipsToPixels(ClientWidth, Qt::Horizontal), twipsToPixels(ClientHeight, Qt::Vertical));
     createControls();
     connectEvents();
 }
@@ -101,11 +101,11 @@ void frmShipments::createControls()
     Data1 = new forms::DataSource(dbEngine, this);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setCaption(QStringLiteral("Please Wait... Building Data Table"));
-    setGeometryTwips(Data1, controlsLeft, 5400, 9135, 345);
+    setGeometryTwips(Data1, ControlsLeft, 5400, 9135, 345);
 
     datJobList = new forms::DataSource(dbEngine, this);
     datJobList->setObjectName(QStringLiteral("datJobList"));
-    datJobList->setRecordSource(jobListSource);
+    datJobList->setRecordSource(JobListSource);
     setGeometryTwips(datJobList, 360, 0, 1140, 345);
     datJobList->hide();
 
@@ -116,7 +116,7 @@ void frmShipments::createControls()
 
     TDBGrid1 = new forms::DataGrid(this);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-    setGeometryTwips(TDBGrid1, controlsLeft, gridTop, 9135, 5055);
+    setGeometryTwips(TDBGrid1, ControlsLeft, GridTop, 9135, 5055);
     shipments::addShipmentColumns(*TDBGrid1);
     TDBGrid1->Columns(shipments::JobNumberColumn).setDropDown(tdbdJobNum);
     shipments::styleRowsByStatus(*TDBGrid1, basGlobals::HighlightLineOn);
@@ -138,7 +138,7 @@ void frmShipments::createControls()
 
     timRefreshTimer = new QTimer(this);
     timRefreshTimer->setObjectName(QStringLiteral("timRefreshTimer"));
-    timRefreshTimer->setInterval(refreshTickMilliseconds);
+    timRefreshTimer->setInterval(RefreshTickMilliseconds);
 }
 
 void frmShipments::connectEvents()
@@ -297,7 +297,7 @@ void frmShipments::refreshTimerTick()
 bool frmShipments::showsSearchResults() const
 {
     const QString caption = windowTitle();
-    return caption == searchResultsCaption || caption == searchResultsCaption + readOnlySuffix;
+    return caption == SearchResultsCaption || caption == SearchResultsCaption + ReadOnlySuffix;
 }
 
 void frmShipments::DoUpdate() { shipments::doUpdate(*this); }
@@ -323,11 +323,11 @@ void frmShipments::layOut()
     if (outer->isMinimized())
         return;
     const double buttonTop = runtime::RoundHalfEven(heightTwips(this) - heightTwips(cmdUpdate));
-    if (pixelsToTwips(outer->width(), Qt::Horizontal) < minimumOuterWidth
-        || pixelsToTwips(outer->height(), Qt::Vertical) < minimumOuterHeight) {
+    if (pixelsToTwips(outer->width(), Qt::Horizontal) < MinimumOuterWidth
+        || pixelsToTwips(outer->height(), Qt::Vertical) < MinimumOuterHeight) {
         // The new size lays the window out again.
-        outer->resize(std::max(outer->width(), twipsToPixels(minimumOuterWidth, Qt::Horizontal)),
-                      std::max(outer->height(), twipsToPixels(minimumOuterHeight, Qt::Vertical)));
+        outer->resize(std::max(outer->width(), twipsToPixels(MinimumOuterWidth, Qt::Horizontal)),
+                      std::max(outer->height(), twipsToPixels(MinimumOuterHeight, Qt::Vertical)));
         return;
     }
 
@@ -336,14 +336,14 @@ void frmShipments::layOut()
     for (QPushButton* button : {cmdUpdate, cmdDelete, cmdMove, cmdRefresh, cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport}) {
         const double left = right - widthTwips(button);
         setGeometryTwips(button, left, buttonTop, widthTwips(button), heightTwips(button));
-        right = left - buttonGap;
+        right = left - ButtonGap;
     }
     const double tabWidth = widthTwips(this);
-    const double tabHeight = buttonTop - buttonGap;
+    const double tabHeight = buttonTop - ButtonGap;
     setGeometryTwips(tsTab, 0, 0, tabWidth, tabHeight);
-    const double dataTop = tabHeight - heightTwips(Data1) - buttonGap;
-    setGeometryTwips(Data1, controlsLeft, dataTop, tabWidth - 210, heightTwips(Data1));
-    setGeometryTwips(TDBGrid1, controlsLeft, gridTop, widthTwips(Data1), dataTop - gridTop);
+    const double dataTop = tabHeight - heightTwips(Data1) - ButtonGap;
+    setGeometryTwips(Data1, ControlsLeft, dataTop, tabWidth - 210, heightTwips(Data1));
+    setGeometryTwips(TDBGrid1, ControlsLeft, GridTop, widthTwips(Data1), dataTop - GridTop);
 }
 
 void frmShipments::closeEvent(QCloseEvent* event)

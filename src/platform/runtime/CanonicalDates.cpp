@@ -3,7 +3,7 @@
 namespace runtime {
 namespace {
 
-constexpr QStringView dateTimeForm = u"yyyy-MM-dd HH:mm:ss";
+constexpr QStringView DateTimeForm = u"yyyy-MM-dd HH:mm:ss";
 
 // The number written with `digits` digits at `at`, or -1.
 int digitsAt(QStringView text, qsizetype at, int digits)
@@ -40,7 +40,7 @@ std::optional<StoredMoment> ParseCanonicalDateText(QStringView text)
 
 QString CanonicalDateText(const QDateTime& value)
 {
-    return value.toString(dateTimeForm);
+    return value.toString(DateTimeForm);
 }
 
 std::optional<QDateTime> FromCanonicalDateText(const QString& text)

@@ -223,7 +223,7 @@ struct ScalarFunction {
     QVariant (*body)(const Arguments&);
 };
 
-const std::array scalars = {
+const std::array Scalars = {
     ScalarFunction{"tv_add", 2, true, true, add},
     ScalarFunction{"tv_subtract", 2, true, true, subtract},
     ScalarFunction{"tv_concat", 2, true, false, concat},
@@ -347,7 +347,7 @@ void keepFinal(sqlite3_context* context)
 
 void registerFunctions(sqlite3* db)
 {
-    for (const ScalarFunction& function : scalars)
+    for (const ScalarFunction& function : Scalars)
         sqlite3_create_function_v2(db, function.name, function.arguments,
                                    SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0),
                                    const_cast<ScalarFunction*>(&function), callScalar, nullptr, nullptr, nullptr);
