@@ -1,7 +1,7 @@
 #include "app/TarveloApplication.h"
 
-#include "session/ErrorReport.h"
 #include "platform/forms/Prompts.h"
+#include "session/ErrorReport.h"
 
 TarveloApplication::TarveloApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -12,6 +12,6 @@ TarveloApplication::TarveloApplication(int& argc, char** argv)
 bool TarveloApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    session::reportErrors([&] { handled = QApplication::notify(receiver, event); });
+    session::reportEveryException([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

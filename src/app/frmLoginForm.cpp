@@ -1,13 +1,15 @@
 #include "app/frmLoginForm.h"
 
+#include "app/SavedPasswords.h"
 #include "app/basGlobals.h"
-#include "settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Workspace.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/WaitCursor.h"
+#include "session/ErrorReport.h"
+#include "settings/CKelvaneOptions.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -69,8 +71,8 @@ frmLoginForm::frmLoginForm(QWidget* parent)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 
     CKelvaneOptions& options = *basGlobals::SharedOptions;
-    txtUserName->setText(options.UserName());
-    txtPassword->setText(options.UserPwd());
+    session::reportErrors([&] { txtUserName->setText(options.UserName()); });
+    txtPassword->setText(app::readSavedPassword([&] { return options.UserPwd(); }));
     chkSavePwd->setChecked(!txtUserName->text().isEmpty());
 }
 
@@ -90,7 +92,7 @@ void frmLoginForm::logIn()
         CKelvaneOptions& options = *basGlobals::SharedOptions;
         options.setUserName(userName);
         options.setUserPwd(password);
-        options.SaveLoginCredentials();
+        app::saveLoginCredentials(options);
     }
     basGlobals::LoginUserName = userName;
     basGlobals::LoginPassword = password;

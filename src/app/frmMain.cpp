@@ -3,6 +3,7 @@
 #include "app/SharedOptionsSetup.h"
 #include "app/basGlobals.h"
 #include "platform/forms/Twips.h"
+#include "session/ErrorReport.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -45,7 +46,8 @@ frmMain::frmMain(QWidget* parent)
     sbStatus = statusBar();
     sbStatus->setObjectName(QStringLiteral("sbStatus"));
 
-    app::createSharedOptions();
+    // A settings file that cannot be read leaves the engine with its own defaults.
+    session::reportErrors(app::createSharedOptions);
 }
 
 frmMain::~frmMain() = default;

@@ -1,15 +1,18 @@
 #pragma once
 
 // The one place where errors are reported that the code raising them does not handle. Each
-// unit of work (a slot, a step of start-up, and as the last net an event) runs through
-// reportErrors: an engine or runtime error that escapes is shown as "Error <number> - <text>"
-// with the program's title, and the program goes on.
+// unit of work (a slot, a step of start-up) runs through reportErrors: an engine or runtime
+// error that escapes is shown as "Error <number> - <text>" with the program's title, a
+// settings error with its own text, any other standard exception as an unexpected error,
+// and the program goes on.
 
 #include "platform/engine/EngineError.h"
 #include "platform/runtime/RuntimeError.h"
+#include "settings/SettingsError.h"
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -31,6 +34,23 @@ template <typename Work> bool reportErrors(Work&& work)
         ShowError(error.message());
     } catch (const runtime::RuntimeError& error) {
         ShowError(QStringLiteral("Error %1 - %2").arg(error.number()).arg(error.text()));
+    } catch (const settings::SettingsError& error) {
+        ShowError(error.text());
+    } catch (const std::exception& error) {
+        ShowError(QStringLiteral("Unexpected error - %1").arg(QString::fromLocal8Bit(error.what())));
+    }
+    return false;
+}
+
+// The last net, around every event and around start-up as a whole: nothing passes it, not
+// even an exception that is no error of the program's or its libraries'. The steps within
+// start-up leave such an exception to it.
+template <typename Work> bool reportEveryException(Work&& work)
+{
+    try {
+        return reportErrors(std::forward<Work>(work));
+    } catch (...) {
+        ShowError(QStringLiteral("Unexpected error of an unknown kind."));
     }
     return false;
 }

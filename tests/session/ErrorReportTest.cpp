@@ -1,11 +1,13 @@
 // Errors that the code raising them does not handle are reported through one helper: the
-// installed reporter gets "Error <number> - <text>", the work stops there and nothing is
-// thrown on; the message box is the reporter unless another is installed.
+// installed reporter gets "Error <number> - <text>" (a settings error's own text, another
+// exception as unexpected), the work stops there and nothing is thrown on; the message box
+// is the reporter unless another is installed.
 
 #include "forms/ScriptedPrompter.h"
 #include "platform/engine/EngineError.h"
 #include "platform/runtime/RuntimeError.h"
 #include "session/ErrorReport.h"
+#include "settings/SettingsError.h"
 
 #include <QStringList>
 
@@ -43,6 +45,9 @@ TEST(ErrorReportTest, AnErrorOfTheWorkIsReportedWithItsNumberAndGoesNoFurther)
         {"engine error", [] { throw engine::EngineError(3024, QStringLiteral("Could not find the file 'x.db'.")); },
          {"Error 3024 - Could not find the file 'x.db'."}},
         {"runtime error", [] { throw runtime::RuntimeError(6, QStringLiteral("Overflow")); }, {"Error 6 - Overflow"}},
+        {"settings error", [] { throw settings::SettingsError(QStringLiteral("The settings file x.conf cannot be read.")); },
+         {"The settings file x.conf cannot be read."}},
+        {"other standard exception", [] { throw std::out_of_range("index 7"); }, {"Unexpected error - index 7"}},
         {"no error", [] {}, {}},
     };
     for (const Case& c : cases) {
@@ -73,11 +78,16 @@ TEST(ErrorReportTest, ASlotMadeWithTheHelperReportsInsteadOfThrowing)
     EXPECT_EQ(reports.messages, QStringList(2, QStringLiteral("Error 3197 - Changed by another user.")));
 }
 
-TEST(ErrorReportTest, OtherFailuresAreNotTakenForEngineErrors)
+TEST(ErrorReportTest, OnlyTheLastNetTakesExceptionsOfUnknownKinds)
 {
     CollectedReports reports;
-    EXPECT_THROW(session::reportErrors([] { throw std::logic_error("a fault of the program"); }), std::logic_error);
+    EXPECT_THROW(session::reportErrors([] { throw 42; }), int);
     EXPECT_TRUE(reports.messages.isEmpty());
+    EXPECT_FALSE(session::reportEveryException([] { throw 42; }));
+    EXPECT_FALSE(session::reportEveryException([] { throw std::logic_error("a fault of the program"); }));
+    EXPECT_TRUE(session::reportEveryException([] {}));
+    EXPECT_EQ(reports.messages, QStringList({"Unexpected error of an unknown kind.",
+                                             "Unexpected error - a fault of the program"}));
 }
 
 TEST(ErrorReportTest, WithoutAReporterOfItsOwnTheMessageBoxShowsIt)
