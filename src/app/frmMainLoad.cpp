@@ -19,7 +19,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-using namespace app::view;
+using namespace settings::view;
 
 namespace {
 

@@ -116,9 +116,9 @@ void frmMain::createMenus()
     connect(mnuEditDelete, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoDelete(); }));
     connect(mnuFileExit, &QAction::triggered, this, [] { basGlobals::EndProgram(); });
     connect(mnuViewToolbar, &QAction::triggered, this,
-            [this] { toggleBar(tlbrToolbar, mnuViewToolbar, app::view::ToolBarKey); });
+            [this] { toggleBar(tlbrToolbar, mnuViewToolbar, settings::view::ToolBarKey); });
     connect(mnuViewStatusBar, &QAction::triggered, this,
-            [this] { toggleBar(sbStatus, mnuViewStatusBar, app::view::StatusBarKey); });
+            [this] { toggleBar(sbStatus, mnuViewStatusBar, settings::view::StatusBarKey); });
     connect(mnuViewSalesColumns, &QAction::triggered, this, [this] { chooseColumnSet(true); });
     connect(mnuViewShippingColumns, &QAction::triggered, this, [this] { chooseColumnSet(false); });
     connect(mnuOptionsHighlightLine, &QAction::triggered, this, &frmMain::setHighlightLine);

@@ -23,13 +23,13 @@ const QString IntervalKey = QStringLiteral("Interval");
 
 void storeRefreshSetting(const QString& key, const QString& text)
 {
-    settings::WriteSetting(app::view::Application, app::view::RefreshSection, key, text);
+    settings::WriteSetting(settings::view::Application, settings::view::RefreshSection, key, text);
 }
 
 void setAutoRefresh(bool on)
 {
     basGlobals::AutoRefreshOn = on;
-    storeRefreshSetting(app::view::EnabledKey, app::view::FlagText(on));
+    storeRefreshSetting(settings::view::EnabledKey, settings::view::FlagText(on));
 }
 
 // The whole number of minutes a text stands for (halves to even); none for a text that is

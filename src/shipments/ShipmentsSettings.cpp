@@ -6,7 +6,7 @@
 #include "platform/forms/DataGrid.h"
 #include "platform/runtime/Numbers.h"
 
-using namespace app::view;
+using namespace settings::view;
 
 namespace shipments {
 namespace {
