@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QLayout>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -22,13 +21,6 @@ void setMenuEnabled(QMenu* menu, bool enabled)
 {
     menu->setEnabled(enabled);
     menu->menuAction()->setEnabled(enabled);
-}
-
-// A window's outer size is that of its frame in the MDI area.
-QWidget* outerWindow(QWidget* form)
-{
-    auto* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    return child ? static_cast<QWidget*>(child) : form;
 }
 
 } // namespace
@@ -59,9 +51,10 @@ void frmMain::settleShipments(frmShipments& form)
     // Before the frame is first shown its layout has not given the MDI area its size yet.
     if (QLayout* frameLayout = layout())
         frameLayout->activate();
+    // Both are child windows of the frame: their outer sizes are those of their MDI frames.
     const QSize inner = mdiArea_->contentsRect().size();
-    const int calendarWidth = outerWindow(&basGlobals::CalendarForm())->width();
-    outerWindow(&form)->setGeometry(calendarWidth, 0, inner.width() - calendarWidth, inner.height());
+    const int calendarWidth = basGlobals::CalendarForm().parentWidget()->width();
+    form.parentWidget()->setGeometry(calendarWidth, 0, inner.width() - calendarWidth, inner.height());
 
     if (basGlobals::RefreshInterval == 0)
         mnuOptionsAutoRefreshEnabled->setEnabled(false);
