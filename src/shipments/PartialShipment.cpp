@@ -214,7 +214,7 @@ void ship(engine::Recordset& view)
     switch (shipping::caseOf(shipped, *scheduled)) {
     case shipping::Case::Partial: {
         const QVariant scheduledDate = view.Fields(field::ReqShipDate).Value();
-        const QString preset = scheduledDate.isValid() ? runtime::ShortDate(scheduledDate.toDate()) : QString();
+        const QString preset = scheduledDate.isValid() ? runtime::EntryDate(scheduledDate.toDate()) : QString();
         const std::optional<QString> rest =
             forms::InputBox(QStringLiteral("When do the rest need to be shipped?"), forms::ApplicationTitle, preset);
         if (!rest)
