@@ -22,8 +22,8 @@ using forms::twipsToPixels;
 
 namespace {
 
-const QString todayCaption = QStringLiteral("Shipments for Wednesday, March 4, 2026");
-const QString tomorrowCaption = QStringLiteral("Shipments for Thursday, March 5, 2026");
+const QString TodayCaption = QStringLiteral("Shipments for Wednesday, March 4, 2026");
+const QString TomorrowCaption = QStringLiteral("Shipments for Thursday, March 5, 2026");
 
 QRect twipsRect(double left, double top, double width, double height)
 {
@@ -66,7 +66,7 @@ TEST_F(CalendarFormTest, OpensOnTodayOfTheClock)
 {
     startAs("shipping", "shipping");
     EXPECT_EQ(basGlobals::CalendarForm().calCalendar->selectedDate(), today());
-    EXPECT_EQ(shipments().windowTitle(), todayCaption);
+    EXPECT_EQ(shipments().windowTitle(), TodayCaption);
 }
 
 TEST_F(CalendarFormTest, PickingADayReloadsTheShipmentsForThatDay)
@@ -77,7 +77,7 @@ TEST_F(CalendarFormTest, PickingADayReloadsTheShipmentsForThatDay)
     pickNextDay(calendar);
 
     EXPECT_EQ(calendar.calCalendar->selectedDate(), today().addDays(1));
-    EXPECT_EQ(shipments().windowTitle(), tomorrowCaption);
+    EXPECT_EQ(shipments().windowTitle(), TomorrowCaption);
 }
 
 TEST_F(CalendarFormTest, ShowTodayReturnsTheCalendarAndTheShipmentsToToday)
@@ -85,12 +85,12 @@ TEST_F(CalendarFormTest, ShowTodayReturnsTheCalendarAndTheShipmentsToToday)
     startAs("shipping", "shipping");
     frmCalendarForm& calendar = basGlobals::CalendarForm();
     pickNextDay(calendar);
-    ASSERT_EQ(shipments().windowTitle(), tomorrowCaption);
+    ASSERT_EQ(shipments().windowTitle(), TomorrowCaption);
 
     QTest::mouseClick(calendar.cmdShowToday, Qt::LeftButton);
 
     EXPECT_EQ(calendar.calCalendar->selectedDate(), today());
-    EXPECT_EQ(shipments().windowTitle(), todayCaption);
+    EXPECT_EQ(shipments().windowTitle(), TodayCaption);
 }
 
 TEST_F(CalendarFormTest, AClosedCalendarIsLoadedAfreshOnTodayWhenTheViewReloads)
@@ -105,7 +105,7 @@ TEST_F(CalendarFormTest, AClosedCalendarIsLoadedAfreshOnTodayWhenTheViewReloads)
 
     ASSERT_TRUE(basGlobals::CalendarFormLoaded());
     EXPECT_EQ(basGlobals::CalendarForm().calCalendar->selectedDate(), today());
-    EXPECT_EQ(shipments().windowTitle(), todayCaption);
+    EXPECT_EQ(shipments().windowTitle(), TodayCaption);
 }
 
 TEST_F(CalendarFormTest, ADayWhoseViewCannotBeReadIsReportedAndTheCalendarGoesOn)
@@ -126,5 +126,5 @@ TEST_F(CalendarFormTest, ADayWhoseViewCannotBeReadIsReportedAndTheCalendarGoesOn
         EXPECT_EQ(shown.title, "Tarvelo");
     }
     EXPECT_EQ(calendar.calCalendar->selectedDate(), today().addDays(2));
-    EXPECT_EQ(shipments().windowTitle(), todayCaption);   // the view it last could show
+    EXPECT_EQ(shipments().windowTitle(), TodayCaption);   // the view it last could show
 }
