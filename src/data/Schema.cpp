@@ -58,12 +58,12 @@ const QStringList& indexStatements()
 }
 
 // Not shipped and not canceled: an order the clerks still have to ship.
-const QString openShipment =
+const QString OpenShipment =
     QStringLiteral("Shipments.ActShipDate IS NULL AND Shipments.Canceled = No");
 
 // Canceled and never shipped: shown on every day until a clerk deletes it, since the book
 // keeps no date of the cancellation and an order to ship as soon as possible has no date at all.
-const QString canceledShipment =
+const QString CanceledShipment =
     QStringLiteral("Shipments.Canceled = Yes AND Shipments.ActShipDate IS NULL");
 
 QString selectCurrentShipmentsSql()
@@ -75,7 +75,7 @@ QString selectCurrentShipmentsSql()
                          " OR Shipments.ReqShipDate IS NULL))"
                          " OR (%2)"
                          " ORDER BY Shipments.ReqShipDate, Shipments.Customer, Shipments.ShipmentID")
-              .arg(openShipment, canceledShipment);
+              .arg(OpenShipment, CanceledShipment);
 }
 
 QString updateLateShipmentsSql()
@@ -83,7 +83,7 @@ QString updateLateShipmentsSql()
     // Rows already flagged are left alone; a row whose flag was never set counts as not late.
     return QStringLiteral("UPDATE Shipments SET Shipments.Late = Yes"
                           " WHERE %1 AND Nz(Shipments.Late, No) = No AND Shipments.ReqShipDate < Date()")
-        .arg(openShipment);
+        .arg(OpenShipment);
 }
 
 // One row per scheduled day: the day, shipments scheduled, late shipments, then the late
@@ -132,7 +132,7 @@ QString productionScheduleSql()
         "WHERE Shipments.Customer = '%3' AND %4"
         " AND POTable.PODate BETWEEN [LowDate] AND [HighDate] "
         "ORDER BY POTable.PODate, POTable.PONumber, Shipments.ReqShipDate")
-        .arg(ReportTable, ReportCacheDatabase, ScheduleCustomer, openShipment);
+        .arg(ReportTable, ReportCacheDatabase, ScheduleCustomer, OpenShipment);
 }
 
 // The box label is the job's; it asks the user for the lot the boxes come from.

@@ -427,7 +427,7 @@ bool plainArithmetic(char op, sqlite3_context* context, sqlite3_value** values)
     return true;
 }
 
-const std::array scalars = {
+const std::array Scalars = {
     ScalarFunction{"tv_add", 2, true, true, add, '+'},
     ScalarFunction{"tv_subtract", 2, true, true, subtract, '-'},
     ScalarFunction{"tv_concat", 2, true, false, concat},
@@ -636,7 +636,7 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "tv_stdevp", 1, SQLITE_UTF8, nullptr, nullptr, spreadStep, spreadFinal<false, true>, nullptr);
     sqlite3_create_function_v2(db, "tv_var", 1, SQLITE_UTF8, nullptr, nullptr, spreadStep, spreadFinal<true, false>, nullptr);
     sqlite3_create_function_v2(db, "tv_varp", 1, SQLITE_UTF8, nullptr, nullptr, spreadStep, spreadFinal<false, false>, nullptr);
-    for (const ScalarFunction& function : scalars)
+    for (const ScalarFunction& function : Scalars)
         sqlite3_create_function_v2(db, function.name, function.arguments,
                                    SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0),
                                    const_cast<ScalarFunction*>(&function), callScalar, nullptr, nullptr, nullptr);

@@ -12,7 +12,7 @@ class ActionTest : public ::testing::Test {
 protected:
     QString shipments() { return text(db.run("SELECT ShipmentID FROM Shipments ORDER BY ShipmentID")); }
 
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
 };
 
 TEST_F(ActionTest, DeleteStarFromEmptiesTheTable)
