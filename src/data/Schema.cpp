@@ -16,8 +16,8 @@ const QStringList& tableStatements()
             "ShipmentID COUNTER PRIMARY KEY, WorkOrder TEXT(255), Customer TEXT(255), "
             "CustomerPO TEXT(255), JobNum TEXT(255), Quantity LONG, Carrier TEXT(255), "
             "InvoiceNum TEXT(255), ReqShipDate DATETIME, ActShipDate DATETIME, "
-            "Late YESNO, LateReasonID LONG, "
-            "Canceled YESNO, OKToShip YESNO, "
+            "Late YESNO DEFAULT No, LateReasonID LONG, "
+            "Canceled YESNO DEFAULT No, OKToShip YESNO DEFAULT Yes, "
             "Comments MEMO)"),
         // The field order is the companion system's.
         QStringLiteral(

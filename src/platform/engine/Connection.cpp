@@ -33,6 +33,8 @@ int numberFor(int resultCode, const QString& message)
         case SQLITE_CONSTRAINT_NOTNULL: return err::RequiredValue;
         case SQLITE_CONSTRAINT_UNIQUE:
         case SQLITE_CONSTRAINT_PRIMARYKEY: return err::DuplicateKey;
+        case SQLITE_CONSTRAINT_CHECK:
+        case SQLITE_CONSTRAINT_DATATYPE: return err::ConversionError;
         default: return err::Unexpected;
         }
     case SQLITE_ERROR:
@@ -60,6 +62,14 @@ QString wordsFor(int number, const QString& message)
     case err::RequiredValue: return QStringLiteral("A required field has no value.");
     case err::DuplicateKey:
         return QStringLiteral("The change would create a duplicate value in a key or unique index.");
+    case err::ConversionError: {
+        // The file's own checks are named after their columns.
+        static const QString refusedByCheck = QStringLiteral("CHECK constraint failed: ");
+        if (message.startsWith(refusedByCheck))
+            return QStringLiteral("The value cannot be stored in the field '%1': it is not of the field's type or does not fit.")
+                .arg(message.mid(refusedByCheck.size()));
+        return message;
+    }
     default: return message;
     }
 }

@@ -107,7 +107,7 @@ void Recordset::describeFields()
                                                                        statement.columnSchema(c));
                 if (facts.counter)
                     field.attributes_ |= dbAutoIncrField;
-                field.required_ = facts.required;
+                field.required_ = facts.required && field.type_ != dbBoolean;
             }
         } else {
             // A computed column: typed by its values (a few rows are enough).

@@ -56,18 +56,17 @@ private:
     bool attached_ = false;
 };
 
-// The declared type for a column of a SELECT ... INTO: the source column's own, or the
-// type of the values it holds.
-QString declaredTypeOf(const PreparedStatement& statement, int column, const QVariant& firstValue)
+// The field type of a column of a SELECT ... INTO: the source column's own, or the type
+// of the values it holds.
+FieldShape shapeOf(const PreparedStatement& statement, int column, const QVariant& firstValue)
 {
-    const QString declared = statement.columnDeclaredType(column);
-    if (const auto shape = shapeOfDeclaredType(declared))
-        return declaredType(shape->type, shape->size, false);
+    if (const auto shape = shapeOfDeclaredType(statement.columnDeclaredType(column)))
+        return FieldShape{shape->type, shape->size, false};
     switch (firstValue.typeId()) {
-    case QMetaType::LongLong: return declaredType(dbLong);
-    case QMetaType::Double: return declaredType(dbDouble);
-    case QMetaType::QByteArray: return declaredType(dbLongBinary);
-    default: return declaredType(dbMemo);
+    case QMetaType::LongLong: return FieldShape{dbLong, defaultSize(dbLong), false};
+    case QMetaType::Double: return FieldShape{dbDouble, defaultSize(dbDouble), false};
+    case QMetaType::QByteArray: return FieldShape{dbLongBinary, defaultSize(dbLongBinary), false};
+    default: return FieldShape{dbMemo, defaultSize(dbMemo), false};
     }
 }
 
@@ -86,17 +85,19 @@ qint64 selectInto(Connection& connection, const sql::Statement& statement, const
 
     source.bindAll(values);
     const bool haveRow = source.step();
-    QStringList columns;
+    QStringList columns, names;
     for (int c = 0; c < source.columnCount(); ++c) {
-        const QString type = declaredTypeOf(source, c, haveRow ? source.column(c) : QVariant());
-        QString column = sql::quoteIdentifier(source.columnName(c)) + QLatin1Char(' ') + type;
+        const FieldShape shape = shapeOf(source, c, haveRow ? source.column(c) : QVariant());
+        const QString type = declaredType(shape.type, shape.size, false);
+        names << source.columnName(c);
+        QString column = sql::quoteIdentifier(names.back()) + QLatin1Char(' ') + type;
         if (type.contains(QLatin1String("TEXT")))
             column += QStringLiteral(" COLLATE NOCASE");
-        columns << column;
+        columns << column + columnRules(names.back(), shape, false);
     }
     source.reset();
     connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, columns.join(QStringLiteral(", "))));
-    PreparedStatement insert(connection, QStringLiteral("INSERT INTO %1 %2").arg(target, statement.sql));
+    PreparedStatement insert(connection, sql::storingInsertSql(schema, statement.targetTable, names, statement.sql));
     insert.bindAll(values);
     const qint64 changed = insert.run();
     transaction.commit();
@@ -227,7 +228,8 @@ TableDef readTableDef(Connection& connection, const QString& name)
         if (counter || shape.autoIncrement)
             attributes |= dbAutoIncrField;
         field.setAttributes(attributes | dbUpdatableField);
-        field.setRequired(columns.columnInt(2) != 0 && !counter);
+        // A Yes/No column is never Null, but it takes its default rather than require a value.
+        field.setRequired(columns.columnInt(2) != 0 && !counter && shape.type != dbBoolean);
         table.Append(field);
     }
     return table;

@@ -163,6 +163,7 @@ struct ColumnDefinition {
     bool notNull = false;
     bool primaryKey = false;
     bool unique = false;
+    std::optional<QVariant> defaultValue;   // DEFAULT literal
 };
 
 struct TableConstraint {

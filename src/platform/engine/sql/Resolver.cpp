@@ -99,6 +99,9 @@ private:
 
     void resolve(ast::InsertStatement& insert)
     {
+        // Values go to the columns in table order when the statement names none.
+        if (insert.columns.isEmpty() && insert.target.database.isEmpty())
+            insert.columns = catalog_.tableColumns(insert.target.table).value_or(QStringList());
         Scope scope;
         for (ast::ExprPtr& value : insert.values)
             resolve(*value, scope);

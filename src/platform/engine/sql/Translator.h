@@ -151,6 +151,14 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
 QString translateExpression(const QString& text, const Catalog& catalog,
                             const QStringList& tablesInScope, QStringList& parameters);
 
+// A value written into a column of schema.table, converted as the column stores it or
+// refused (see StoredValue.h): tv_store(value, 'schema', 'table', 'column').
+QString storedValueSql(const QString& valueSql, const QString& schema, const QString& table, const QString& column);
+// INSERT INTO schema.table (columns) of the rows of a SELECT, each value converted for its
+// column.
+QString storingInsertSql(const QString& schema, const QString& table, const QStringList& columns,
+                         const QString& selectSql);
+
 // Literal printing used everywhere a value must appear in SQL text.
 QString quoteIdentifier(const QString& name);   // "na""me"
 QString quoteText(const QString& text);         // 'it''s'

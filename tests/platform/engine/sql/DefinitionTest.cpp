@@ -29,7 +29,8 @@ TEST_F(DefinitionTest, CreateTableUsesTheDeclaredTypesOfTheTypeTable)
     EXPECT_EQ(statement.kind, Statement::Kind::CreateTable);
     EXPECT_EQ(statement.targetTable, QStringLiteral("T"));
     db.run(statement.sql);
-    EXPECT_EQ(columns("T"), QStringLiteral("Id|INTEGER|0|1;Name|TEXT(50)|1|0;Memo|LONGTEXT|0|0;Flag|BOOLEAN|0|0;"
+    // A Yes/No column is never Null.
+    EXPECT_EQ(columns("T"), QStringLiteral("Id|INTEGER|0|1;Name|TEXT(50)|1|0;Memo|LONGTEXT|0|0;Flag|BOOLEAN|1|0;"
                                            "When|DATETIME|0|0;N|INTEGER|0|0;X|DOUBLE|0|0"));
     db.run("INSERT INTO T (Name) VALUES ('a'), ('b')");
     EXPECT_EQ(text(db.run("SELECT Id FROM T ORDER BY Id")), QStringLiteral("1;2"));
