@@ -13,6 +13,7 @@ const QList<Command>& commands()
         {QStringLiteral("grant"), QStringLiteral("grant an account rights in a shipments database"), runGrant},
         {QStringLiteral("options"), QStringLiteral("write the shared Kelvane options of the current user"), runOptions},
         {QStringLiteral("query"), QStringLiteral("run a statement or saved query and print its rows as CSV"), runQuery},
+        {QStringLiteral("upgrade"), QStringLiteral("bring a shipments database made by an older version up to date"), runUpgrade},
         {QStringLiteral("demo"), QStringLiteral("set up a demo folder: database, accounts, rights and options"), runDemo},
     };
     return table;

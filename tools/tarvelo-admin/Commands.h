@@ -27,5 +27,6 @@ int runGrant(const QStringList& arguments);
 int runOptions(const QStringList& arguments);
 int runQuery(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
+int runUpgrade(const QStringList& arguments);
 
 } // namespace admin
