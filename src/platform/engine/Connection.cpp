@@ -272,6 +272,14 @@ Connection::ColumnFacts Connection::columnFacts(const QString& table, const QStr
     return {primaryKey != 0 && autoIncrement != 0, notNull != 0};
 }
 
+bool Connection::tableInUse(const QString& table) const
+{
+    for (const QStringList& tables : tablesInUse_)
+        if (tables.contains(table, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 void Connection::finishPendingReads()
 {
     const std::vector<PendingRead*> reads = pendingReads_;   // each removes itself

@@ -141,7 +141,9 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
     default: {
         if (tableExists(connection, statement.targetTable) && statement.kind == Kind::CreateTable)
             throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
-        PreparedStatement definition(connection, statement.sql);
+        PreparedStatement definition(connection, statement.sql);   // the account's rights first
+        if (statement.kind == Kind::DropTable)
+            refuseWhileInUse(connection, statement.targetTable);
         definition.bindAll(values);
         WriteTransaction transaction(connection);
         definition.run();
@@ -175,6 +177,13 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     std::shared_ptr<Recordset> recordset(new Recordset(database.shared_from_this(), source, type, options));
     recordset->open();
     return recordset;
+}
+
+void refuseWhileInUse(const Connection& connection, const QString& table)
+{
+    if (connection.tableInUse(table))
+        throw EngineError(err::TableInUse,
+                          QStringLiteral("The table '%1' is in use by an open record set; close it first.").arg(table));
 }
 
 bool hasTable(Connection& connection, const QString& name)

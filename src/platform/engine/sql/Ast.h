@@ -60,7 +60,8 @@ struct Expr {
     QString name;                   // Name; the function name of a Call
     Position position;              // Name
     NameRole role = NameRole::Unresolved;
-    const Expr* aliased = nullptr;  // the aliased expression of an Alias name
+    const Expr* aliased = nullptr;  // the aliased expression of an Alias name ...
+    QString aliasSql;               // ... or, for a finished SELECT's alias, its SQLite text
     Operator op = Operator::Or;     // Unary, Binary
     bool negated = false;           // Like, Between, InList, InSelect, IsNull
     bool star = false;              // Call: Count(*)

@@ -61,6 +61,8 @@ public:
     }
 
     const QList<DeclaredParameter>& declared() const { return declared_; }
+    const QStringList& tables() const { return tables_; }
+    void setPrintedAliases(const QList<QPair<QString, QString>>& aliases) { printedAliases_ = aliases; }
 
     // Declared parameters that are used, in declaration order, then the others by first
     // appearance; `existing` keep their places.
@@ -233,6 +235,8 @@ private:
             break;
         }
         if (std::optional<QStringList> columns = catalog_.tableColumns(source.name)) {
+            if (!containsName(tables_, source.name))
+                tables_ << source.name;
             scope.sources.push_back({source.alias.isEmpty() ? source.name : source.alias, *columns});
             return;
         }
@@ -306,6 +310,11 @@ private:
         } else if (const ast::Expr* aliased = alias(expr.name, scope)) {
             expr.role = ast::NameRole::Alias;
             expr.aliased = aliased;
+        } else if (const auto printed = std::find_if(printedAliases_.begin(), printedAliases_.end(),
+                                                     [&](const auto& alias) { return sameName(alias.first, expr.name); });
+                   printed != printedAliases_.end()) {
+            expr.role = ast::NameRole::Alias;
+            expr.aliasSql = printed->second;
         } else {
             parameter(expr);
         }
@@ -343,6 +352,8 @@ private:
     QList<DeclaredParameter> declared_;
     QStringList savedQueries_;   // being inlined, to refuse a query that uses itself
     std::vector<std::pair<ast::Position, QString>> occurrences_;
+    QStringList tables_;
+    QList<QPair<QString, QString>> printedAliases_;   // of a finished SELECT, for its filter
 };
 
 } // namespace
@@ -351,13 +362,14 @@ Binding resolveStatement(ast::Statement& statement, const Catalog& catalog)
 {
     Resolver resolver(catalog, statement.declared);
     resolver.statement(statement.body);
-    return {resolver.parameterOrder(), resolver.declared()};
+    return {resolver.parameterOrder(), resolver.declared(), resolver.tables()};
 }
 
 void resolveExpression(ast::Expr& expr, const Catalog& catalog, const QStringList& tables,
-                       QStringList& parameters)
+                       QStringList& parameters, const QList<QPair<QString, QString>>& aliases)
 {
     Resolver resolver(catalog, {});
+    resolver.setPrintedAliases(aliases);
     resolver.expression(expr, tables);
     parameters = resolver.parameterOrder(parameters);
 }

@@ -93,17 +93,18 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
     Statement statement;
     statement.parameters = binding.parameters;
     statement.declared = binding.declared;
+    statement.tables = binding.tables;
     statement.sql = printer.statement(tree.body);
     describe(tree.body, printer, statement);
     return statement;
 }
 
 QString translateExpression(const QString& text, const Catalog& catalog, const QStringList& tablesInScope,
-                            QStringList& parameters)
+                            QStringList& parameters, const QList<QPair<QString, QString>>& aliases)
 {
     ast::ExprPtr expr = parseExpression(text);
     QStringList bound = parameters;
-    resolveExpression(*expr, catalog, tablesInScope, bound);
+    resolveExpression(*expr, catalog, tablesInScope, bound, aliases);
     const QString sql = SqlitePrinter(bound, {}).condition(*expr);
     parameters = bound;   // only once the whole expression is known to be good
     return sql;
