@@ -108,8 +108,9 @@ QString storedFormCheck(const QString& c, const FieldShape& shape)
     case dbSingle:
     case dbDouble: return QStringLiteral("typeof(%1) IN ('integer', 'real', 'null')").arg(c);
     case dbDate:
-        // datetime() gives the canonical text back only for a real date in that form.
-        return QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND datetime(%1) IS %1)").arg(c);
+        // datetime() gives the canonical text back only for a real date in that form: a
+        // day past the month's end moves on to the next month (the modifier makes it count).
+        return QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND datetime(%1, '+0 days') IS %1)").arg(c);
     case dbText:
         return QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND length(%1) <= %2)")
             .arg(c).arg(shape.size > 0 ? shape.size : defaultSize(dbText));
