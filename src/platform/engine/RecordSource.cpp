@@ -40,6 +40,10 @@ public:
         return catalog_.tableColumns(table);
     }
     std::optional<QString> savedQuery(const QString& name) const override { return catalog_.savedQuery(name); }
+    QString columnType(const QString& table, const QString& column) const override
+    {
+        return table == FilteredRows ? QString() : catalog_.columnType(table, column);
+    }
 
 private:
     const sql::Catalog& catalog_;

@@ -38,7 +38,7 @@ bool looksLikeStoredDate(const QString& text)
 DataType typeOfValue(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::LongLong: return dbLong;
+    case QMetaType::LongLong: return value.toLongLong() == int(value.toLongLong()) ? dbLong : dbDouble;
     case QMetaType::Double: return dbDouble;
     case QMetaType::QByteArray: return dbLongBinary;
     default: return looksLikeStoredDate(value.toString()) ? dbDate : dbText;

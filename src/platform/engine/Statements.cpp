@@ -5,6 +5,7 @@
 #include "platform/engine/EngineError.h"
 #include "platform/engine/RecordSource.h"
 #include "platform/engine/Workspace.h"
+#include "platform/runtime/Dates.h"
 #include "platform/runtime/Paths.h"
 
 #include <QFileInfo>
@@ -63,10 +64,18 @@ FieldShape shapeOf(const PreparedStatement& statement, int column, const QVarian
     if (const auto shape = shapeOfDeclaredType(statement.columnDeclaredType(column)))
         return FieldShape{shape->type, shape->size, false};
     switch (firstValue.typeId()) {
-    case QMetaType::LongLong: return FieldShape{dbLong, defaultSize(dbLong), false};
+    case QMetaType::LongLong: {
+        // A whole number beyond 32 bits needs the larger numeric type.
+        const bool fits = firstValue.toLongLong() == int(firstValue.toLongLong());
+        return FieldShape{fits ? dbLong : dbDouble, defaultSize(fits ? dbLong : dbDouble), false};
+    }
     case QMetaType::Double: return FieldShape{dbDouble, defaultSize(dbDouble), false};
     case QMetaType::QByteArray: return FieldShape{dbLongBinary, defaultSize(dbLongBinary), false};
-    default: return FieldShape{dbMemo, defaultSize(dbMemo), false};
+    default: {
+        // A computed date stays a date.
+        const DataType type = runtime::FromCanonicalDateText(firstValue.toString()) ? dbDate : dbMemo;
+        return FieldShape{type, defaultSize(type), false};
+    }
     }
 }
 
@@ -161,12 +170,14 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     source->statement = statement;
     source->values = values;
     if (statement.kind == Kind::Crosstab) {
-        // The column headings are the pivot values the rows hold now.
-        QVariantList headings;
-        PreparedStatement pivots(database.connection(), statement.crosstab.pivotValuesSql);
-        pivots.bindAll(values);
-        while (pivots.step())
-            headings << pivots.column(0);
+        // The column headings are those of PIVOT ... IN, else the pivot values the rows hold now.
+        QVariantList headings = statement.crosstab.fixedHeadings;
+        if (!statement.crosstab.headingsFixed) {
+            PreparedStatement pivots(database.connection(), statement.crosstab.pivotValuesSql);
+            pivots.bindAll(values);
+            while (pivots.step())
+                headings << pivots.column(0);
+        }
         source->statement.kind = Kind::Select;
         source->statement.sql = sql::crosstabSql(statement.crosstab, headings);
         source->statement.select = sql::SelectParts();
