@@ -82,6 +82,8 @@ const std::vector<WriteForm> writeForms = {
     {"INSERT INTO Shipments (WorkOrder, %1) SELECT WorkOrder, %2 FROM Shipments WHERE ShipmentID <= 2", false},
     {"UPDATE Shipments SET %1 = %2 WHERE ShipmentID = 2", true},
     {"UPDATE Shipments INNER JOIN Shipments AS S ON Shipments.ShipmentID = S.ShipmentID SET Shipments.%1 = %2", true},
+    {"UPDATE Shipments LEFT JOIN [Job Lookup Table] ON Shipments.JobNum = [Job Lookup Table].[Job Number] "
+     "SET Shipments.%1 = %2 WHERE Shipments.ShipmentID = 2", true},
     {"INSERT INTO Shipments (WorkOrder, %1) VALUES ('New', %2)", true},
     {"PARAMETERS [V] Text(255); INSERT INTO Shipments (WorkOrder, %1) SELECT 'New', %2 FROM Shipments WHERE ShipmentID = 1", true, true},
 };
@@ -129,6 +131,12 @@ TEST_F(TypedWrites, AValueTheColumnCannotHoldIsRefusedThroughEveryFormAndChanges
               }),
               err::ConversionError);
     EXPECT_EQ(raw().contents(), before);
+}
+
+TEST_F(TypedWrites, SelectIntoKeepsAWholeNumberBeyond32BitsWhole)
+{
+    run(QStringLiteral("SELECT Sum(Quantity) * 1000000000 AS Big INTO Totals FROM Shipments"));
+    EXPECT_EQ(raw().rows(QStringLiteral("SELECT typeof(Big) || ':' || Big FROM Totals")), QStringLiteral("real:30000000000.0"));
 }
 
 TEST_F(TypedWrites, AValueTheColumnCanHoldIsStoredInTheColumnsType)
