@@ -75,8 +75,8 @@ int runQuery(const QStringList& arguments)
     CommandLine line(QStringLiteral("query"),
                      QStringLiteral("Runs one statement of the query dialect, or a saved query by name. "
                                     "Rows are printed as CSV with a header line (Yes/No as Yes and No, "
-                                    "dates as yyyy-mm-dd); action queries print the number of rows they "
-                                    "changed."));
+                                    "dates as yyyy-mm-dd, a NUL character as \\0); action queries print the "
+                                    "number of rows they changed."));
     line.addPositional(QStringLiteral("DB"), QStringLiteral("The shipments database."));
     line.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("A statement, or the name of a saved query."));
     line.addOption(QStringLiteral("param"), QStringLiteral("NAME=VALUE"),

@@ -64,8 +64,9 @@ private:
 
 class Connection {
 public:
-    // Opens an existing file (create = false) or makes one; flags as sqlite3_open_v2.
-    Connection(const QString& filePath, bool readOnly, bool create);
+    // Opens an existing file (create = false) or makes one; flags as sqlite3_open_v2. A file
+    // this account may not read is refused with 3051 naming `shownPath`.
+    Connection(const QString& filePath, bool readOnly, bool create, const QString& shownPath = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -124,6 +125,10 @@ public:
 
     // Guards the connection with the account's rights (see security/Authorizer.h).
     void guard(const security::RightsMap& rights);
+    // Judges statements on the file attached under `schema` by the account's rights there,
+    // until forgetAttached.
+    void guardAttached(const QString& schema, const security::RightsMap& rights);
+    void forgetAttached(const QString& schema);
 
     // While a scope is alive the engine's own statements pass the account's rights check
     // (reading saved queries and rights, which the account may not touch directly).

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Connection.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DatabaseFile.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/RecordSource.h"
 #include "platform/engine/Workspace.h"
@@ -16,31 +17,66 @@ namespace {
 
 using Kind = sql::Statement::Kind;
 
-// Attaches the file of an IN 'file' clause for the life of the scope.
+bool isSameFile(const QString& one, const QString& other)
+{
+    const QString canonical = QFileInfo(one).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+}
+
+// Attaches the file of an IN 'file' clause for the life of the scope. The file is opened as
+// any database is, under the same account: its own rights judge every statement on it.
 class ExternalDatabase {
 public:
-    ExternalDatabase(Connection& connection, const QString& path, const QString& schema)
-        : connection_(connection), schema_(schema)
+    ExternalDatabase(Database& database, const QString& path, const QString& schema)
+        : connection_(database.connection()), schema_(schema)
     {
         if (path.isEmpty())
             return;
         const QString file = runtime::MapPath(path);
-        if (!QFileInfo::exists(file))
-            throw EngineError(err::FileNotFound, QStringLiteral("Could not find the database file '%1'.").arg(path));
-        if (connection.inTransaction())
+        checkDatabasePath(path, file);
+        if (connection_.inTransaction())
             throw EngineError(err::OperationNotSupported,
                               QStringLiteral("A statement that writes into another database file cannot run inside a transaction."));
-        // Attaching is the engine's own step of a statement the account may run.
-        Connection::TrustedScope trusted(connection);
-        PreparedStatement attach(connection, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(sql::quoteIdentifier(schema)));
-        attach.bind(1, file);
-        attach.run();
+        {
+            // Attaching is the engine's own step of a statement the account may run.
+            Connection::TrustedScope trusted(connection_);
+            PreparedStatement attach(connection_, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(sql::quoteIdentifier(schema)));
+            attach.bind(1, file);
+            attach.run();
+        }
         attached_ = true;
+        try {
+            admit(database, path);
+        } catch (...) {
+            detach();
+            throw;
+        }
     }
-    ~ExternalDatabase()
+    ~ExternalDatabase() { detach(); }
+    ExternalDatabase(const ExternalDatabase&) = delete;
+    ExternalDatabase& operator=(const ExternalDatabase&) = delete;
+
+private:
+    void admit(Database& database, const QString& path)
+    {
+        if (!hasDatabaseHeader(connection_.handle(), schema_))
+            throw EngineError(err::UnrecognizedFormat,
+                              QStringLiteral("The file '%1' is not a database of a recognized format.").arg(path));
+        const auto workspace = database.workspace();
+        const Access access = Access::load(connection_, workspace ? workspace->accounts() : QStringList(), schema_);
+        if (!access.mayOpen())
+            throw EngineError(err::NoPermission,
+                              QStringLiteral("The account '%1' has no permission to open the database '%2'.")
+                                  .arg(workspace ? workspace->UserName() : QString(), path));
+        access.installAttached(connection_, schema_);
+    }
+
+    void detach()
     {
         if (!attached_)
             return;
+        attached_ = false;
+        connection_.forgetAttached(schema_);
         try {
             Connection::TrustedScope trusted(connection_);
             connection_.exec(QStringLiteral("DETACH DATABASE %1").arg(sql::quoteIdentifier(schema_)));
@@ -48,10 +84,7 @@ public:
             // Still in use by a statement that has not been reset; SQLite detaches on close.
         }
     }
-    ExternalDatabase(const ExternalDatabase&) = delete;
-    ExternalDatabase& operator=(const ExternalDatabase&) = delete;
 
-private:
     Connection& connection_;
     QString schema_;
     bool attached_ = false;
@@ -115,10 +148,18 @@ qint64 selectInto(Connection& connection, const sql::Statement& statement, const
 
 } // namespace
 
-sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog)
+sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog, const QString& ownFile)
 {
     try {
-        return sql::translate(text, catalog);
+        sql::Statement statement = sql::translate(text, catalog);
+        if (!statement.targetDatabase.isEmpty() && isSameFile(runtime::MapPath(statement.targetDatabase), ownFile)) {
+            // Attaching the file a second time would make the statement wait for itself.
+            sql::Options options;
+            options.externalSchema = QStringLiteral("main");
+            statement = sql::translate(text, catalog, options);
+            statement.targetDatabase.clear();
+        }
+        return statement;
     } catch (const sql::SyntaxError& error) {
         throw EngineError(error.number(), error.text());
     }
@@ -132,13 +173,13 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
     case Kind::Crosstab:
         throw EngineError(err::CannotExecuteSelect, QStringLiteral("A select query cannot be executed; open a record set on it."));
     case Kind::SelectInto: {
-        ExternalDatabase external(connection, statement.targetDatabase, sql::Options().externalSchema);
+        ExternalDatabase external(database, statement.targetDatabase, sql::Options().externalSchema);
         return selectInto(connection, statement, values);
     }
     case Kind::Insert:
     case Kind::Update:
     case Kind::Delete: {
-        ExternalDatabase external(connection, statement.targetDatabase, sql::Options().externalSchema);
+        ExternalDatabase external(database, statement.targetDatabase, sql::Options().externalSchema);
         // Prepared first, so that a refused statement is refused before anything is locked.
         PreparedStatement action(connection, statement.sql);
         action.bindAll(values);

@@ -19,8 +19,10 @@ namespace engine {
 class Connection;
 class Database;
 
-// Translates dialect text; syntax errors become EngineErrors with the same numbers.
-sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog);
+// Translates dialect text; syntax errors become EngineErrors with the same numbers. A
+// statement whose IN 'file' names `ownFile` (the file of the database that runs it) writes
+// into that database itself.
+sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog, const QString& ownFile = {});
 
 // Runs an action statement (INSERT, UPDATE, DELETE, SELECT ... INTO, DDL) in a write
 // transaction; returns the rows changed. 3065 for a SELECT.

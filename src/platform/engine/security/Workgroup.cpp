@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace engine::security {
 
 namespace {
@@ -160,8 +162,14 @@ Workgroup Workgroup::open(const QString& path)
     sqlite3* raw = nullptr;
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Workgroup workgroup(raw, path);
-    if (code != SQLITE_OK)
+    if (code != SQLITE_OK) {
+        const int systemError = sqlite3_system_errno(raw);
+        if (systemError == EACCES || systemError == EPERM)
+            throw EngineError(err::FileAccessDenied,
+                              QStringLiteral("The workgroup file '%1' cannot be opened: this account has no permission to read it.")
+                                  .arg(path));
         throw notAWorkgroup(path);
+    }
     sqlite3_busy_timeout(raw, busyTimeoutMs);
     if (!carriesMark(raw))
         throw notAWorkgroup(path);

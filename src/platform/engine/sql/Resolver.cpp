@@ -1,5 +1,6 @@
 #include "platform/engine/sql/Resolver.h"
 
+#include "platform/engine/sql/Nesting.h"
 #include "platform/engine/sql/Parser.h"
 
 #include <QSet>
@@ -247,6 +248,7 @@ private:
     Columns select(ast::Select& select, const Scope* outer,
                        const std::function<void(Scope&)>& inFirstCore = {})
     {
+        const NestingScope level(depth_);
         Columns columns;
         for (size_t i = 0; i < select.cores.size(); ++i) {
             Scope scope;
@@ -411,6 +413,7 @@ private:
 
     void resolve(ast::Expr& expr, Scope& scope)
     {
+        const NestingScope level(depth_);
         if (expr.kind == ast::Expr::Kind::Name)
             name(expr, scope);
         for (ast::ExprPtr& operand : expr.operands)
@@ -485,6 +488,7 @@ private:
     }
 
     const Catalog& catalog_;
+    int depth_ = 0;   // of the tree being resolved, saved queries included (Nesting.h)
     QList<DeclaredParameter> declared_;
     QStringList savedQueries_;   // being inlined, to refuse a query that uses itself
     std::vector<std::pair<ast::Position, QString>> occurrences_;

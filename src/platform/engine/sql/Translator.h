@@ -33,7 +33,7 @@ namespace engine::sql {
 // (3075 syntax error in an expression, 3129 not a statement, 3142 text after the end,
 // 3131 syntax error in FROM, 3134 syntax error in INSERT, 3144 in UPDATE, 3290 in a
 // table definition, 3125 not a valid name; also 3085 undefined function, 3078 no such
-// table or query, 3141 in a SELECT, 3128 in a DELETE).
+// table or query, 3141 in a SELECT, 3128 in a DELETE, 3360 too deeply nested).
 namespace syntax {
 constexpr int InExpression = 3075;
 constexpr int UndefinedFunction = 3085;
@@ -47,6 +47,7 @@ constexpr int InUpdate = 3144;
 constexpr int InDelete = 3128;
 constexpr int InTableDefinition = 3290;
 constexpr int InvalidName = 3125;
+constexpr int TooComplex = 3360;
 } // namespace syntax
 
 class SyntaxError : public std::runtime_error {
