@@ -508,3 +508,17 @@ TEST(AdminTool, AFileTheAccountMayNotReadIsSaidSo)
         EXPECT_EQ(checksum(unreadable), before);
     }
 }
+
+TEST_F(AdminDemo, UpgradeSignsInAndNeedsTheRightToChangeTheDesign)
+{
+    const auto upgradeAs = [](const QString& user) {
+        return runAdmin({"upgrade", database(), "--workgroup", workgroup(), "--user", user}, user.toUtf8() + '\n');
+    };
+    const Result refused = upgradeAs("sales");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.startsWith("Error 3033 - ")) << refused.err.toStdString();
+    const Result upgraded = upgradeAs("shipping");
+    EXPECT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+    EXPECT_TRUE(upgraded.out.contains("7 tables rebuilt")) << upgraded.out.toStdString();
+    EXPECT_EQ(queryAs("sales", "sales", {"SELECT Count(*) AS N FROM Shipments"}).out, "N\r\n200\r\n");
+}
