@@ -49,6 +49,7 @@ void frmMain::load()
     app::reportUntrappedErrors([this] { flagLateShipments(); });
     app::reportUntrappedErrors([this] { applyViewSettings(); });
 
+    restoreFrameGeometry();
     show();
     letEventsRun();
     app::reportUntrappedErrors([this] { showChildWindow(basGlobals::CalendarForm()); });
@@ -64,7 +65,9 @@ void frmMain::load()
 void frmMain::flagLateShipments()
 {
     const auto database = basGlobals::Engine().OpenDatabase(basGlobals::ShipmentsForm().Data1->DatabaseName());
-    database->Execute(schema::UpdateLateShipmentsQuery);
+    // An account that may not change shipments leaves the flags to those who may.
+    if (database->mayWrite(schema::ShipmentsTable, engine::Change::Update))
+        database->Execute(schema::UpdateLateShipmentsQuery);
     database->Close();
 }
 

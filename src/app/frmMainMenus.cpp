@@ -111,7 +111,10 @@ void frmMain::createMenus()
     connect(mnuEditChange, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoMove(); });
     connect(mnuEditApply, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoUpdate(); });
     connect(mnuEditDelete, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoDelete(); });
-    connect(mnuFileExit, &QAction::triggered, this, [] { basGlobals::EndProgram(); });
+    connect(mnuFileExit, &QAction::triggered, this, [this] {
+        saveFrameGeometry();
+        basGlobals::EndProgram();
+    });
     connect(mnuViewToolbar, &QAction::triggered, this,
             [this] { toggleBar(tlbrToolbar, mnuViewToolbar, app::view::ToolBarKey); });
     connect(mnuViewStatusBar, &QAction::triggered, this,

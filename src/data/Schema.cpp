@@ -69,6 +69,11 @@ const QStringList& indexStatements()
 const QString openShipment =
     QStringLiteral("Shipments.ActShipDate IS NULL AND Shipments.Canceled = No");
 
+// Canceled and never shipped: shown on every day until a clerk deletes it, since the book
+// keeps no date of the cancellation and an order to ship as soon as possible has no date at all.
+const QString canceledShipment =
+    QStringLiteral("Shipments.Canceled = Yes AND Shipments.ActShipDate IS NULL");
+
 QString selectCurrentShipmentsSql()
 {
     return QStringLiteral("PARAMETERS ThatDate DateTime; ") + shipmentViewSql()
@@ -76,8 +81,9 @@ QString selectCurrentShipmentsSql()
                          " OR Shipments.ActShipDate = [ThatDate]"
                          " OR (%1 AND (Shipments.ReqShipDate < [ThatDate]"
                          " OR Shipments.ReqShipDate IS NULL))"
+                         " OR (%2)"
                          " ORDER BY Shipments.ReqShipDate, Shipments.Customer, Shipments.ShipmentID")
-              .arg(openShipment);
+              .arg(openShipment, canceledShipment);
 }
 
 QString updateLateShipmentsSql()

@@ -35,7 +35,7 @@ const std::array<ColumnDesign, GridColumnCount> columns = {{
     {"Boxes/Skid", "BoxesPerTransfer", "", 1545, ""},
     {"Box Weight", "Box Weight", "", 1545, ""},
     {"Box Type", "Box Type", "", 1545, ""},
-    {"PCF Code", "PCF Code", "", 1545, ""},
+    {"PCF Code", "PCF Code", "Fixed", 1545, ""},
     {"Late?", "Late", "Yes/No", 510, "No"},
     {"Due to?", "LateReasonID", "", 1545, ""},
     {"Canceled?", "Canceled", "Yes/No", 870, "No"},

@@ -5,6 +5,9 @@
 #include "settings/WidthText.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <algorithm>
 
 using namespace app::view;
 
@@ -61,7 +64,13 @@ std::optional<bool> storedHighlightLine()
 
 qint16 storedRefreshInterval()
 {
-    return runtime::CInt(runtime::Val(settings::ReadSetting(Application, RefreshSection, intervalKey, noSize)));
+    // A text another program or an older version stored is no reason not to start.
+    const double minutes = runtime::Val(settings::ReadSetting(Application, RefreshSection, intervalKey, noSize));
+    try {
+        return std::max<qint16>(runtime::CInt(minutes), 0);
+    } catch (const runtime::RuntimeError&) {
+        return 0;
+    }
 }
 
 bool storedAutoRefresh()

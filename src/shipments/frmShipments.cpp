@@ -9,6 +9,7 @@
 #include "platform/forms/DataSource.h"
 #include "platform/forms/DesignFont.h"
 #include "platform/forms/Prompts.h"
+#include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/WaitCursor.h"
 #include "platform/runtime/Numbers.h"
@@ -56,11 +57,21 @@ const QString jobListSource =
 double widthTwips(const QWidget* widget) { return pixelsToTwips(widget->width(), Qt::Horizontal); }
 double heightTwips(const QWidget* widget) { return pixelsToTwips(widget->height(), Qt::Vertical); }
 
+// A button just wide enough for its caption, with the room its frame needs.
+int captionFit(const QPushButton& button)
+{
+    QString caption = button.text();
+    caption.remove(QLatin1Char('&'));
+    return button.fontMetrics().horizontalAdvance(caption) + 2 * button.fontMetrics().averageCharWidth();
+}
+
 QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, double left, double width = 1095)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     setGeometryTwips(button, left, 5880, width, 375);
+    // The designed width was made for a narrower font: the caption must fit whole.
+    button->resize(std::max(button->width(), captionFit(*button)), button->height());
     return button;
 }
 
@@ -128,6 +139,9 @@ void frmShipments::createControls()
     cmdMove = addButton(this, "cmdMove", QStringLiteral("&Move..."), 5880);
     cmdDelete = addButton(this, "cmdDelete", views::shipmentView(views::TodayTab).deleteButtonCaption, 7080);
     cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("&Update"), 8280);
+    // The print preview and the late shipments workbook are not built yet.
+    cmdPrint->setEnabled(false);
+    cmdLateShipmentReport->setEnabled(false);
 
     const QList<QWidget*> tabOrder = {tsTab, TDBGrid1, cmdUpdate, cmdDelete, cmdMove, cmdRefresh,
                                       cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport};
@@ -142,10 +156,20 @@ void frmShipments::createControls()
 void frmShipments::connectEvents()
 {
     connect(tsTab, &QTabBar::currentChanged, this, &frmShipments::refreshRequested);
+    // A click on the tab already chosen reads its rows again.
+    connect(tsTab, &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (tab == tsTab->currentIndex())
+            emit refreshRequested();
+    });
     connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::refreshRequested);
     connect(timRefreshTimer, &QTimer::timeout, this, &frmShipments::refreshTimerTick);
     connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
-    connect(TDBGrid1, &forms::DataGrid::rowColChange, this, &frmShipments::showFieldHelp);
+    connect(TDBGrid1, &forms::DataGrid::rowColChange, this, [this](qint64 lastRow) {
+        showFieldHelp();
+        // Reaching the line for a new row moves no record, so no status display settles them.
+        if (lastRow != TDBGrid1->currentRow() && TDBGrid1->recordsetModel().isNewRowLine(int(TDBGrid1->currentRow())))
+            ActivateControls();
+    });
     connect(TDBGrid1, &forms::DataGrid::colResize, this,
             [this](int column) { shipments::saveColumnWidth(*TDBGrid1, column); });
     connect(TDBGrid1, &forms::DataGrid::rowResize, this, [this] { shipments::saveRowHeight(*TDBGrid1); });
@@ -182,6 +206,9 @@ void frmShipments::load()
             else if (before.testFlag(Qt::WindowActive) && !now.testFlag(Qt::WindowActive))
                 deactivated();
         });
+        // A window loaded again into a frame without an active window is made active at once.
+        if (child->mdiArea() && child->mdiArea()->activeSubWindow() == child)
+            activated();
     }
     readViewSettings();
 }
@@ -247,8 +274,11 @@ void frmShipments::ActivateControls()
     } catch (const engine::EngineError&) {
         // A record set that cannot be asked has nothing to change.
     }
-    EnableCommand(MoveCommand, rowsMayChange);
-    EnableCommand(DeleteCommand, rowsMayChange && !Data1->caption().contains(QStringLiteral("Shipped")));
+    // On the line for a new row there is no saved row to act on.
+    const bool onSavedRow = rowsMayChange && shipments::offersRowCommands(*this);
+    EnableCommand(MoveCommand, onSavedRow);
+    EnableCommand(DeleteCommand, onSavedRow && !Data1->caption().contains(QStringLiteral("Shipped")));
+    cmdShipPlusMinus->setEnabled(onSavedRow);
     TDBGrid1->setFocus();
 }
 
@@ -286,7 +316,7 @@ void frmShipments::refreshTimerTick()
         return;
     }
     // A row the user is typing into is not lost to a refresh: the next tick tries again.
-    if (Data1->EditMode() != engine::dbEditNone)
+    if (Data1->EditMode() != engine::dbEditNone || TDBGrid1->isEditingCell())
         return;
     refreshTicks_ = 0;
     emit refreshRequested();

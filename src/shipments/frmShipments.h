@@ -31,8 +31,11 @@ public:
     void load();
 
     // Builds the view of a tab (1 Today .. 6 Canceled) for a day and shows it; nothing is
-    // kept between calls, every view reads the database again.
-    void ShowView(int tab, const QDate& day);
+    // kept between calls, every view reads the database again. The row the user was on
+    // stays current (with its column and scroll) when the new view holds it. A row with
+    // unsaved changes is written first, with its checks; when that is refused the view
+    // shown stays, its tab selected again, and the result is false.
+    bool ShowView(int tab, const QDate& day);
     // The value lists of the truck line and late reason columns, from the database.
     void LoadTruckLines();
     void LoadLateReasons();
@@ -76,6 +79,13 @@ public:
     // Whether the window shows the rows of the search window rather than a tab's view.
     bool showsSearchResults() const;
 
+    // The tab (1..6) and the day of the view shown; the tab is 0 before the first.
+    struct ShownView {
+        int tab = 0;
+        QDate date;
+    };
+    ShownView shownView() const { return shownView_; }
+
 signals:
     // The view is to be built again for the selected tab and the day the frame knows.
     void refreshRequested();
@@ -108,4 +118,5 @@ private:
     void refreshTimerTick();
 
     qint16 refreshTicks_ = 0;
+    ShownView shownView_;
 };

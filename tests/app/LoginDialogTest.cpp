@@ -183,7 +183,6 @@ TEST_F(LoginDialogTest, SavePasswordKeepsTheLoginSealed)
         dialog.chkSavePwd->setChecked(true);
         typeLogin(dialog, QStringLiteral("sales"), QStringLiteral("sales"));
     });
-    prompter.answer(forms::Answer::OK); // sales may not flag late shipments
     basGlobals::MainForm().load();
 
     CKelvaneOptions stored;
@@ -201,7 +200,6 @@ TEST_F(LoginDialogTest, UncheckingSavePasswordKeepsTheEarlierSavedLogin)
         dialog.chkSavePwd->setChecked(false);
         typeLogin(dialog, QStringLiteral("sales"), QStringLiteral("sales"));
     });
-    prompter.answer(forms::Answer::OK); // sales may not flag late shipments
     basGlobals::MainForm().load();
 
     EXPECT_EQ(basGlobals::LoginUserName, "sales");

@@ -35,6 +35,10 @@ const std::vector<ShipmentCase> cases = {
     {"shipped earlier", day.addDays(-6), day.addDays(-5), false, false, false},
     {"canceled earlier", day.addDays(-6), day.addDays(-6), true, false, false},
     {"as soon as possible, shipped earlier", {}, day.addDays(-2), false, false, false},
+    // Canceled by the program (no ship date): shown whatever the day, until deleted.
+    {"canceled, scheduled later", day.addDays(9), {}, true, false, true},
+    {"canceled, scheduled earlier", day.addDays(-9), {}, true, false, true},
+    {"canceled, as soon as possible", {}, {}, true, false, true},
 };
 
 class CurrentShipmentsQuery : public testing::Test {

@@ -181,6 +181,19 @@ TEST_F(RowStatusTest, ScreenshotOfTodaysShipmentsInTheirColours)
 {
     frmMain& frame = startAs("shipping", "shipping");
     basGlobals::HighlightLineOn = true;
+    leaveNoCurrentCell();
     grid().viewport()->update();
     shell_test::saveScreenshot(frame, "shipments-today");
+    // The day's rows in sight are painted whole in the colours of their status.
+    const QImage painted = paintedGrid();
+    int looked = 0;
+    for (const StatusRow& status : statusRows) {
+        const int row = rowOf(status.workOrder);
+        if (row < 0 || !grid().viewport()->rect().contains(grid().visualRect(grid().model()->index(row, 1))))
+            continue;
+        for (int column : {0, 1})
+            expectLook(painted, row, column, status.look, status.workOrder);
+        ++looked;
+    }
+    EXPECT_GE(looked, 6);
 }

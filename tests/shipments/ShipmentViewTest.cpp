@@ -159,8 +159,6 @@ TEST_F(ShipmentViewTest, AnotherCalendarDayShowsThatDaysRows)
 
 TEST_F(ShipmentViewTest, AnAccountThatMayOnlyReadSeesAReadOnlyView)
 {
-    // Start-up's flagging of late shipments is refused; the window itself says nothing.
-    prompter.answer(Answer::OK);
     startAs("sales", "sales");
     frmShipments& form = shipments();
     EXPECT_EQ(form.windowTitle(), "Shipments for Wednesday, March 4, 2026 (Read Only)");
@@ -176,7 +174,7 @@ TEST_F(ShipmentViewTest, AnAccountThatMayOnlyReadSeesAReadOnlyView)
     }
     EXPECT_FALSE(grid().model()->flags(grid().model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
     shell_test::saveScreenshot(basGlobals::MainForm(), "shipments-read-only");
-    EXPECT_EQ(prompter.texts(), QStringList{"Error 3033 - No permission to change rows of 'Shipments'."});
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.texts().join('\n').toStdString();
 }
 
 TEST_F(ShipmentViewTest, AnAccountThatMayOpenNothingIsToldOnceAndTheProgramEnds)

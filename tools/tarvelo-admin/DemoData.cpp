@@ -320,13 +320,13 @@ Status shipmentStatus(Dice& dice, const QDate& today, std::optional<int> day)
     const auto reason = [&dice](int percent) {
         return dice.chance(percent) ? QVariant(dice.between(1, int(lateReasons.size()))) : QVariant();
     };
+    // Canceled as the program cancels: never shipped, and no longer to be shipped.
+    const auto cancel = [&status] { status.canceled = true; };
     if (!day) {
         if (roll < 30)
             status.actual = today.addDays(-dice.below(30));
-        else if (roll < 40) {
-            status.actual = today.addDays(-dice.below(30));
-            status.canceled = true;
-        }
+        else if (roll < 40)
+            cancel();
         return status;
     }
     const QDate scheduled = today.addDays(*day);
@@ -338,8 +338,7 @@ Status shipmentStatus(Dice& dice, const QDate& today, std::optional<int> day)
             status.late = delay > 0;
             status.reason = status.late ? reason(80) : QVariant();
         } else if (roll < 84) {
-            status.actual = std::min(scheduled.addDays(-dice.below(5)), today);
-            status.canceled = true;
+            cancel();
         } else {
             status.late = *day < -1;
             status.reason = status.late ? reason(50) : QVariant();
@@ -347,13 +346,10 @@ Status shipmentStatus(Dice& dice, const QDate& today, std::optional<int> day)
     } else if (*day == 0) {
         if (roll < 30)
             status.actual = today;
-        else if (roll < 33) {
-            status.actual = today;
-            status.canceled = true;
-        }
+        else if (roll < 33)
+            cancel();
     } else if (roll < 5) {
-        status.actual = today.addDays(-dice.below(10));
-        status.canceled = true;
+        cancel();
     } else if (roll < 8) {
         status.actual = today.addDays(-dice.below(3));
     }
@@ -392,7 +388,7 @@ QStringList addShipments(engine::Database& database, Dice& dice, const QList<Job
         const std::optional<int> day =
             dice.chance(4) ? std::nullopt : std::optional<int>(dice.between(firstDay, lastDay));
         const Status status = shipmentStatus(dice, today, day);
-        const bool shipped = status.actual.isValid() && !status.canceled;
+        const bool shipped = status.actual.isValid();
         shipments.insert({QString::number(70000 + jobIndex * 10 + dice.below(4)),
                           customers.at(job.customer),
                           order,
@@ -405,7 +401,7 @@ QStringList addShipments(engine::Database& database, Dice& dice, const QList<Job
                           status.late,
                           status.reason,
                           status.canceled,
-                          shipped || dice.chance(93),
+                          !status.canceled && (shipped || dice.chance(93)),
                           dice.chance(8) ? QVariant(dice.pick(comments)) : QVariant()});
     }
     QStringList used = scheduleOrders.values();

@@ -10,6 +10,7 @@ namespace {
 
 const QString shortDateFormat = QStringLiteral("Short Date");
 const QString yesNoFormat = QStringLiteral("Yes/No");
+const QString fixedFormat = QStringLiteral("Fixed");
 
 QString numberText(const QVariant& value)
 {
@@ -53,6 +54,11 @@ QString formatValue(const QVariant& value, const QString& numberFormat)
                         numberFormat.compare(shortDateFormat, Qt::CaseInsensitive) != 0);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (numberFormat.compare(fixedFormat, Qt::CaseInsensitive) == 0 && isNumber(value)) {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value.toDouble(), 'f', 2);
+    }
     if (isNumber(value))
         return numberText(value);
     return value.toString();

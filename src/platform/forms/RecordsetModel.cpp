@@ -2,6 +2,7 @@
 
 #include "platform/engine/EngineError.h"
 #include "platform/forms/DataSource.h"
+#include "platform/forms/EntryError.h"
 
 #include <QScopedValueRollback>
 
@@ -196,10 +197,11 @@ bool RecordsetModel::writeField(int row, int column, const QVariant& value)
     const int field = fieldIndex(column);
     if (field < 0 || !source_ || !beginRowEdit(row))
         return false;
+    engine::Field& target = recordset_->Fields(field);
     try {
-        recordset_->Fields(field).setValue(value);
+        target.setValue(value);
     } catch (const engine::EngineError& e) {
-        source_->reportError(e);
+        source_->reportError(entryError(e, this->column(column).Caption(), target));
         return false;
     }
     // The row shows its pending values now; the cache waits for the write. The whole row is

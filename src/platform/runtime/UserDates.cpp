@@ -31,7 +31,9 @@ std::optional<QDate> readUserDate(const QString& text)
         if (const std::optional<QDate> date = ReadDate(text, format))
             return date;
     }
-    return std::nullopt;
+    if (const std::optional<QString> dated = WithThisYear(text))
+        return readUserDate(*dated);
+    return ReadWordDate(text);
 }
 
 } // namespace
