@@ -18,14 +18,14 @@ const QString GeometryKey = QStringLiteral("Geometry");
 
 void frmMain::restoreFrameGeometry()
 {
-    const QString stored = settings::ReadSetting(app::view::Application, FrameSection, GeometryKey);
+    const QString stored = settings::ReadSetting(settings::view::Application, FrameSection, GeometryKey);
     if (!stored.isEmpty())
         restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
 }
 
 void frmMain::saveFrameGeometry()
 {
-    settings::WriteSetting(app::view::Application, FrameSection, GeometryKey,
+    settings::WriteSetting(settings::view::Application, FrameSection, GeometryKey,
                            QString::fromLatin1(saveGeometry().toBase64()));
 }
 

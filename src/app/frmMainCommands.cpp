@@ -15,7 +15,7 @@
 #include <QAction>
 #include <QTimer>
 
-using namespace app::view;
+using namespace settings::view;
 
 void frmMain::showShipments()
 {

@@ -22,13 +22,13 @@ const QString IntervalKey = QStringLiteral("Interval");
 
 void storeRefreshSetting(const QString& key, const QString& text)
 {
-    settings::WriteSetting(app::view::Application, app::view::RefreshSection, key, text);
+    settings::WriteSetting(settings::view::Application, settings::view::RefreshSection, key, text);
 }
 
 void setAutoRefresh(bool on)
 {
     basGlobals::AutoRefreshOn = on;
-    storeRefreshSetting(app::view::EnabledKey, app::view::FlagText(on));
+    storeRefreshSetting(settings::view::EnabledKey, settings::view::FlagText(on));
 }
 
 // The refresh timer counts its minutes in 16 bits.

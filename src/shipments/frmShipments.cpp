@@ -1,6 +1,7 @@
 #include "shipments/frmShipments.h"
 
 #include "data/FieldHelp.h"
+#include "data/ShipmentFields.h"
 #include "data/ShipmentStatus.h"
 #include "data/ShipmentViews.h"
 #include "platform/engine/EngineError.h"
@@ -20,6 +21,7 @@
 #include "shipments/ShipmentsGrid.h"
 #include "shipments/ShipmentsSettings.h"
 #include "shipments/WriteConflict.h"
+#include "session/ErrorReport.h"
 #include "session/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
 
@@ -39,19 +41,19 @@ using forms::twipsToPixels;
 namespace {
 
 // Designed sizes, in twips.
-constexpr double clientWidth = 9435;
-constexpr double clientHeight = 6285;
-constexpr double minimumOuterWidth = 4365;
-constexpr double minimumOuterHeight = 2550;
-constexpr double buttonGap = 105;
-constexpr double gridTop = 360;
-constexpr double controlsLeft = 120;
+constexpr double ClientWidth = 9435;
+constexpr double ClientHeight = 6285;
+constexpr double MinimumOuterWidth = 4365;
+constexpr double MinimumOuterHeight = 2550;
+constexpr double ButtonGap = 105;
+constexpr double GridTop = 360;
+constexpr double ControlsLeft = 120;
 
-constexpr int refreshTickMilliseconds = 60000;
+constexpr int RefreshTickMilliseconds = 60000;
 
-const QString searchResultsCaption = QStringLiteral("Search Results");
-const QString readOnlySuffix = QStringLiteral(" (Read Only)");
-const QString jobListSource =
+const QString SearchResultsCaption = QStringLiteral("Search Results");
+const QString ReadOnlySuffix = QStringLiteral(" (Read Only)");
+const QString JobListSource =
     QStringLiteral("SELECT [Job Number],[Job Description] FROM [Job Lookup Table] ORDER BY [Job Number];");
 
 double widthTwips(const QWidget* widget) { return pixelsToTwips(widget->width(), Qt::Horizontal); }
@@ -89,7 +91,7 @@ frmShipments::frmShipments(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmShipments"));
     setWindowTitle(QStringLiteral("Working..."));
     setFont(forms::designFont(font()));
-    resize(twipsToPixels(clientWidth, Qt::Horizontal), twipsToPixels(clientHeight, Qt::Vertical));
+    resize(twipsToPixels(ClientWidth, Qt::Horizontal), twipsToPixels(ClientHeight, Qt::Vertical));
     createControls();
     connectEvents();
 }
@@ -110,11 +112,11 @@ void frmShipments::createControls()
     Data1 = new forms::DataSource(dbEngine, this);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setCaption(QStringLiteral("Please Wait... Building Data Table"));
-    setGeometryTwips(Data1, controlsLeft, 5400, 9135, 345);
+    setGeometryTwips(Data1, ControlsLeft, 5400, 9135, 345);
 
     datJobList = new forms::DataSource(dbEngine, this);
     datJobList->setObjectName(QStringLiteral("datJobList"));
-    datJobList->setRecordSource(jobListSource);
+    datJobList->setRecordSource(JobListSource);
     setGeometryTwips(datJobList, 360, 0, 1140, 345);
     datJobList->hide();
 
@@ -125,7 +127,7 @@ void frmShipments::createControls()
 
     TDBGrid1 = new forms::DataGrid(this);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-    setGeometryTwips(TDBGrid1, controlsLeft, gridTop, 9135, 5055);
+    setGeometryTwips(TDBGrid1, ControlsLeft, GridTop, 9135, 5055);
     shipments::addShipmentColumns(*TDBGrid1);
     TDBGrid1->Columns(shipments::JobNumberColumn).setDropDown(tdbdJobNum);
     shipments::styleRowsByStatus(*TDBGrid1, basGlobals::HighlightLineOn);
@@ -149,7 +151,7 @@ void frmShipments::createControls()
 
     timRefreshTimer = new QTimer(this);
     timRefreshTimer->setObjectName(QStringLiteral("timRefreshTimer"));
-    timRefreshTimer->setInterval(refreshTickMilliseconds);
+    timRefreshTimer->setInterval(RefreshTickMilliseconds);
 }
 
 void frmShipments::connectEvents()
@@ -162,7 +164,7 @@ void frmShipments::connectEvents()
     });
     connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::refreshRequested);
     connect(cmdLateShipmentReport, &QPushButton::clicked, this, &frmShipments::lateShipmentsReportRequested);
-    connect(timRefreshTimer, &QTimer::timeout, this, &frmShipments::refreshTimerTick);
+    connect(timRefreshTimer, &QTimer::timeout, this, session::reportingErrors([this] { refreshTimerTick(); }));
     connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
     connect(TDBGrid1, &forms::DataGrid::rowColChange, this, [this](qint64 lastRow) {
         showFieldHelp();
@@ -177,10 +179,12 @@ void frmShipments::connectEvents()
     connect(Data1, &forms::DataSource::error, this,
             [this](int number) { shipments::endOnLostPermission(*Data1, number); });
     shipments::completeJobNumbers(*TDBGrid1, shipments::JobNumberColumn, *tdbdJobNum);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmShipments::DoUpdate);
-    connect(cmdMove, &QPushButton::clicked, this, &frmShipments::DoMove);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmShipments::DoDelete);
-    connect(cmdShipPlusMinus, &QPushButton::clicked, this, [this] { shipments::doShipPlusMinus(*this); });
+    // The commands that reach the data report their errors themselves.
+    using session::reportingErrors;
+    connect(cmdUpdate, &QPushButton::clicked, this, reportingErrors([this] { DoUpdate(); }));
+    connect(cmdMove, &QPushButton::clicked, this, reportingErrors([this] { DoMove(); }));
+    connect(cmdDelete, &QPushButton::clicked, this, reportingErrors([this] { DoDelete(); }));
+    connect(cmdShipPlusMinus, &QPushButton::clicked, this, reportingErrors([this] { shipments::doShipPlusMinus(*this); }));
     shipments::applyGridRules(*TDBGrid1, *datJobList);
     shipments::reloadOnWriteConflict(*TDBGrid1, *Data1);
 }
@@ -277,29 +281,27 @@ void frmShipments::ActivateControls()
     // On the line for a new row there is no saved row to act on.
     const bool onSavedRow = rowsMayChange && shipments::offersRowCommands(*this);
     EnableCommand(MoveCommand, onSavedRow);
-    EnableCommand(DeleteCommand, onSavedRow && !Data1->caption().contains(QStringLiteral("Shipped")));
+    // A shipment that has left is not canceled or deleted; without a status nothing forbids it.
+    const bool rowMayGo = !rowStatus_ || rowstatus::offersDelete(*rowStatus_);
+    EnableCommand(DeleteCommand, onSavedRow && rowMayGo);
     cmdShipPlusMinus->setEnabled(onSavedRow);
     TDBGrid1->setFocus();
 }
 
 void frmShipments::showRowStatus()
 {
-    QString text;
-    bool offersDelete = false;
+    rowStatus_.reset();
     try {
         if (const std::shared_ptr<engine::Recordset> row = Data1->Recordset()) {
-            const auto fields = rowstatus::StatusFields::fromValues(
-                row->Fields(QStringLiteral("Late")).Value(), row->Fields(QStringLiteral("ReqShipDate")).Value(),
-                row->Fields(QStringLiteral("ActShipDate")).Value(), row->Fields(QStringLiteral("Canceled")).Value());
-            const rowstatus::Status status = rowstatus::statusOf(fields);
-            text = rowstatus::statusText(status);
-            offersDelete = rowstatus::offersDelete(status);
+            rowStatus_ = rowstatus::statusOf(rowstatus::StatusFields::fromValues(
+                row->Fields(schema::shipment::Late).Value(), row->Fields(schema::shipment::ReqShipDate).Value(),
+                row->Fields(schema::shipment::ActShipDate).Value(), row->Fields(schema::shipment::Canceled).Value()));
         }
     } catch (const engine::EngineError&) {
         // No current row (an empty view) has no status.
     }
-    Data1->setCaption(text);
-    EnableCommand(basGlobals::DeleteCommand, offersDelete);
+    Data1->setCaption(rowStatus_ ? rowstatus::statusText(*rowStatus_) : QString());
+    EnableCommand(basGlobals::DeleteCommand, rowStatus_ && rowstatus::offersDelete(*rowStatus_));
     ActivateControls();
 }
 
@@ -325,7 +327,7 @@ void frmShipments::refreshTimerTick()
 bool frmShipments::showsSearchResults() const
 {
     const QString caption = windowTitle();
-    return caption == searchResultsCaption || caption == searchResultsCaption + readOnlySuffix;
+    return caption == SearchResultsCaption || caption == SearchResultsCaption + ReadOnlySuffix;
 }
 
 void frmShipments::DoUpdate() { shipments::doUpdate(*this); }
@@ -351,11 +353,11 @@ void frmShipments::layOut()
     if (outer->isMinimized())
         return;
     const double buttonTop = runtime::RoundHalfEven(heightTwips(this) - heightTwips(cmdUpdate));
-    if (pixelsToTwips(outer->width(), Qt::Horizontal) < minimumOuterWidth
-        || pixelsToTwips(outer->height(), Qt::Vertical) < minimumOuterHeight) {
+    if (pixelsToTwips(outer->width(), Qt::Horizontal) < MinimumOuterWidth
+        || pixelsToTwips(outer->height(), Qt::Vertical) < MinimumOuterHeight) {
         // The new size lays the window out again.
-        outer->resize(std::max(outer->width(), twipsToPixels(minimumOuterWidth, Qt::Horizontal)),
-                      std::max(outer->height(), twipsToPixels(minimumOuterHeight, Qt::Vertical)));
+        outer->resize(std::max(outer->width(), twipsToPixels(MinimumOuterWidth, Qt::Horizontal)),
+                      std::max(outer->height(), twipsToPixels(MinimumOuterHeight, Qt::Vertical)));
         return;
     }
 
@@ -364,14 +366,14 @@ void frmShipments::layOut()
     for (QPushButton* button : {cmdUpdate, cmdDelete, cmdMove, cmdRefresh, cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport}) {
         const double left = right - widthTwips(button);
         setGeometryTwips(button, left, buttonTop, widthTwips(button), heightTwips(button));
-        right = left - buttonGap;
+        right = left - ButtonGap;
     }
     const double tabWidth = widthTwips(this);
-    const double tabHeight = buttonTop - buttonGap;
+    const double tabHeight = buttonTop - ButtonGap;
     setGeometryTwips(tsTab, 0, 0, tabWidth, tabHeight);
-    const double dataTop = tabHeight - heightTwips(Data1) - buttonGap;
-    setGeometryTwips(Data1, controlsLeft, dataTop, tabWidth - 210, heightTwips(Data1));
-    setGeometryTwips(TDBGrid1, controlsLeft, gridTop, widthTwips(Data1), dataTop - gridTop);
+    const double dataTop = tabHeight - heightTwips(Data1) - ButtonGap;
+    setGeometryTwips(Data1, ControlsLeft, dataTop, tabWidth - 210, heightTwips(Data1));
+    setGeometryTwips(TDBGrid1, ControlsLeft, GridTop, widthTwips(Data1), dataTop - GridTop);
 }
 
 void frmShipments::closeEvent(QCloseEvent* event)

@@ -4,10 +4,14 @@
 // under it, the refresh timer and the status display. It knows no other window: it asks for
 // its view to be refreshed and tells which commands it offers, and the frame follows.
 
+#include "data/ShipmentStatus.h"
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
+
+#include <optional>
 
 class QMdiSubWindow;
 class QPushButton;
@@ -121,4 +125,6 @@ private:
 
     qint16 refreshTicks_ = 0;
     ShownView shownView_;
+    // The status of the current row as the status display shows it; none without a row.
+    std::optional<rowstatus::Status> rowStatus_;
 };

@@ -21,7 +21,7 @@
 namespace {
 
 // In the grid's order.
-const QString salesHiddenColumns = QStringLiteral("Parts/Box, Boxes/Skid, Box Weight, Box Type, PCF Code");
+const QString SalesHiddenColumns = QStringLiteral("Parts/Box, Boxes/Skid, Box Weight, Box Type, PCF Code");
 
 QString hiddenColumns(const forms::DataGrid& grid)
 {
@@ -114,7 +114,7 @@ TEST_F(StartupTest, TheWordSalesInAnyCaseStartsWithTheSalesColumns)
         frmMain& frame = startAs("shipping", "shipping");
         EXPECT_EQ(frame.mnuViewSalesColumns->isChecked(), c.sales);
         EXPECT_EQ(frame.mnuViewShippingColumns->isChecked(), !c.sales);
-        EXPECT_EQ(hiddenColumns(*shipments().TDBGrid1), c.sales ? salesHiddenColumns : QString());
+        EXPECT_EQ(hiddenColumns(*shipments().TDBGrid1), c.sales ? SalesHiddenColumns : QString());
         // Reading the setting does not write it.
         EXPECT_EQ(settings::ReadSetting("Tarvelo", "View", "Columns", "absent"), c.stored);
         shell_test::closeProgram();

@@ -27,17 +27,17 @@
 
 namespace {
 
-const QString tarvelo = QStringLiteral("Tarvelo");
+const QString Tarvelo = QStringLiteral("Tarvelo");
 
 void store(const QString& section, const QString& key, const std::optional<QString>& text)
 {
     if (text)
-        settings::WriteSetting(tarvelo, section, key, *text);
+        settings::WriteSetting(Tarvelo, section, key, *text);
 }
 
 QString stored(const QString& section, const QString& key)
 {
-    return settings::ReadSetting(tarvelo, section, key, QStringLiteral("absent"));
+    return settings::ReadSetting(Tarvelo, section, key, QStringLiteral("absent"));
 }
 
 // Drags the divider at the end of a header section by `distance` pixels, as the user does.
@@ -63,7 +63,7 @@ struct OptionsCase {
     bool autoRefreshOn;
 };
 
-const std::vector<OptionsCase> optionsCases = {
+const std::vector<OptionsCase> OptionsCases = {
     {"nothing stored", false, std::nullopt, std::nullopt, std::nullopt, false, false, 0, false},
     {"all on", false, "True", "12 minutes", "True", true, true, 12, true},
     // Other words change neither the flag nor the menu's designed check.
@@ -174,7 +174,7 @@ TEST_F(ShipmentsSettingsTest, MinutesTypedInTheRefreshDialogAreTakenAtTheNextSta
     EXPECT_TRUE(again.timRefreshTimer->isActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredOptions, ShipmentsSettingsTest, testing::ValuesIn(optionsCases),
+INSTANTIATE_TEST_SUITE_P(StoredOptions, ShipmentsSettingsTest, testing::ValuesIn(OptionsCases),
                          [](const testing::TestParamInfo<OptionsCase>& param) {
                              std::string name = param.param.name;
                              std::replace(name.begin(), name.end(), ' ', '_');

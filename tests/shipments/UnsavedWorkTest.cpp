@@ -5,7 +5,7 @@
 #include "ShipmentOrders.h"
 
 #include "ProgramRun.h"
-#include "app/UntrappedErrors.h"
+#include "session/ErrorReport.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
@@ -205,7 +205,7 @@ TEST_F(UnsavedWorkTest, ACommandThatFailsLeavesNoEditBehindAndShowsTheStoredRows
             prompter.answerInput(answer);
         prompter.answer(Answer::OK); // the report of the failure
         const size_t asked = prompter.prompts().size();
-        app::reportUntrappedErrors([&] { (form.*failure.button)->click(); });
+        session::reportErrors([&] { (form.*failure.button)->click(); });
         ASSERT_EQ(prompter.prompts().size(), asked + failure.answers.size() + 1);
         EXPECT_TRUE(prompter.prompts().back().text.contains("refused by a rule")) << prompter.texts().back().toStdString();
         EXPECT_EQ(everyRow(), before);

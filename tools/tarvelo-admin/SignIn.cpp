@@ -23,8 +23,7 @@ std::shared_ptr<engine::Workspace> signIn(engine::DBEngine& engine, const Comman
     if (!withUser)
         return engine.defaultWorkspace();
     engine.setSystemDB(line.value(QStringLiteral("workgroup")));
-    return engine.CreateWorkspace(command, line.value(QStringLiteral("user")),
-                                  readPasswordLine(QStringLiteral("Password: ")));
+    return engine.CreateWorkspace(command, line.value(QStringLiteral("user")), readPasswordLine(QStringLiteral("Password: ")));
 }
 
 } // namespace admin

@@ -1,7 +1,7 @@
 #pragma once
 
-// The workspace a command works in: the default one, or with --workgroup and --user the
-// given account, its password read from standard input.
+// Signing a command in: the engine's default account, or with --workgroup FILE and
+// --user NAME that account, its password read from standard input.
 
 #include "CommandLine.h"
 
@@ -14,9 +14,10 @@ class Workspace;
 
 namespace admin {
 
-// Declares --workgroup and --user on the command line.
+// Declares --workgroup and --user on the command.
 void addSignInOptions(CommandLine& line);
-// UsageError when only one of the two is given.
+// The workspace of the account the command line names; UsageError when only one of the
+// two options is given.
 std::shared_ptr<engine::Workspace> signIn(engine::DBEngine& engine, const CommandLine& line, const QString& command);
 
 } // namespace admin

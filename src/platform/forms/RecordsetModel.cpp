@@ -11,13 +11,13 @@
 namespace forms {
 namespace {
 
-constexpr size_t rowsKept = 256;
+constexpr size_t RowsKept = 256;
 // What the cells of a record show once another program has deleted it.
-const QString deletedText = QStringLiteral("#Deleted");
+const QString DeletedText = QStringLiteral("#Deleted");
 
 } // namespace
 
-RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent), cache_(rowsKept) {}
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent), cache_(RowsKept) {}
 
 Column& RecordsetModel::addColumn(const QString& caption, const QString& dataField)
 {
@@ -149,7 +149,7 @@ bool RecordsetModel::isDeleted(int row) const
 QString RecordsetModel::textAt(int row, int column) const
 {
     if (isDeleted(row))
-        return deletedText;
+        return DeletedText;
     return this->column(column).displayText(valueAt(row, column));
 }
 
