@@ -12,7 +12,7 @@ namespace reports {
 bool OpenWorkbook(const QString& path)
 {
     const QString command =
-        settings::ReadSetting(app::view::Application, ReportsSection, SpreadsheetProgramKey).trimmed();
+        settings::ReadSetting(settings::view::Application, ReportsSection, SpreadsheetProgramKey).trimmed();
     if (command.isEmpty())
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     QStringList arguments = QProcess::splitCommand(command);

@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         runtime::Clock::release();
-        settings::WriteSetting(app::view::Application, reports::ReportsSection, reports::SpreadsheetProgramKey, "");
+        settings::WriteSetting(settings::view::Application, reports::ReportsSection, reports::SpreadsheetProgramKey, "");
     }
 
     static QString documents() { return reports::DocumentsFolder(); }
@@ -127,7 +127,7 @@ TEST_F(LateShipmentsCommand, OpensTheWorkbookWithTheProgramTheSettingNamesWithou
 {
     TempFolder opened;
     // A program with its own argument; the file name comes last, as one argument.
-    settings::WriteSetting(app::view::Application, reports::ReportsSection, reports::SpreadsheetProgramKey,
+    settings::WriteSetting(settings::view::Application, reports::ReportsSection, reports::SpreadsheetProgramKey,
                            QString("cp -t \"%1\"").arg(opened.path()));
     answerWith({"12/1/2026", "12/31/2026"});
     prompter.answer(Answer::OK);
