@@ -23,7 +23,6 @@ constexpr qint16 PrinterNotFound = 20510;      // no installed printer of that n
 constexpr qint16 PrintingFailed = 20511;       // the printer or the output file refused the pages
 constexpr qint16 PageRangeInvalid = 20512;     // first page after last page, or below 1
 constexpr qint16 NoPreviewWindow = 20513;      // output to a window where the program has none
-constexpr qint16 Canceled = 20514;             // the user canceled the print dialog
 } // namespace code
 
 // A failure with its code and a message in plain words.

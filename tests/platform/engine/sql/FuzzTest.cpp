@@ -17,7 +17,7 @@ using namespace engine::sql;
 
 namespace {
 
-const QStringList seeds = {
+const QStringList Seeds = {
     QStringLiteral("SELECT * FROM Shipments WHERE Customer = 'Virirezuzo' AND Late = Yes ORDER BY ReqShipDate DESC"),
     QStringLiteral("SELECT TOP 5 Customer, Sum(Quantity) AS Total FROM Shipments GROUP BY Customer HAVING Sum(Quantity) > 10"),
     QStringLiteral("SELECT DISTINCT JobNum FROM Shipments WHERE ReqShipDate BETWEEN #7/1/2006# AND #7/31/2006 10:30 PM#"),
@@ -41,7 +41,7 @@ const QStringList seeds = {
                    "LEFT JOIN [Packaging Table] ON [Job Lookup Table].[Box Type] = [Packaging Table].PackageID)"),
 };
 
-const QStringList pieces = {
+const QStringList Pieces = {
     "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "XOR", "IN", "IS", "NULL", "LIKE", "BETWEEN", "EXISTS", "INTO",
     "UNION", "ALL", "TOP", "DISTINCT", "GROUP", "BY", "ORDER", "HAVING", "AS", "JOIN", "LEFT", "INNER", "ON",
     "TRANSFORM", "PIVOT", "PARAMETERS", "INSERT", "VALUES", "UPDATE", "SET", "DELETE", "CREATE", "TABLE", "DROP",
@@ -59,8 +59,8 @@ public:
     {
         switch (random_.bounded(4)) {
         case 0: return generated();
-        case 1: return mutated(seeds[random_.bounded(int(seeds.size()))], 1 + random_.bounded(4));
-        case 2: return deepened(seeds[random_.bounded(int(seeds.size()))]);
+        case 1: return mutated(Seeds[random_.bounded(int(Seeds.size()))], 1 + random_.bounded(4));
+        case 2: return deepened(Seeds[random_.bounded(int(Seeds.size()))]);
         default: return mutated(generated(), 2);
         }
     }
@@ -71,7 +71,7 @@ private:
         QStringList words;
         const int count = 1 + random_.bounded(40);
         for (int i = 0; i < count; ++i)
-            words << pieces[random_.bounded(int(pieces.size()))];
+            words << Pieces[random_.bounded(int(Pieces.size()))];
         return words.join(random_.bounded(3) == 0 ? QString() : QStringLiteral(" "));
     }
 
@@ -83,7 +83,7 @@ private:
             switch (random_.bounded(5)) {
             case 0: text.remove(at, length); break;
             case 1: text.insert(at, text.mid(at, length)); break;
-            case 2: text.insert(at, QLatin1Char(' ') + pieces[random_.bounded(int(pieces.size()))] + QLatin1Char(' ')); break;
+            case 2: text.insert(at, QLatin1Char(' ') + Pieces[random_.bounded(int(Pieces.size()))] + QLatin1Char(' ')); break;
             case 3: text[at] = QChar(char16_t(random_.bounded(0x80))); break;   // NUL and control characters too
             default: text[at] = QChar(char16_t(0x80 + random_.bounded(0xD000))); break;
             }
@@ -109,7 +109,7 @@ TEST(Fuzz, EveryStatementIsReadOrRefusedWithTheDialectsError)
 {
     constexpr quint32 Seed = 20261218;
     constexpr int Count = 3000;
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
     Fuzzer fuzzer(Seed);
     int translated = 0;
     for (int i = 0; i < Count; ++i) {

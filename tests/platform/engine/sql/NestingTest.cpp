@@ -37,7 +37,7 @@ int errorOf(const QString& statement, const TestDatabase& db)
 
 TEST(Nesting, DeepStatementsAreTooComplexNotACrash)
 {
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
     const QString subquery = QStringLiteral("SELECT Quantity FROM Shipments WHERE Quantity IN (");
     struct Case {
         const char* what;
@@ -68,7 +68,7 @@ TEST(Nesting, SavedQueriesStackedTooDeepAreTooComplex)
 {
     // Each query alone is well within the limit; reading the last one inlines them all,
     // each in the innermost subquery of the next.
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
     const QString nested = "SELECT Quantity FROM Shipments WHERE Quantity IN ("
         + times("SELECT Quantity FROM Shipments WHERE Quantity IN (", 40) + "SELECT Quantity FROM %1" + times(")", 41);
     db.saveQuery("Q0", nested.arg("Shipments"));
@@ -80,7 +80,7 @@ TEST(Nesting, SavedQueriesStackedTooDeepAreTooComplex)
 
 TEST(Nesting, LongChainsWithinTheLimitStillRun)
 {
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
     struct Case {
         const char* what;
         QString statement;
