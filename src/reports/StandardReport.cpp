@@ -41,7 +41,9 @@ bool hasRows(engine::Recordset& rows)
     return !(rows.IsBOF() && rows.IsEOF());
 }
 
-void copyRows(engine::Recordset& copy, engine::Database& cache)
+} // namespace
+
+void CopyViewRows(engine::Recordset& copy, engine::Database& cache)
 {
     const std::shared_ptr<engine::Recordset> table = cache.OpenRecordset(ShipReportTable);
     // A table left from an earlier print keeps its fields; only the ones it has are filled.
@@ -67,8 +69,6 @@ void copyRows(engine::Recordset& copy, engine::Database& cache)
     transaction.commit();
     table->Close();
 }
-
-} // namespace
 
 StandardReport::StandardReport(engine::DBEngine& engine, CacheDatabase cache, report::PreviewHost* preview)
     : Report1(engine), cache_(std::move(cache))
@@ -110,7 +110,7 @@ void StandardReport::print(engine::Recordset& view, const QString& caption)
             }
             break;
         }
-        copyRows(*copy, *cache);
+        CopyViewRows(*copy, *cache);
         Report1.setFormulas(0, QStringLiteral("ReportTitleFormula= '") + caption + QLatin1Char('\''));
     }
 

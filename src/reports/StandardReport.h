@@ -17,6 +17,10 @@ namespace reports {
 inline const QString ShipReportTable = QStringLiteral("ShipReportTable");
 inline const QString ShippingReportFile = QStringLiteral("shipping report.rpt");
 
+// Adds every row of copy to "ShipReportTable" of cache (the fields both have), in one
+// transaction.
+void CopyViewRows(engine::Recordset& copy, engine::Database& cache);
+
 class StandardReport {
 public:
     StandardReport(engine::DBEngine& engine, CacheDatabase cache, report::PreviewHost* preview);

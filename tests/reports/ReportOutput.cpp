@@ -88,5 +88,19 @@ report::PreviewWindow* openPreview()
 
 void whilePrinting(std::function<void()> check)
 {
-    QTimer::singleShot(0, qApp, std::move(check));
+    // Window events may run before the print begins (a view being built); the check waits
+    // for the preview. A print that shows none leaves the check unrun, which the test sees.
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, check = std::move(check), tries = 0]() mutable {
+        if (openPreview()) {
+            poll->stop();
+            poll->deleteLater();
+            check();
+        } else if (++tries > 2000) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
 }

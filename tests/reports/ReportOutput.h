@@ -24,5 +24,5 @@ void executeInCache(const QString& statement);
 
 // The open preview window, null when there is none.
 report::PreviewWindow* openPreview();
-// Runs check as soon as window events run (while a print waits for its preview to close).
+// Runs check once a preview window is open (while the print waits for it to close).
 void whilePrinting(std::function<void()> check);

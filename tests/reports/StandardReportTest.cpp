@@ -10,6 +10,7 @@
 #include "app/PrintWindows.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "maint/frmCalendarForm.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
 #include "platform/engine/Recordset.h"
@@ -19,6 +20,7 @@
 #include "shipments/frmShipments.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -114,6 +116,18 @@ TEST_F(StandardReportTest, TheMenuItemBringsTheWindowForwardAndPrintsTheSameRepo
     for (const QString& order : orders)
         EXPECT_TRUE(text.contains(order)) << order.toStdString();
     EXPECT_EQ(numberAfter(text, QStringLiteral("Shipments:")), orders.size());
+}
+
+TEST_F(StandardReportTest, AnEmptyViewPrintsItsTitleAndSaysThereAreNoShipments)
+{
+    frmShipments& form = startOnTab(5);
+    basGlobals::CalendarForm().calCalendar->setSelectedDate(QDate(2027, 9, 1));
+    ASSERT_TRUE(shownWorkOrders().isEmpty());
+    const QString text = printAndSave([&] { QTest::mouseClick(form.cmdPrint, Qt::LeftButton); });
+    EXPECT_TRUE(text.contains(form.windowTitle())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("There are no shipments in this view.")));
+    EXPECT_EQ(numberAfter(text, QStringLiteral("Shipments:")), 0);
+    EXPECT_FALSE(cacheTables().contains(reports::ShipReportTable, Qt::CaseInsensitive));
 }
 
 TEST_F(StandardReportTest, ALeftoverTableIsEmptiedAndReused)
