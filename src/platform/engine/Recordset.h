@@ -128,6 +128,7 @@ private:
     qint64 here();                      // the current position, followed by key
     void moveTo(qint64 position);
     void discardEdit();
+    void readEdited();   // the record being edited, read for its unchanged fields
     QString baseTable() const;
     QVariant currentValue(int field) const;
     void setEditValue(int field, const QVariant& value);
@@ -144,10 +145,14 @@ private:
     bool updatable_ = false;
     EditModeValue editMode_ = dbEditNone;
     std::vector<QVariant> editBuffer_;   // stored form, one per field
-    std::vector<QVariant> editOriginal_; // the record as it was read, for the conflict check
+    std::vector<QVariant> editOriginal_; // the record as it was read, for the conflict check;
+                                         // empty while the set has not read it
     std::vector<bool> editChanged_;
     Bookmark editBookmark_ = -1;
     Bookmark lastModified_ = -1;
+    // Reads the record being edited before the connection writes anything else.
+    class EditRead;
+    std::unique_ptr<EditRead> editRead_;
     bool noMatch_ = true;
     QString filter_;
     qint64 position_ = -1;        // -1 before the first record; RecordCount() after the last
