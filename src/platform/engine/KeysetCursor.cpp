@@ -191,13 +191,20 @@ qint64 KeysetCursor::positionOf(Bookmark key)
 
 RowValues KeysetCursor::row(qint64 position)
 {
+    const bool current = generation_ == connection_->generation();
+    const qint64 index = position / PageSize;
+    const size_t slot = size_t(position % PageSize);
+    if (current && position >= 0 && index == lastIndex_ && last_ && slot < last_->present.size()) {
+        // The page read last, as a walk or a grid's screen reads it, field after field.
+        lastPosition_ = position;
+        return last_->present[slot] ? &last_->cells[slot * size_t(columns_)] : nullptr;
+    }
     if (!reach(position))
         return nullptr;
-    if (generation_ != connection_->generation()) {
+    if (!current) {
         dropPages();
         generation_ = connection_->generation();
     }
-    const qint64 index = position / PageSize;
     const qint64 previous = std::exchange(lastPosition_, position);
     if (!pages_.count(index) && std::abs(position - previous) > 1) {
         // A record away from the one read before (a command going through selected rows)
@@ -205,7 +212,6 @@ RowValues KeysetCursor::row(qint64 position)
         return single(position);
     }
     Page& p = page(index);
-    const size_t slot = size_t(position % PageSize);
     return p.present[slot] ? &p.cells[slot * size_t(columns_)] : nullptr;
 }
 
@@ -293,9 +299,13 @@ void KeysetCursor::readPage(qint64 index, Page& p)
         keySlots.emplace_back(key(k), size_t(k - first));
     if (!byRange)
         std::sort(keySlots.begin(), keySlots.end());
+    size_t next = 0;   // rows by range come in the page's order
     while (statement.step()) {
         const qint64 rowKey = statement.columnInt(columns_);
-        const auto slot = std::lower_bound(keySlots.begin(), keySlots.end(), std::make_pair(rowKey, size_t(0)));
+        auto slot = keySlots.begin() + qint64(next);
+        if (next >= keySlots.size() || slot->first != rowKey)
+            slot = std::lower_bound(keySlots.begin(), keySlots.end(), std::make_pair(rowKey, size_t(0)));
+        next = size_t(slot - keySlots.begin()) + 1;
         if (slot == keySlots.end() || slot->first != rowKey || p.present[slot->second])
             continue;
         QVariant* values = &p.cells[slot->second * size_t(columns_)];
