@@ -10,7 +10,6 @@
 #include "app/basGlobals.h"
 #include "app/frmLoginForm.h"
 #include "app/frmMain.h"
-#include "app/settings/CKelvaneOptions.h"
 #include "data/Schema.h"
 #include "data/ShipmentViews.h"
 #include "platform/engine/Catalog.h"
@@ -25,6 +24,7 @@
 #include "platform/forms/Prompts.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Dates.h"
+#include "settings/CKelvaneOptions.h"
 
 #include <QApplication>
 #include <QDir>

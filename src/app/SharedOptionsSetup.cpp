@@ -2,7 +2,7 @@
 
 #include "app/CompanyNameLookup.h"
 #include "app/basGlobals.h"
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
 
 #include <memory>

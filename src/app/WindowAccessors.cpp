@@ -27,6 +27,7 @@ frmCalendarForm& CalendarForm()
 {
     if (!calendarForm) {
         calendarForm = new frmCalendarForm;
+        MainForm().connectCalendar(*calendarForm);
         // A small fixed window at the frame's top left corner, with a close button only
         // (a child window of the frame has no tool-window frame of its own).
         QMdiSubWindow* child = MainForm().addChildWindow(

@@ -1,7 +1,7 @@
 #include "app/frmLoginForm.h"
 
 #include "app/basGlobals.h"
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Workspace.h"

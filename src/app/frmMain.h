@@ -13,6 +13,9 @@ class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
 class QToolBar;
+class frmCalendarForm;
+class frmShipments;
+class frmTruckLines;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -30,6 +33,14 @@ public:
     QMdiSubWindow* addChildWindow(QWidget* form, Qt::WindowFlags flags = {});
     // Shows a child window and makes it the active one.
     void showChildWindow(QWidget& form);
+
+    // The frame wires each window it makes to itself and to the others.
+    void connectShipments(frmShipments& form);
+    void connectCalendar(frmCalendarForm& form);
+    void connectTruckLines(frmTruckLines& form);
+    // Once the shipments window has loaded: it fills the room beside the calendar, and the
+    // AutoRefresh menu shows the settings it read.
+    void settleShipments(frmShipments& form);
 
     // Menus and items (objectName = member name)
     QMenu* mnuFile = nullptr;
@@ -90,6 +101,8 @@ private:
     void setDefaultColumnWidths();
     void setDefaultRowHeight();
     void refreshWhenPending();
+    void enableCommandItem(qint16 code, bool enabled);
+    void showStatusText(const QString& text);
 
     QMdiArea* mdiArea_ = nullptr;
     QList<QAction*> windowListActions_;

@@ -1,9 +1,10 @@
 // The frame's commands on the windows and on the view options.
 
-#include "app/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
+#include "app/MaintWindows.h"
+#include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmRefresh.h"
 #include "maint/frmTruckLines.h"

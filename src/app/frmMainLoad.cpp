@@ -1,11 +1,11 @@
 // Start-up: the login, the late-shipment flags, the view settings and the working windows.
 
 #include "app/UntrappedErrors.h"
-#include "app/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "app/basGlobals.h"
 #include "app/frmLoginForm.h"
 #include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "data/Schema.h"
 #include "maint/frmCalendarForm.h"
 #include "platform/engine/DBEngine.h"

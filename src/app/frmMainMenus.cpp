@@ -2,7 +2,7 @@
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/ViewSettings.h"
+#include "settings/ViewSettings.h"
 #include "shipments/frmShipments.h"
 
 #include <QAction>

@@ -1,6 +1,5 @@
 #include "maint/frmCalendarForm.h"
 
-#include "app/basGlobals.h"
 #include "platform/forms/Twips.h"
 #include "platform/runtime/Clock.h"
 
@@ -32,7 +31,8 @@ frmCalendarForm::frmCalendarForm(QWidget* parent)
 
     // The date changes by the program's hand only with signals blocked, so a change seen
     // here is a day the user picked.
-    connect(calCalendar, &QCalendarWidget::selectionChanged, this, [] { basGlobals::RefreshShipmentView(); });
+    connect(calCalendar, &QCalendarWidget::selectionChanged, this,
+            [this] { emit dayChosen(calCalendar->selectedDate()); });
     connect(cmdShowToday, &QPushButton::clicked, this, &frmCalendarForm::showToday);
 }
 
@@ -44,5 +44,5 @@ void frmCalendarForm::showToday()
         const QSignalBlocker quiet(calCalendar);
         calCalendar->setSelectedDate(runtime::Clock::today());
     }
-    basGlobals::RefreshShipmentView();
+    emit dayChosen(calCalendar->selectedDate());
 }

@@ -2,6 +2,7 @@
 
 // The calendar window: the date the shipments views are built for.
 
+#include <QDate>
 #include <QWidget>
 
 class QCalendarWidget;
@@ -16,6 +17,10 @@ public:
 
     QCalendarWidget* calCalendar = nullptr;
     QPushButton* cmdShowToday = nullptr;
+
+signals:
+    // The user picked a day, or went back to today.
+    void dayChosen(const QDate& day);
 
 private:
     void showToday();

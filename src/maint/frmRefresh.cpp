@@ -1,12 +1,10 @@
 #include "maint/frmRefresh.h"
 
-#include "app/ViewSettings.h"
-#include "app/basGlobals.h"
-#include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
-#include "search/basUtilityFunctions.h"
+#include "session/basGlobals.h"
+#include "settings/SettingsStore.h"
+#include "settings/ViewSettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -148,7 +146,7 @@ void frmRefresh::reject()
 void frmRefresh::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    basUtilityFunctions::CenterForm(*this, basGlobals::MainForm());
+    emit shown();
 }
 
 void frmRefresh::closeEvent(QCloseEvent* event)
@@ -156,10 +154,4 @@ void frmRefresh::closeEvent(QCloseEvent* event)
     // Closed by its window frame, the dialog keeps the changes, as OK does.
     accept();
     event->accept();
-}
-
-void ShowRefreshDialog()
-{
-    frmRefresh dialog(&basGlobals::MainForm());
-    dialog.exec();
 }

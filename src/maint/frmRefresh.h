@@ -30,6 +30,10 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
+signals:
+    // The dialog is on the screen with its final size, ready to be placed.
+    void shown();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -42,6 +46,3 @@ private:
     qint16 openingInterval_;
     bool openingAutoRefresh_;
 };
-
-// Opens the dialog modally over the frame and returns once it has closed.
-void ShowRefreshDialog();

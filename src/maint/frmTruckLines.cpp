@@ -1,8 +1,7 @@
 #include "maint/frmTruckLines.h"
 
-#include "app/basGlobals.h"
-#include "app/frmMain.h"
-#include "app/settings/CKelvaneOptions.h"
+#include "session/basGlobals.h"
+#include "settings/CKelvaneOptions.h"
 #include "data/FieldHelp.h"
 #include "data/Schema.h"
 #include "platform/engine/EngineError.h"
@@ -11,12 +10,10 @@
 #include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/WaitCursor.h"
-#include "search/basUtilityFunctions.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,8 +33,6 @@ QPushButton* commandButton(const QString& name, const QString& caption, QWidget*
     button->setObjectName(name);
     return button;
 }
-
-QPointer<frmTruckLines> truckLinesForm;
 
 } // namespace
 
@@ -109,7 +104,7 @@ void frmTruckLines::enableDelete()
 
 void frmTruckLines::showColumnHelp()
 {
-    basGlobals::ShowFieldHelp(fieldhelp::TruckLinesWindow, qint16(TDBGrid1->currentColumn()));
+    emit fieldHelpShown(fieldhelp::fieldHelpText(fieldhelp::TruckLinesWindow, qint16(TDBGrid1->currentColumn()), false));
 }
 
 void frmTruckLines::showTruckLineName()
@@ -141,24 +136,5 @@ void frmTruckLines::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    basGlobals::LoadTruckLines();
-}
-
-frmTruckLines& TruckLinesForm()
-{
-    if (!truckLinesForm) {
-        auto form = std::make_unique<frmTruckLines>();
-        form->openTruckLines();
-        frmMain& frame = basGlobals::MainForm();
-        QMdiSubWindow* child = frame.addChildWindow(form.get());
-        child->resize(child->sizeHint());
-        QObject::connect(child, &QMdiSubWindow::windowStateChanged, form.get(),
-                         [shown = form.get()](Qt::WindowStates before, Qt::WindowStates now) {
-                             if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
-                                 shown->showColumnHelp();
-                         });
-        truckLinesForm = form.release();
-        basUtilityFunctions::CenterForm(*truckLinesForm, frame);
-    }
-    return *truckLinesForm;
+    emit truckLinesChanged();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The truck lines window: the trucking lines the shipments grid offers, each an abbreviation
-// (what a shipment stores) and a full name, kept in a grid. Closing it reloads the shipments
-// grid's list of truck lines.
+// (what a shipment stores) and a full name, kept in a grid. Closing it tells that the list
+// may have changed, so that the shipments grid's list of truck lines is reloaded.
 
 #include <QWidget>
 
@@ -26,7 +26,7 @@ public:
     // when the account may change them, Delete not on the new-row line. Engine errors reach
     // the caller.
     void openTruckLines();
-    // The help of the grid's current column, in the frame's status bar.
+    // Offers the help of the grid's current column (fieldHelpShown).
     void showColumnHelp();
 
     // Controls (objectName = member name)
@@ -35,6 +35,12 @@ public:
     QPushButton* cmdClose = nullptr;
     QPushButton* cmdUpdate = nullptr;
     QPushButton* cmdDelete = nullptr;
+
+signals:
+    // The help text of the column under the cursor, for the status bar.
+    void fieldHelpShown(const QString& text);
+    // The window closed with its rows written: the list of truck lines may have changed.
+    void truckLinesChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,7 +52,3 @@ private:
 
     bool updatable_ = false;
 };
-
-// The window, made, loaded and centred in the frame on first use and again after it was
-// closed; the frame shows it. When loading fails no window is left behind.
-frmTruckLines& TruckLinesForm();

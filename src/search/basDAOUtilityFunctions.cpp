@@ -1,12 +1,12 @@
 #include "search/basDAOUtilityFunctions.h"
 
-#include "app/basGlobals.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
 #include "platform/forms/Prompts.h"
 #include "platform/runtime/Paths.h"
 #include "search/basUtilityFunctions.h"
+#include "session/basGlobals.h"
 
 #include <QFile>
 #include <QListWidget>

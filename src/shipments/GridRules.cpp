@@ -5,6 +5,7 @@
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
 #include "platform/forms/Prompts.h"
+#include "platform/forms/RecordsetModel.h"
 #include "platform/runtime/Clock.h"
 #include "shipments/ShipmentsGrid.h"
 #include "shipments/TrailingBlanks.h"
@@ -107,15 +108,17 @@ QString unknownJobQuestion(const QString& typed)
 
 void applyGridRules(forms::DataGrid& grid, forms::DataSource& jobList)
 {
-    QObject::connect(&grid, &forms::DataGrid::beforeColUpdate, &grid,
+    const forms::RecordsetModel* cells = &grid.recordsetModel();
+    QObject::connect(cells, &forms::RecordsetModel::beforeColUpdate, &grid,
                      [&grid](int column, const QVariant&, bool* cancel) { checkCancel(grid, column, cancel); });
-    QObject::connect(&grid, &forms::DataGrid::afterColUpdate, &grid,
-                     [&grid](int column) {
-                         keepCanceledFromShipping(grid, column);
-                         applyDateRules(grid, column);
-                     });
-    QObject::connect(&grid, &forms::DataGrid::beforeUpdate, &grid,
-                     [&grid, &jobList](bool* cancel) { checkJobNumber(grid, jobList, cancel); });
+    QObject::connect(cells, &forms::RecordsetModel::afterColUpdate, &grid, [&grid](int column) {
+        keepCanceledFromShipping(grid, column);
+        applyDateRules(grid, column);
+    });
+    if (forms::DataSource* rows = grid.dataSource()) {
+        QObject::connect(rows, &forms::DataSource::aboutToUpdate, &grid,
+                         [&grid, &jobList](bool* cancel) { checkJobNumber(grid, jobList, cancel); });
+    }
 }
 
 } // namespace shipments

@@ -14,7 +14,9 @@ class DataSource;
 
 namespace shipments {
 
-// Connects the rules to the grid's events; jobList is the data source of the job list.
+// Connects the rules to the cell events of the grid's model and the row event of its data
+// source; jobList is the data source of the job list. The grid is bound to its data source
+// first, so that the text of an open cell is in the row when the job check runs.
 void applyGridRules(forms::DataGrid& grid, forms::DataSource& jobList);
 
 // The questions of the job check.

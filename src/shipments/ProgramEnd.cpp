@@ -1,6 +1,6 @@
 #include "shipments/ProgramEnd.h"
 
-#include "app/basGlobals.h"
+#include "session/basGlobals.h"
 
 namespace shipments {
 namespace {

@@ -1,10 +1,10 @@
 #include "shipments/ShipmentCommands.h"
 
-#include "app/basGlobals.h"
 #include "data/ShipmentViews.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
 #include "platform/forms/WaitCursor.h"
+#include "session/basGlobals.h"
 #include "shipments/PartialShipment.h"
 #include "shipments/ShipmentChanges.h"
 #include "shipments/frmShipments.h"
@@ -25,7 +25,7 @@ bool savePendingRow(frmShipments& form)
 void settleAndReload(frmShipments& form)
 {
     form.ActivateControls();
-    basGlobals::RefreshShipmentView();
+    emit form.refreshRequested();
 }
 
 bool onCanceledTab(const frmShipments& form)
@@ -76,9 +76,9 @@ void doAdd(frmShipments& form)
     // After the new row, whose status display settles the commands for a saved row first.
     if (!form.Data1->addNew())
         return;
-    EnableCommand(MoveCommand, false);
-    EnableCommand(DeleteCommand, false);
-    EnableCommand(UpdateCommand, true);
+    form.EnableCommand(MoveCommand, false);
+    form.EnableCommand(DeleteCommand, false);
+    form.EnableCommand(UpdateCommand, true);
 }
 
 void doShipPlusMinus(frmShipments& form)
@@ -88,7 +88,7 @@ void doShipPlusMinus(frmShipments& form)
     // Without a current row there is nothing to ship.
     if (const std::shared_ptr<engine::Recordset> rows = form.Data1->Recordset(); rows && form.Data1->currentPosition() >= 0)
         shipPlusMinus(*rows);
-    basGlobals::RefreshShipmentView();
+    emit form.refreshRequested();
 }
 
 } // namespace shipments

@@ -1,8 +1,8 @@
 #include "shipments/ShipmentsSettings.h"
 
-#include "app/ViewSettings.h"
-#include "app/settings/SettingsStore.h"
-#include "app/settings/WidthText.h"
+#include "settings/ViewSettings.h"
+#include "settings/SettingsStore.h"
+#include "settings/WidthText.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/runtime/Numbers.h"
 

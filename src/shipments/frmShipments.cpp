@@ -1,12 +1,8 @@
 #include "shipments/frmShipments.h"
 
-#include "app/basGlobals.h"
-#include "app/frmMain.h"
-#include "app/settings/CKelvaneOptions.h"
 #include "data/FieldHelp.h"
 #include "data/ShipmentStatus.h"
 #include "data/ShipmentViews.h"
-#include "maint/frmCalendarForm.h"
 #include "platform/engine/EngineError.h"
 #include "platform/forms/DataDropDown.h"
 #include "platform/forms/DataGrid.h"
@@ -23,12 +19,12 @@
 #include "shipments/ShipmentsGrid.h"
 #include "shipments/ShipmentsSettings.h"
 #include "shipments/WriteConflict.h"
+#include "session/basGlobals.h"
+#include "settings/CKelvaneOptions.h"
 
 #include <QCloseEvent>
-#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -66,13 +62,6 @@ QPushButton* addButton(QWidget* parent, const char* name, const QString& caption
     button->setObjectName(QString::fromLatin1(name));
     setGeometryTwips(button, left, 5880, width, 375);
     return button;
-}
-
-// Menus are enabled both as a widget and as the menu bar's item.
-void setMenuEnabled(QMenu* menu, bool enabled)
-{
-    menu->setEnabled(enabled);
-    menu->menuAction()->setEnabled(enabled);
 }
 
 // The window's outer size is that of its frame in the MDI area.
@@ -152,13 +141,11 @@ void frmShipments::createControls()
 
 void frmShipments::connectEvents()
 {
-    using namespace basGlobals;
-    connect(tsTab, &QTabBar::currentChanged, this, [] { RefreshShipmentView(); });
-    connect(cmdRefresh, &QPushButton::clicked, this, [] { RefreshShipmentView(); });
+    connect(tsTab, &QTabBar::currentChanged, this, &frmShipments::refreshRequested);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::refreshRequested);
     connect(timRefreshTimer, &QTimer::timeout, this, &frmShipments::refreshTimerTick);
-    connect(TDBGrid1, &forms::DataGrid::change, this, [] { EnableCommand(UpdateCommand, true); });
-    connect(TDBGrid1, &forms::DataGrid::rowColChange, this,
-            [this] { ShowFieldHelp(fieldhelp::ShipmentsWindow, qint16(TDBGrid1->currentColumn())); });
+    connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
+    connect(TDBGrid1, &forms::DataGrid::rowColChange, this, &frmShipments::showFieldHelp);
     connect(TDBGrid1, &forms::DataGrid::colResize, this,
             [this](int column) { shipments::saveColumnWidth(*TDBGrid1, column); });
     connect(TDBGrid1, &forms::DataGrid::rowResize, this, [this] { shipments::saveRowHeight(*TDBGrid1); });
@@ -196,19 +183,7 @@ void frmShipments::load()
                 deactivated();
         });
     }
-    placeBesideCalendar();
     readViewSettings();
-}
-
-void frmShipments::placeBesideCalendar()
-{
-    frmMain& frame = basGlobals::MainForm();
-    // Before the frame is first shown its layout has not given the MDI area its size yet.
-    if (QLayout* frameLayout = frame.layout())
-        frameLayout->activate();
-    const QSize inner = frame.mdiArea()->contentsRect().size();
-    const int calendarWidth = outerWindow(&basGlobals::CalendarForm())->width();
-    outerWindow(this)->setGeometry(calendarWidth, 0, inner.width() - calendarWidth, inner.height());
 }
 
 void frmShipments::readViewSettings()
@@ -221,31 +196,44 @@ void frmShipments::readViewSettings()
     tdbdJobNum->Columns(1).setWidth(descriptions.Width());
     shipments::restoreRowHeight(*TDBGrid1);
 
-    frmMain& frame = MainForm();
     if (const std::optional<bool> highlight = shipments::storedHighlightLine()) {
         HighlightLineOn = *highlight;
-        frame.mnuOptionsHighlightLine->setChecked(*highlight);
+        emit highlightLineRead(*highlight);
     }
     RefreshInterval = shipments::storedRefreshInterval();
-    if (RefreshInterval == 0)
-        frame.mnuOptionsAutoRefreshEnabled->setEnabled(false);
     AutoRefreshOn = shipments::storedAutoRefresh();
     if (AutoRefreshOn)
         timRefreshTimer->start();
     else
         timRefreshTimer->stop();
-    frame.mnuOptionsAutoRefreshEnabled->setChecked(AutoRefreshOn);
 }
 
 void frmShipments::activated()
 {
     forms::WaitCursor wait;
-    setMenuEnabled(basGlobals::MainForm().mnuEdit, true);
+    emit editMenuEnabled(true);
     ActivateControls();
-    basGlobals::ShowFieldHelp(fieldhelp::ShipmentsWindow, qint16(TDBGrid1->currentColumn()));
+    showFieldHelp();
 }
 
-void frmShipments::deactivated() { setMenuEnabled(basGlobals::MainForm().mnuEdit, false); }
+void frmShipments::deactivated() { emit editMenuEnabled(false); }
+
+void frmShipments::showFieldHelp()
+{
+    const bool canceledTab = SelectedTab() == views::CanceledTab;
+    emit fieldHelpShown(fieldhelp::fieldHelpText(fieldhelp::ShipmentsWindow, qint16(TDBGrid1->currentColumn()), canceledTab));
+}
+
+void frmShipments::EnableCommand(qint16 code, bool enabled)
+{
+    switch (code) {
+    case basGlobals::MoveCommand: cmdMove->setEnabled(enabled); break;
+    case basGlobals::UpdateCommand: cmdUpdate->setEnabled(enabled); break;
+    case basGlobals::DeleteCommand: cmdDelete->setEnabled(enabled); break;
+    default: return; // other codes name no command
+    }
+    emit commandEnabled(code, enabled);
+}
 
 void frmShipments::ActivateControls()
 {
@@ -281,7 +269,7 @@ void frmShipments::showRowStatus()
         // No current row (an empty view) has no status.
     }
     Data1->setCaption(text);
-    basGlobals::EnableCommand(basGlobals::DeleteCommand, offersDelete);
+    EnableCommand(basGlobals::DeleteCommand, offersDelete);
     ActivateControls();
 }
 
@@ -292,7 +280,8 @@ void frmShipments::refreshTimerTick()
         ++refreshTicks_;
         return;
     }
-    if (showsSearchResults() || MainForm().isMinimized()) {
+    // The frame, minimized, shows no view to refresh.
+    if (showsSearchResults() || window()->isMinimized()) {
         RefreshPending = true;
         return;
     }
@@ -300,7 +289,7 @@ void frmShipments::refreshTimerTick()
     if (Data1->EditMode() != engine::dbEditNone)
         return;
     refreshTicks_ = 0;
-    RefreshShipmentView();
+    emit refreshRequested();
 }
 
 bool frmShipments::showsSearchResults() const
@@ -363,7 +352,9 @@ void frmShipments::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     forms::MsgBox(QStringLiteral("Please close the Search Criteria form before closing this one."));
-    QMdiArea* area = basGlobals::MainForm().mdiArea();
+    QMdiArea* area = childWindow() ? childWindow()->mdiArea() : nullptr;
+    if (!area)
+        return;
     for (QMdiSubWindow* child : area->subWindowList()) {
         if (child->widget() && child->widget()->objectName() == QStringLiteral("frmSearch"))
             area->setActiveSubWindow(child);

@@ -1,9 +1,13 @@
 #pragma once
 
-// The shipments window: the grid of one view (a tab applied to the calendar's date), the
-// command buttons under it, the refresh timer and the status display.
+// The shipments window: the grid of one view (a tab applied to a day), the command buttons
+// under it, the refresh timer and the status display. It knows no other window: it asks for
+// its view to be refreshed and tells which commands it offers, and the frame follows.
 
+#include <QDate>
+#include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
 class QMdiSubWindow;
 class QPushButton;
@@ -22,13 +26,22 @@ public:
     explicit frmShipments(QWidget* parent = nullptr);
     ~frmShipments() override;
 
-    // Load: binds the data sources to the shipments database and opens them, places the
-    // window in the frame and applies the stored view settings. Call it once the window is
-    // a child window of the frame.
+    // Load: binds the data sources to the shipments database and opens them and applies the
+    // stored view settings. Call it once the window is a child window of the frame.
     void load();
+
+    // Builds the view of a tab (1 Today .. 6 Canceled) for a day and shows it; nothing is
+    // kept between calls, every view reads the database again.
+    void ShowView(int tab, const QDate& day);
+    // The value lists of the truck line and late reason columns, from the database.
+    void LoadTruckLines();
+    void LoadLateReasons();
 
     // Enables the commands to match the data (the current row and the view).
     void ActivateControls();
+    // Offers a command (basGlobals::MoveCommand, UpdateCommand, DeleteCommand) or withholds
+    // it: its button here, and its item of the frame's Edit menu (commandEnabled).
+    void EnableCommand(qint16 code, bool enabled);
 
     // The commands on rows: save the row being edited, reschedule or cancel (on the
     // Canceled tab delete) the selected rows, begin a new row.
@@ -63,6 +76,20 @@ public:
     // Whether the window shows the rows of the search window rather than a tab's view.
     bool showsSearchResults() const;
 
+signals:
+    // The view is to be built again for the selected tab and the day the frame knows.
+    void refreshRequested();
+    // A command is offered or withheld.
+    void commandEnabled(qint16 code, bool enabled);
+    // The Delete command's menu caption for the view shown.
+    void deleteCommandNamed(const QString& menuCaption);
+    // The window became active (the frame's Edit menu applies to it) or stopped being so.
+    void editMenuEnabled(bool enabled);
+    // The help text of the grid column under the cursor, for the status bar.
+    void fieldHelpShown(const QString& text);
+    // Load found highlighting stored on or off (HighlightLineOn now says the same).
+    void highlightLineRead(bool on);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -71,8 +98,9 @@ private:
     void createControls();
     void connectEvents();
     QMdiSubWindow* childWindow() const;
-    void placeBesideCalendar();
     void readViewSettings();
+    void showFieldHelp();
+    void loadValueList(int column, const QString& savedQuery, const QString& valueField, const QString& displayField);
     void layOut();
     void activated();
     void deactivated();

@@ -6,8 +6,8 @@
 #include "app/basGlobals.h"
 #include "app/frmLoginForm.h"
 #include "app/frmMain.h"
-#include "app/settings/CKelvaneOptions.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/CKelvaneOptions.h"
+#include "settings/SettingsStore.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/forms/Twips.h"
 

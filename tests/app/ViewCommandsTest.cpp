@@ -5,7 +5,7 @@
 #include "ProgramTest.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/Twips.h"

@@ -1,5 +1,5 @@
 #include "TempFolder.h"
-#include "app/basGlobals.h"
+#include "session/basGlobals.h"
 #include "forms/ScriptedPrompter.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"

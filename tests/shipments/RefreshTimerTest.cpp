@@ -2,7 +2,7 @@
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
 #include "shipments/frmShipments.h"

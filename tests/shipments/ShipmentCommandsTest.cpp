@@ -2,6 +2,7 @@
 
 #include "ProgramRun.h"
 #include "forms/GridInput.h"
+#include "app/MaintWindows.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "maint/frmRefresh.h"

@@ -3,7 +3,7 @@
 #include "ProgramRun.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 #include "maint/frmCalendarForm.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"

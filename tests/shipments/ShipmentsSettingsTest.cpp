@@ -2,8 +2,8 @@
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
-#include "app/settings/WidthText.h"
+#include "settings/SettingsStore.h"
+#include "settings/WidthText.h"
 #include "platform/forms/DataDropDown.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/Twips.h"

@@ -2,7 +2,7 @@
 
 #include "TempFolder.h"
 
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 
 #include <gtest/gtest.h>
 

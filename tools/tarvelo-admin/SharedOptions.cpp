@@ -1,6 +1,6 @@
 #include "SharedOptions.h"
 
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 #include "platform/runtime/Paths.h"
 
 #include <QFileInfo>

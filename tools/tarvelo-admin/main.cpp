@@ -4,7 +4,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 
-#include "app/settings/SettingsError.h"
+#include "settings/SettingsError.h"
 #include "platform/engine/EngineError.h"
 
 #include <QCoreApplication>

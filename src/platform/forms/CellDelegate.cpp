@@ -81,9 +81,9 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         line->setText(text);
 }
 
-void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    grid_.commitCellText(index, editorText(editor));
+    model->setData(index, editorText(editor), Qt::EditRole);
 }
 
 void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

@@ -1,9 +1,9 @@
 #pragma once
 
 // Edits and draws the cells of a DataGrid: a text box, a combo box for a value list shown as
-// one, or a text box that opens the column's drop-down list. A finished edit goes to the grid
-// (which runs its column events) rather than into the model; cells are drawn in the style
-// the grid names for them.
+// one, or a text box that opens the column's drop-down list. A finished edit goes to the
+// model's setData as the text typed (the model runs the column events); cells are drawn in
+// the style the grid names for them.
 
 #include <QPointer>
 #include <QStyledItemDelegate>

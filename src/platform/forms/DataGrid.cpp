@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace forms {
 
@@ -48,6 +49,9 @@ DataGrid::DataGrid(QWidget* parent)
     horizontalHeader()->viewport()->installEventFilter(this);
     selector_->viewport()->installEventFilter(this);
 
+    connect(model_, &RecordsetModel::beforeColUpdate, this, &DataGrid::beforeColUpdate);
+    connect(model_, &RecordsetModel::afterColUpdate, this, &DataGrid::afterColUpdate);
+
     // A new record set resets the model; the user's column order and widths stay.
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { columnState_ = horizontalHeader()->saveState(); });
@@ -64,6 +68,7 @@ void DataGrid::setDataSource(DataSource* source)
     if (source_)
         disconnect(source_, nullptr, this, nullptr);
     source_ = source;
+    model_->setDataSource(source);
     if (source_) {
         connect(source_, &DataSource::recordsetChanged, this, &DataGrid::showRecordset);
         connect(source_, &DataSource::recordChanged, this, &DataGrid::followRecord);
@@ -173,73 +178,16 @@ bool DataGrid::setCellValue(int column, const QVariant& value)
     const int row = model_->currentRow();
     if (row < 0)
         return false;
-    const QVariant stored = value.typeId() == QMetaType::QString ? Columns(column).valueFromText(value.toString()) : value;
-    return writeCell(row, column, stored);
+    return model_->setData(model_->index(row, column), value, RecordsetModel::FieldValueRole);
 }
 
 QString DataGrid::cellText(int column) const
 {
-    if (enteredText_ && enteredText_->first == column)
-        return enteredText_->second;
-    return model_->textAt(model_->currentRow(), column);
+    return model_->enteredText(column).value_or(model_->textAt(model_->currentRow(), column));
 }
 
 QVariant DataGrid::valueAt(qint64 row, int column) const { return model_->valueAt(int(row), column); }
 qint64 DataGrid::currentRow() const { return model_->currentRow(); }
-
-void DataGrid::commitCellText(const QModelIndex& index, const QString& text)
-{
-    // A message shown by a handler takes the focus from the editor, which commits again.
-    if (committing_)
-        return;
-    QScopedValueRollback guard(committing_, true);
-    const int row = index.row(), column = index.column();
-    if (text == model_->textAt(row, column))
-        return;
-    bool cancel = false;
-    {
-        QScopedValueRollback entered(enteredText_, std::optional(std::pair(column, text)));
-        emit beforeColUpdate(column, model_->valueAt(row, column), &cancel);
-    }
-    if (cancel) {
-        repaintRows();
-        return;
-    }
-    if (writeCell(row, column, Columns(column).valueFromText(text)))
-        emit afterColUpdate(column);
-}
-
-bool DataGrid::writeCell(int row, int column, const QVariant& value)
-{
-    const int field = model_->fieldIndex(column);
-    if (field < 0 || !source_ || !beginRowEdit(row))
-        return false;
-    try {
-        model_->recordset()->Fields(field).setValue(value);
-    } catch (const engine::EngineError& e) {
-        source_->reportError(e);
-        repaintRows();
-        return false;
-    }
-    repaintRows();
-    return true;
-}
-
-bool DataGrid::beginRowEdit(int row)
-{
-    const std::shared_ptr<engine::Recordset>& recordset = model_->recordset();
-    if (model_->isNewRowLine(row))
-        return recordset->EditMode() == engine::dbEditAdd || source_->addNew();
-    if (recordset->EditMode() != engine::dbEditNone)
-        return true;
-    try {
-        recordset->Edit();
-    } catch (const engine::EngineError& e) {
-        source_->reportError(e);
-        return false;
-    }
-    return true;
-}
 
 void DataGrid::applyDefaults()
 {

@@ -5,10 +5,12 @@
 // bookmarks, a new-row line at the end when AllowAddNew, named cell styles, and the column and
 // row events windows handle. The grid never deletes rows.
 //
-// Editing: the first change to a row puts its record into Edit (AddNew on the new-row line);
-// each finished cell goes through beforeColUpdate, into the field, then afterColUpdate. The row
-// is written when the user leaves it or updateRow() is called, after beforeUpdate; when the
-// engine refuses, the DataSource reports the error and the row stays in edit. Escape outside
+// Editing goes through the model (RecordsetModel::setData): the first change to a row puts its
+// record into Edit (AddNew on the new-row line); each finished cell goes through
+// beforeColUpdate, into the field, then afterColUpdate (the model's signals, repeated here).
+// The row is written when the user leaves it or updateRow() is called, after beforeUpdate
+// (the open editor's text is in the row by then); when the engine refuses, the DataSource
+// reports the error and the row stays in edit. Escape outside
 // a cell drops the row's changes. The grid's current row and the record set's current record
 // move together.
 
@@ -24,7 +26,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 
 namespace forms {
 
@@ -91,11 +92,8 @@ protected:
 
 private:
     friend class CellDelegate;
-    void commitCellText(const QModelIndex& index, const QString& text);
     const CellStyle* styleOfCell(const QModelIndex& index) const;
 
-    bool writeCell(int row, int column, const QVariant& value);
-    bool beginRowEdit(int row);
     bool moveRecordTo(int row);
     int recordRow() const;
     void followRecord();
@@ -115,14 +113,12 @@ private:
     QPointer<DataSource> source_;
     QHash<QString, CellStyle> styles_;
     std::function<QString(qint64, int)> styleProvider_;
-    std::optional<std::pair<int, QString>> enteredText_;
     QByteArray columnState_;
     QSet<int> resizedColumns_;
     std::optional<int> resizedRowHeight_;
     bool following_ = false;
     bool reverting_ = false;
     bool moving_ = false;
-    bool committing_ = false;
     bool applyingSizes_ = false;
 };
 

@@ -1,8 +1,9 @@
 #include "platform/forms/RecordsetModel.h"
 
-#include <QScopedValueRollback>
-
 #include "platform/engine/EngineError.h"
+#include "platform/forms/DataSource.h"
+
+#include <QScopedValueRollback>
 
 #include <climits>
 
@@ -149,6 +150,80 @@ QString RecordsetModel::textAt(int row, int column) const
     if (isDeleted(row))
         return deletedText;
     return this->column(column).displayText(valueAt(row, column));
+}
+
+std::optional<QString> RecordsetModel::enteredText(int column) const
+{
+    if (enteredText_ && enteredText_->first == column)
+        return enteredText_->second;
+    return std::nullopt;
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    if (role == Qt::EditRole)
+        return enterText(index.row(), index.column(), value.toString());
+    if (role != FieldValueRole)
+        return false;
+    const Column& target = column(index.column());
+    const bool typed = value.typeId() == QMetaType::QString;
+    return writeField(index.row(), index.column(), typed ? target.valueFromText(value.toString()) : value);
+}
+
+bool RecordsetModel::enterText(int row, int column, const QString& text)
+{
+    // A message shown by a handler takes the focus from the editor, which commits again.
+    if (entering_)
+        return false;
+    const QScopedValueRollback guard(entering_, true);
+    if (text == textAt(row, column))
+        return true;
+    bool cancel = false;
+    {
+        const QScopedValueRollback entered(enteredText_, std::optional(std::pair(column, text)));
+        emit beforeColUpdate(column, valueAt(row, column), &cancel);
+    }
+    if (cancel || !writeField(row, column, this->column(column).valueFromText(text)))
+        return false;
+    emit afterColUpdate(column);
+    return true;
+}
+
+bool RecordsetModel::writeField(int row, int column, const QVariant& value)
+{
+    const int field = fieldIndex(column);
+    if (field < 0 || !source_ || !beginRowEdit(row))
+        return false;
+    try {
+        recordset_->Fields(field).setValue(value);
+    } catch (const engine::EngineError& e) {
+        source_->reportError(e);
+        return false;
+    }
+    // The row shows its pending values now; the cache waits for the write. The whole row is
+    // announced, so that an editor still open on the cell keeps the text as typed.
+    if (const int shown = pendingRow(); shown >= 0) {
+        emit dataChanged(index(shown, 0), index(shown, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, shown, shown);
+    }
+    return true;
+}
+
+bool RecordsetModel::beginRowEdit(int row)
+{
+    if (isNewRowLine(row))
+        return recordset_->EditMode() == engine::dbEditAdd || source_->addNew();
+    if (recordset_->EditMode() != engine::dbEditNone)
+        return true;
+    try {
+        recordset_->Edit();
+    } catch (const engine::EngineError& e) {
+        source_->reportError(e);
+        return false;
+    }
+    return true;
 }
 
 void RecordsetModel::recordWritten(qint64 position, bool added)

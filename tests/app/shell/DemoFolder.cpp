@@ -1,7 +1,7 @@
 #include "DemoFolder.h"
 
 #include "DemoData.h"
-#include "app/settings/CKelvaneOptions.h"
+#include "settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Workspace.h"

@@ -4,8 +4,8 @@
 #include "forms/ScriptedPrompter.h"
 #include "app/frmLoginForm.h"
 #include "app/frmMain.h"
-#include "app/settings/CKelvaneOptions.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/CKelvaneOptions.h"
+#include "settings/SettingsStore.h"
 #include "platform/engine/DBEngine.h"
 
 #include <QApplication>

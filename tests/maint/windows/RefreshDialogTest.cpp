@@ -1,7 +1,8 @@
 #include "ProgramRun.h"
+#include "app/MaintWindows.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "app/settings/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "maint/frmRefresh.h"
 #include "platform/runtime/Clock.h"
 

@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 #include "ProgramTest.h"
+#include "app/MaintWindows.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "forms/GridInput.h"

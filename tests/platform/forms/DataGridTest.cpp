@@ -190,6 +190,53 @@ TEST_F(DataGridTest, ATextTheFieldCannotHoldIsRefusedWithAMessage)
     EXPECT_EQ(accepted.count(), 0);
 }
 
+TEST(DataGridEditTest, EditsGoThroughTheModelsSetDataAndReachTheFileWithTheRow)
+{
+    struct Case {
+        const char* name;
+        int column;
+        QVariant value;
+        int role;
+        bool accepted;
+        int checks;            // beforeColUpdate
+        int taken;             // afterColUpdate
+        QString shown;         // what the cell shows afterwards
+        QVariant stored;       // what the file holds once the row is written
+        QString message;
+    };
+    const Case cases[] = {
+        {"typed text", 0, "Alfa", Qt::EditRole, true, 1, 1, "Alfa", "Alfa", {}},
+        {"typed display value", 1, "United Parcel Service", Qt::EditRole, true, 1, 1, "United Parcel Service", "UPS", {}},
+        {"value set by code", 0, "Alfa", forms::RecordsetModel::FieldValueRole, true, 0, 0, "Alfa", "Alfa", {}},
+        {"text refused by the field", 3, "someday", Qt::EditRole, false, 1, 0, "7/4/26", {},
+         "The value 'someday' cannot be stored in the field 'Day', which holds dates."},
+        {"a role that edits nothing", 0, "Alfa", Qt::DisplayRole, false, 0, 0, "Alpha", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridWindow fresh;
+        if (!c.message.isEmpty())
+            fresh.prompts.answer(Answer::OK);
+        fresh.click(0, 0);
+        forms::RecordsetModel& model = fresh.grid->recordsetModel();
+        QSignalSpy before(&model, &forms::RecordsetModel::beforeColUpdate);
+        QSignalSpy after(&model, &forms::RecordsetModel::afterColUpdate);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const QString field = model.column(c.column).DataField();
+        const QVariant storedBefore = fresh.sample.storedField(1, field);
+
+        EXPECT_EQ(model.setData(model.index(0, c.column), c.value, c.role), c.accepted);
+        EXPECT_EQ(before.count(), c.checks);
+        EXPECT_EQ(after.count(), c.taken);
+        EXPECT_EQ(changed.count(), c.accepted ? 1 : 0);   // only what the record took is announced
+        EXPECT_EQ(fresh.text(0, c.column), c.shown);
+        EXPECT_EQ(fresh.prompts.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(fresh.sample.storedField(1, field), storedBefore);   // in the record, not yet in the file
+        ASSERT_TRUE(fresh.grid->updateRow());
+        EXPECT_EQ(fresh.sample.storedField(1, field), c.accepted ? c.stored : storedBefore);
+    }
+}
+
 TEST_F(DataGridTest, EscapeDropsTheChangesOfTheRow)
 {
     type(0, 0, "Dropped");

@@ -1,0 +1,83 @@
+// The frame's wiring of the windows: what a window asks for or tells, the frame carries out
+// on itself and on the other windows.
+
+#include "app/basGlobals.h"
+#include "app/frmMain.h"
+#include "maint/frmCalendarForm.h"
+#include "maint/frmTruckLines.h"
+#include "shipments/frmShipments.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace {
+
+// Menus are enabled both as a widget and as the menu bar's item.
+void setMenuEnabled(QMenu* menu, bool enabled)
+{
+    menu->setEnabled(enabled);
+    menu->menuAction()->setEnabled(enabled);
+}
+
+// A window's outer size is that of its frame in the MDI area.
+QWidget* outerWindow(QWidget* form)
+{
+    auto* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    return child ? static_cast<QWidget*>(child) : form;
+}
+
+} // namespace
+
+void frmMain::connectShipments(frmShipments& form)
+{
+    connect(&form, &frmShipments::refreshRequested, this, [] { basGlobals::RefreshShipmentView(); });
+    connect(&form, &frmShipments::commandEnabled, this, &frmMain::enableCommandItem);
+    connect(&form, &frmShipments::deleteCommandNamed, mnuEditDelete, &QAction::setText);
+    connect(&form, &frmShipments::editMenuEnabled, this, [this](bool enabled) { setMenuEnabled(mnuEdit, enabled); });
+    connect(&form, &frmShipments::fieldHelpShown, this, &frmMain::showStatusText);
+    connect(&form, &frmShipments::highlightLineRead, mnuOptionsHighlightLine, &QAction::setChecked);
+}
+
+void frmMain::connectCalendar(frmCalendarForm& form)
+{
+    connect(&form, &frmCalendarForm::dayChosen, this, [] { basGlobals::RefreshShipmentView(); });
+}
+
+void frmMain::connectTruckLines(frmTruckLines& form)
+{
+    connect(&form, &frmTruckLines::fieldHelpShown, this, &frmMain::showStatusText);
+    connect(&form, &frmTruckLines::truckLinesChanged, this, [] { basGlobals::LoadTruckLines(); });
+}
+
+void frmMain::settleShipments(frmShipments& form)
+{
+    // Before the frame is first shown its layout has not given the MDI area its size yet.
+    if (QLayout* frameLayout = layout())
+        frameLayout->activate();
+    const QSize inner = mdiArea_->contentsRect().size();
+    const int calendarWidth = outerWindow(&basGlobals::CalendarForm())->width();
+    outerWindow(&form)->setGeometry(calendarWidth, 0, inner.width() - calendarWidth, inner.height());
+
+    if (basGlobals::RefreshInterval == 0)
+        mnuOptionsAutoRefreshEnabled->setEnabled(false);
+    mnuOptionsAutoRefreshEnabled->setChecked(basGlobals::AutoRefreshOn);
+}
+
+// Each command is offered by an item of the Edit menu and a button of the shipments window,
+// always both or neither.
+void frmMain::enableCommandItem(qint16 code, bool enabled)
+{
+    switch (code) {
+    case basGlobals::MoveCommand: mnuEditChange->setEnabled(enabled); break;
+    case basGlobals::UpdateCommand: mnuEditApply->setEnabled(enabled); break;
+    case basGlobals::DeleteCommand: mnuEditDelete->setEnabled(enabled); break;
+    default: break; // other codes name no command
+    }
+}
+
+// An empty text clears the help of the column before.
+void frmMain::showStatusText(const QString& text) { sbStatus->showMessage(text); }

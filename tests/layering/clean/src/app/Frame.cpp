@@ -1,0 +1,2 @@
+#include "maint/frmCalendarForm.h"
+#include "shipments/frmShipments.h"

@@ -1,0 +1,1 @@
+#include "shipments/frmShipments.h"
