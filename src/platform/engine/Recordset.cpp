@@ -501,6 +501,28 @@ void Recordset::CancelUpdate()
     discardEdit();
 }
 
+QString Recordset::updateStatement(const QStringList& changed, bool compared, bool returning)
+{
+    const QString shape = changed.join(u',') + (compared ? u'c' : u'-') + (returning ? u'r' : u'-');
+    if (const auto found = updateStatements_.constFind(shape); found != updateStatements_.constEnd())
+        return *found;
+    QStringList compare;
+    for (const Field& f : fields_)
+        if (compared && f.dataUpdatable_)
+            compare << sql::quoteIdentifier(f.sourceField_) + QStringLiteral(" IS ?");
+    // The columns written come back as stored; the others are as read, which the comparison
+    // (or the write lock) proves.
+    const QStringList returned = returning ? changed : QStringList();
+    QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                            .arg(sql::quoteIdentifier(baseTable()), changed.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"));
+    if (!compare.isEmpty())
+        statement += QStringLiteral(" AND ") + compare.join(QStringLiteral(" AND "));
+    if (!returned.isEmpty())
+        statement += QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
+    updateStatements_.insert(shape, statement);
+    return statement;
+}
+
 void Recordset::Update()
 {
     checkOpen();
@@ -510,8 +532,9 @@ void Recordset::Update()
     const QString table = sql::quoteIdentifier(baseTable());
     editRead_.reset();   // this write needs no read of the record
 
-    QStringList names, compare;
+    QStringList names;
     std::vector<QVariant> values, originals;
+    const bool compared = editMode_ == dbEditInProgress && !editOriginal_.empty();
     for (size_t i = 0; i < fields_.size(); ++i) {
         const Field& f = fields_[i];
         if (!f.dataUpdatable_)
@@ -520,10 +543,8 @@ void Recordset::Update()
             names << sql::quoteIdentifier(f.sourceField_);
             values.push_back(editBuffer_[i]);
         }
-        if (editMode_ == dbEditInProgress && !editOriginal_.empty()) {
-            compare << sql::quoteIdentifier(f.sourceField_) + QStringLiteral(" IS ?");
+        if (compared)
             originals.push_back(editOriginal_[i]);
-        }
     }
 
     // One statement changes the record: inside a transaction it needs no savepoint.
@@ -548,21 +569,12 @@ void Recordset::Update()
         cursor_->appendKey(key);
         lastModified_ = key;
     } else if (!names.isEmpty()) {
-        // The stored record comes back from the write itself.
-        QStringList returned;
+        // The stored record comes back from the write itself, for the set that holds it.
+        const bool held = cursor_->holds(position_);
         std::vector<bool> stored(fields_.size(), false);
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            const Field& f = fields_[i];
-            stored[i] = !f.sourceField_.isEmpty() && f.sourceTable_.compare(baseTable(), Qt::CaseInsensitive) == 0;
-            if (stored[i])
-                returned << sql::quoteIdentifier(f.sourceField_);
-        }
-        QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                .arg(table, names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"));
-        if (!compare.isEmpty())
-            statement += QStringLiteral(" AND ") + compare.join(QStringLiteral(" AND "));
-        if (!returned.isEmpty())
-            statement += QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
+        for (size_t i = 0; held && i < fields_.size(); ++i)
+            stored[i] = fields_[i].dataUpdatable_ && editChanged_[i];
+        const QString statement = updateStatement(names, compared, held);
         PreparedStatement& update = connection.cached(statement);
         update.reset();
         std::vector<QVariant> bound = values;
@@ -570,11 +582,12 @@ void Recordset::Update()
         bound.insert(bound.end(), originals.begin(), originals.end());
         update.bindAll(bound);
         std::vector<QVariant> row(fields_.size());
-        bool written = returned.isEmpty() ? update.run() > 0 : update.step();
+        const bool returning = std::find(stored.begin(), stored.end(), true) != stored.end();
+        bool written = returning ? update.step() : update.run() > 0;
         for (int c = 0, i = 0; written && size_t(i) < fields_.size(); ++i)
             if (stored[size_t(i)])
                 row[size_t(i)] = update.column(c++);
-        if (written && !returned.isEmpty())
+        if (written && returning)
             while (update.step()) {
             }
         update.reset();

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Field.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -129,6 +130,9 @@ private:
     void moveTo(qint64 position);
     void discardEdit();
     void readEdited();   // the record being edited, read for its unchanged fields
+    // The UPDATE that writes these columns, compares the fields as read and returns the
+    // stored record, as asked.
+    QString updateStatement(const QStringList& changed, bool compared, bool returning);
     QString baseTable() const;
     QVariant currentValue(int field) const;
     void setEditValue(int field, const QVariant& value);
@@ -153,6 +157,7 @@ private:
     // Reads the record being edited before the connection writes anything else.
     class EditRead;
     std::unique_ptr<EditRead> editRead_;
+    QHash<QString, QString> updateStatements_;   // by the columns written and the checks
     bool noMatch_ = true;
     QString filter_;
     qint64 position_ = -1;        // -1 before the first record; RecordCount() after the last
