@@ -45,7 +45,6 @@ std::shared_ptr<Connection> Database::sharedConnection() const
     return connection_;
 }
 
-bool Database::IsOpen() const { return connection_ != nullptr; }
 
 void Database::Grant(const QString& account, const QString& object, unsigned rights)
 {

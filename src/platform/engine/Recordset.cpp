@@ -361,9 +361,10 @@ QVariant Recordset::currentValue(int field) const
         const_cast<Recordset*>(this)->readEdited();
     if (editMode_ != dbEditNone)
         return presentedValue(editBuffer_[size_t(field)], fields_[size_t(field)].type_);
-    const_cast<Recordset*>(this)->here();
-    checkCurrent();
-    const RowValues row = cursor_->row(position_);
+    const qint64 position = const_cast<Recordset*>(this)->here();
+    if (position < 0 || position >= cursor_->count() || currentDeleted_)
+        checkCurrent();   // says which
+    const RowValues row = cursor_->row(position);
     if (!row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
     return presentedValue(row[field], fields_[size_t(field)].type_);
