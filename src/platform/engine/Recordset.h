@@ -65,8 +65,9 @@ public:
     // set, those read so far.
     qint64 RecordCount() const;
     // A large dynaset reads its keys as they are needed: the records known so far, whether
-    // all are known, and reading on (up to `records` known, or all for -1). RecordCount()
-    // and MoveLast() read them all.
+    // their number is final, and reading on (up to `records` known, or all for -1).
+    // RecordCount() and MoveLast() count the records without reading every key (MoveLast
+    // reads the last ones); positions in between are read when a record there is reached.
     qint64 KnownRecordCount() const;
     bool IsPopulated() const;
     void Populate(qint64 records = -1);
