@@ -1,16 +1,26 @@
-# tarvelo_add_test(NAME SOURCES ... LIBS ...)
+# tarvelo_add_test(NAME SOURCES ... LIBS ... [ZONES zone ...])
 # One GoogleTest program linked against the project's libraries. Every test runs with its
 # own temporary configuration, data and cache folders (see tests/support/TestMain.cpp)
-# and on Qt's offscreen platform.
+# and on Qt's offscreen platform. With ZONES, every test runs once in each of these time
+# zones (TZ), its name ending in the zone.
 find_package(GTest)
 include(GoogleTest)
 
 function(tarvelo_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ZONES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tarvelo_test_main ${ARG_LIBS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  if(NOT ARG_ZONES)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      DISCOVERY_TIMEOUT 60)
+  endif()
+  foreach(zone IN LISTS ARG_ZONES)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      TEST_SUFFIX "@${zone}"
+      PROPERTIES ENVIRONMENT "TZ=${zone}" # one variable: a list here would be cut into properties
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 #include "app/SharedOptionsSetup.h"
 
 #include "app/CompanyNameLookup.h"
+#include "app/SavedPasswords.h"
 #include "app/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
@@ -22,7 +23,7 @@ void createSharedOptions()
     const QString adminUserName = SharedOptions->AdminUserName();
     if (!adminUserName.isEmpty()) {
         dbEngine.setDefaultUser(adminUserName);
-        dbEngine.setDefaultPassword(SharedOptions->AdminUserPwd());
+        dbEngine.setDefaultPassword(readSavedPassword([] { return SharedOptions->AdminUserPwd(); }));
     } else {
         dbEngine.setDefaultUser(QStringLiteral("Admin"));
         dbEngine.setDefaultPassword(QString());

@@ -12,6 +12,6 @@ TarveloApplication::TarveloApplication(int& argc, char** argv)
 bool TarveloApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    app::reportUntrappedErrors([&] { handled = QApplication::notify(receiver, event); });
+    app::reportEveryException([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

@@ -1,5 +1,7 @@
 #include "app/frmLoginForm.h"
 
+#include "app/SavedPasswords.h"
+#include "app/UntrappedErrors.h"
 #include "app/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
@@ -69,8 +71,8 @@ frmLoginForm::frmLoginForm(QWidget* parent)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 
     CKelvaneOptions& options = *basGlobals::SharedOptions;
-    txtUserName->setText(options.UserName());
-    txtPassword->setText(options.UserPwd());
+    app::reportUntrappedErrors([&] { txtUserName->setText(options.UserName()); });
+    txtPassword->setText(app::readSavedPassword([&] { return options.UserPwd(); }));
     chkSavePwd->setChecked(!txtUserName->text().isEmpty());
 }
 
@@ -90,7 +92,7 @@ void frmLoginForm::logIn()
         CKelvaneOptions& options = *basGlobals::SharedOptions;
         options.setUserName(userName);
         options.setUserPwd(password);
-        options.SaveLoginCredentials();
+        app::saveLoginCredentials(options);
     }
     basGlobals::LoginUserName = userName;
     basGlobals::LoginPassword = password;

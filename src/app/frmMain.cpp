@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/SharedOptionsSetup.h"
+#include "app/UntrappedErrors.h"
 #include "app/basGlobals.h"
 #include "platform/forms/Twips.h"
 
@@ -45,7 +46,8 @@ frmMain::frmMain(QWidget* parent)
     sbStatus = statusBar();
     sbStatus->setObjectName(QStringLiteral("sbStatus"));
 
-    app::createSharedOptions();
+    // A settings file that cannot be read leaves the engine with its own defaults.
+    app::reportUntrappedErrors(app::createSharedOptions);
 }
 
 frmMain::~frmMain() = default;

@@ -1,12 +1,20 @@
 // Tarvelo takes no arguments: it starts on the shared options of the user who runs it.
 
 #include "app/TarveloApplication.h"
+#include "app/UntrappedErrors.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     TarveloApplication application(argc, argv);
-    basGlobals::MainForm().load();
-    return application.exec();
+    bool loaded = false;
+    app::reportEveryException([&] {
+        basGlobals::MainForm().load();
+        loaded = true;
+    });
+    // Without its frame the program has nothing to go on with.
+    return loaded ? application.exec() : EXIT_FAILURE;
 }

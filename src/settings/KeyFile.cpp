@@ -53,9 +53,11 @@ SecretKey Load(const QString& path)
     const auto size = qint64(SecretKeySize);
     if (file.size() != size || file.read(reinterpret_cast<char*>(key.data()), size) != size)
         throw SettingsError(
-            QStringLiteral("The key file %1 is damaged.  Delete it; passwords saved with it "
-                           "must then be entered again.")
-                .arg(path));
+            QStringLiteral("The key file %1 is damaged: it holds %2 bytes where a key has %3.  "
+                           "Delete it; passwords saved with it must then be entered again.")
+                .arg(path)
+                .arg(file.size())
+                .arg(size));
     return key;
 }
 

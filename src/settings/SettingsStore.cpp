@@ -1,8 +1,12 @@
 #include "settings/SettingsStore.h"
 
+#include "settings/IniDocument.h"
 #include "settings/SettingsError.h"
+#include "settings/SettingsFileLock.h"
 
-#include <QSettings>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <functional>
@@ -10,40 +14,52 @@
 namespace settings {
 namespace {
 
-// QSettings takes '/' and '\' as group separators; escaping them, and the escape character
-// itself, keeps every section and key name one name that reads back exactly.
-QString StoredName(const QString& name, const QString& kind)
+void RequireName(const QString& name, const QString& kind)
 {
     if (name.isEmpty())
         throw SettingsError(QStringLiteral("A setting needs a %1 name.").arg(kind));
-    QString stored = name;
-    return stored.replace(u'%', QStringLiteral("%25"))
-        .replace(u'/', QStringLiteral("%2F"))
-        .replace(u'\\', QStringLiteral("%5C"));
 }
 
-QString StoredSection(const QString& section)
+void RequireSection(const QString& section) { RequireName(section, QStringLiteral("section")); }
+void RequireKey(const QString& key) { RequireName(key, QStringLiteral("key")); }
+
+// The file as it is on disk now: nothing is kept between calls, so a change by another
+// program shows at once. No file is an empty one.
+IniDocument ReadFile(const QString& path)
 {
-    return StoredName(section, QStringLiteral("section"));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return IniDocument::parse(file.readAll());
+    if (!file.exists())
+        return {};
+    throw SettingsError(
+        QStringLiteral("The settings file %1 cannot be read: %2").arg(path, file.errorString()));
 }
 
-QString StoredKey(const QString& section, const QString& key)
+// Read, change and write back under the file's lock. The new file is written beside the old
+// one and then takes its place, so a reader sees the old file or the new one, never half of
+// one, and a crash leaves the old one. A file with a line that does not parse is left alone
+// so that nothing in it is lost.
+void Change(const QString& application, const std::function<void(IniDocument&)>& change)
 {
-    return StoredSection(section) + u'/' + StoredName(key, QStringLiteral("key"));
-}
-
-// A file that cannot be read is not written over, so its other settings survive.
-void Change(const QString& application, const std::function<void(QSettings&)>& change)
-{
-    QSettings store(SettingsFilePath(application), QSettings::IniFormat);
-    if (store.status() == QSettings::NoError) {
-        change(store);
-        store.sync();
-    }
-    if (store.status() != QSettings::NoError)
-        throw SettingsError(QStringLiteral("The settings file %1 cannot be read or written; "
-                                           "nothing was changed.")
-                                .arg(store.fileName()));
+    const QString path = SettingsFilePath(application);
+    if (!QDir().mkpath(SettingsFolder()))
+        throw SettingsError(QStringLiteral("The settings folder %1 cannot be made; nothing was changed.")
+                                .arg(SettingsFolder()));
+    const SettingsFileLock lock(path);
+    IniDocument document = ReadFile(path);
+    if (document.damagedLine() != 0)
+        throw SettingsError(QStringLiteral("Line %1 of the settings file %2 is neither a [section], a "
+                                           "setting (name=value) nor a comment.  Mend or remove that "
+                                           "line; nothing was changed.")
+                                .arg(document.damagedLine())
+                                .arg(path));
+    change(document);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document.bytes()) < 0 || !file.commit())
+        throw SettingsError(QStringLiteral("The settings file %1 cannot be written: %2; nothing was "
+                                           "changed.")
+                                .arg(path, file.errorString()));
 }
 
 } // namespace
@@ -65,14 +81,9 @@ QString SettingsFilePath(const QString& application)
 QString ReadSetting(const QString& application, const QString& section, const QString& key,
                     const QString& defaultText)
 {
-    const QSettings store(SettingsFilePath(application), QSettings::IniFormat);
-    const QVariant value = store.value(StoredKey(section, key));
-    if (!value.isValid())
-        return defaultText;
-    // Text with commas that another program wrote without quotes reads as a list.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    return value.toString();
+    RequireSection(section);
+    RequireKey(key);
+    return ReadFile(SettingsFilePath(application)).value(section, key).value_or(defaultText);
 }
 
 void WriteSetting(const QString& application, const QString& section, const QString& key,
@@ -84,19 +95,19 @@ void WriteSetting(const QString& application, const QString& section, const QStr
 void WriteSettings(const QString& application, const QString& section,
                    const QList<SettingEntry>& entries)
 {
-    QList<SettingEntry> stored;
+    RequireSection(section);
     for (const SettingEntry& entry : entries)
-        stored.append({StoredKey(section, entry.key), entry.text});
-    Change(application, [&](QSettings& store) {
-        for (const SettingEntry& entry : stored)
-            store.setValue(entry.key, entry.text);
+        RequireKey(entry.key);
+    Change(application, [&](IniDocument& document) {
+        for (const SettingEntry& entry : entries)
+            document.setValue(section, entry.key, entry.text);
     });
 }
 
 void DeleteSection(const QString& application, const QString& section)
 {
-    const QString stored = StoredSection(section);
-    Change(application, [&](QSettings& store) { store.remove(stored); });
+    RequireSection(section);
+    Change(application, [&](IniDocument& document) { document.removeSection(section); });
 }
 
 } // namespace settings

@@ -3,6 +3,9 @@
 // The per-user settings store: application, section and key, each key holding a text.
 // Each application is one INI file in the user's configuration folder, shared by every
 // Orvanta program of this user on this machine ("Kelvane" with the companion system).
+// Every read reads the file as it is on disk at that moment; every write replaces the file
+// whole, under a lock that other writers of the store wait for (see IniDocument for the
+// file's form and SettingsFileLock for the lock).
 // Empty names, and application names with a path separator, raise SettingsError: they are
 // mistakes in the calling code, and storing them would hit other keys or files.
 

@@ -219,7 +219,7 @@ void ship(engine::Recordset& view)
     switch (shipping::caseOf(shipped, *scheduled)) {
     case shipping::Case::Partial: {
         const QVariant scheduledDate = view.Fields(ScheduledField).Value();
-        const QString preset = scheduledDate.isValid() ? runtime::ShortDate(scheduledDate.toDate()) : QString();
+        const QString preset = scheduledDate.isValid() ? runtime::EntryDate(scheduledDate.toDate()) : QString();
         const std::optional<QString> rest =
             forms::InputBox(QStringLiteral("When do the rest need to be shipped?"), forms::applicationTitle, preset);
         if (!rest)

@@ -1,5 +1,5 @@
-// Engine and runtime errors that no handler traps reach the one top-level report: a message
-// "Error <number> - <text>" titled "Tarvelo", and the program goes on.
+// Errors that no handler traps reach the one top-level report: a message titled "Tarvelo"
+// ("Error <number> - <text>" for engine and runtime errors), and the program goes on.
 
 #include "ProgramTest.h"
 #include "app/basGlobals.h"
@@ -7,6 +7,7 @@
 #include "maint/frmCalendarForm.h"
 #include "platform/engine/EngineError.h"
 #include "platform/runtime/RuntimeError.h"
+#include "settings/SettingsError.h"
 #include "shipments/frmShipments.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -51,6 +53,11 @@ TEST_F(UntrappedErrorTest, AnErrorOfAnEventIsShownWithItsNumberAndTheProgramGoes
         {[] { throw engine::EngineError(3024, QStringLiteral("Could not find the file 'x.db'.")); },
          "Error 3024 - Could not find the file 'x.db'."},
         {[] { throw runtime::RuntimeError(13, QStringLiteral("Type mismatch")); }, "Error 13 - Type mismatch"},
+        {[] { throw settings::SettingsError(QStringLiteral("The settings file x.conf cannot be read.")); },
+         "The settings file x.conf cannot be read."},
+        {[] { throw std::out_of_range("vector index 7 out of range"); },
+         "Unexpected error - vector index 7 out of range"},
+        {[] { throw 42; }, "Unexpected error of an unknown kind."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());

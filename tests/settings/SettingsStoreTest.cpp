@@ -194,4 +194,26 @@ TEST_F(SettingsStoreTest, FolderThatCannotBeMadeIsReported)
     QFile::remove(SettingsFolder());
 }
 
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsReportedNotTakenAsEmpty)
+{
+    // A folder where the file should be: it exists, and reading it fails for any user.
+    ASSERT_TRUE(QDir().mkpath(SettingsFilePath(Kelvane)));
+
+    const QList<std::pair<const char*, std::function<void()>>> calls = {
+        {"reading", [] { ReadSetting(Kelvane, "Options", "DBName", "default"); }},
+        {"writing", [] { WriteSetting(Kelvane, "Options", "DBName", "/srv/shipments.db"); }},
+        {"deleting", [] { DeleteSection(Kelvane, "Options"); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const SettingsError& error) {
+            EXPECT_TRUE(error.text().contains(SettingsFilePath(Kelvane))) << error.what();
+        }
+        EXPECT_TRUE(QFileInfo(SettingsFilePath(Kelvane)).isDir());
+    }
+}
+
 } // namespace

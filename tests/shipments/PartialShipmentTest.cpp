@@ -118,7 +118,7 @@ TEST_F(ShipPlusMinusTest, PartialShipmentSplitsTheRestOffIntoANewRow)
     EXPECT_EQ(prompts[0].text, "How many parts do you want to ship today?");
     EXPECT_EQ(prompts[0].defaultText, "");
     EXPECT_EQ(prompts[1].text, "When do the rest need to be shipped?");
-    EXPECT_EQ(prompts[1].defaultText, "3/4/26");
+    EXPECT_EQ(prompts[1].defaultText, "3/4/2026");
     EXPECT_EQ(prompts[1].title, "Tarvelo");
 }
 

@@ -192,6 +192,36 @@ TEST_F(AdminDemo, RunsSavedQueriesByNameWithParameters)
     EXPECT_GT(result.out.count("\r\n"), 2);
 }
 
+// A sample of the dialect's answers as the tool prints them: a value, or the error number.
+TEST_F(AdminDemo, AnswersAsTheDialectDoes)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"SELECT Sum(Quantity) * 0 + 2147483647 * 1000 AS n FROM Shipments", "n\r\n2147483647000\r\n"},
+        {"SELECT DateDiff('s', #1/1/1990#, #1/1/2100#) AS s", "s\r\n3471292800\r\n"},
+        {"SELECT 'abc' = 'ABC' AS same, 'Société' = 'SOCIÉTÉ' AS accented", "same,accented\r\n-1,-1\r\n"},
+        {"SELECT #1/5/2024# + '1' AS d", "d\r\n2024-01-06\r\n"},
+        {"SELECT Switch(1 = 2, 'a', True, 'b') AS s, Format(-5, '0;(0)') AS f", "s,f\r\nb,(5)\r\n"},
+        {"SELECT 1/0 AS n", "Error 11 - "},
+        {"SELECT 'abc' * 2 AS n", "Error 13 - "},
+        {"SELECT Chr(-1) AS c", "Error 5 - "},
+        {"SELECT DateSerial(99999, 1, 1) AS d", "Error 5 - "},
+    };
+    for (const auto& [statement, expected] : cases) {
+        const Result result = queryAs("sales", "sales", {statement});
+        if (expected.startsWith("Error ")) {
+            EXPECT_EQ(result.exitCode, 1) << statement.toStdString();
+            EXPECT_TRUE(result.err.startsWith(expected)) << statement.toStdString() << ": " << result.err.toStdString();
+        } else {
+            EXPECT_EQ(result.out, expected) << statement.toStdString() << ": " << result.err.toStdString();
+        }
+    }
+    // Text compared with a date is read as one.
+    const Result asText = queryAs("sales", "sales", {"SELECT Count(*) AS n FROM Shipments WHERE ReqShipDate >= '12/1/2026'"});
+    const Result asDate = queryAs("sales", "sales", {"SELECT Count(*) AS n FROM Shipments WHERE ReqShipDate >= #12/1/2026#"});
+    EXPECT_EQ(asText.exitCode, 0) << asText.err.toStdString();
+    EXPECT_EQ(asText.out, asDate.out);
+}
+
 TEST_F(AdminDemo, PointsTheSharedOptionsAtItsFolder)
 {
     CKelvaneOptions options;

@@ -15,6 +15,7 @@ public:
     std::optional<QString> savedQuery(const QString& name) const override;
     QList<QStringList> uniqueKeys(const QString& table) const override;
     std::optional<QString> columnComparison(const QString& table, const QString& column) const override;
+    QString columnType(const QString& table, const QString& column) const override;
 
 private:
     const Database& database_;

@@ -1,6 +1,7 @@
 #include "platform/engine/Connection.h"
 
 #include "platform/engine/security/Authorizer.h"
+#include "platform/engine/sql/Values.h"
 #include "platform/runtime/Dates.h"
 
 #include <sqlite3.h>
@@ -36,6 +37,11 @@ int numberFor(int resultCode, const QString& message)
         default: return err::Unexpected;
         }
     case SQLITE_ERROR:
+        // A dialect function or operator that failed keeps its own number (11, 13, ...).
+        if (const int number = sql::values::errorNumberOf(message))
+            return number;
+        if (message == QLatin1String("integer overflow"))   // SQLite's Sum beyond 64 bits
+            return sql::values::failure::Overflow;
         if (message.startsWith(QLatin1String("no such table")))
             return err::InputNotFound;
         if (message.startsWith(QLatin1String("no such column")))
@@ -117,9 +123,9 @@ void PreparedStatement::bind(int index, const QVariant& value)
         case QMetaType::Float: rc = sqlite3_bind_double(stmt_, index, value.toDouble()); break;
         case QMetaType::QDate:
         case QMetaType::QDateTime: {
-            const QDateTime moment = value.typeId() == QMetaType::QDate
-                ? value.toDate().startOfDay() : value.toDateTime();
-            const QByteArray utf8 = runtime::CanonicalDateText(moment).toUtf8();
+            const QString text = value.typeId() == QMetaType::QDate ? runtime::CanonicalDateText(value.toDate())
+                                                                    : runtime::CanonicalDateText(value.toDateTime());
+            const QByteArray utf8 = text.toUtf8();
             rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             break;
         }

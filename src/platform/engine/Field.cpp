@@ -121,13 +121,16 @@ QVariant storedValue(const QVariant& value, DataType type, int size, const QStri
         const auto number = numberOf(value);
         if (!number || !std::isfinite(*number))
             conversionError(value, fieldName, "numbers");
+        // A currency amount has at most 15 digits before its four decimals.
+        if (type == dbCurrency && std::fabs(*number) > 922'337'203'685'477.5807)
+            conversionError(value, fieldName, "currency amounts from -922337203685477.5808 to 922337203685477.5807");
         return *number;
     }
     case dbDate: {
         if (value.typeId() == QMetaType::QDateTime)
             return runtime::CanonicalDateText(value.toDateTime());
         if (value.typeId() == QMetaType::QDate)
-            return runtime::CanonicalDateText(value.toDate().startOfDay());
+            return runtime::CanonicalDateText(value.toDate());
         const QString text = value.toString();
         if (const auto stored = runtime::FromCanonicalDateText(text))
             return runtime::CanonicalDateText(*stored);
@@ -162,12 +165,16 @@ QVariant presentedValue(const QVariant& stored, DataType type)
     case dbByte:
     case dbInteger:
     case dbLong:
-        if (stored.typeId() == QMetaType::LongLong)
+        // A computed whole number beyond 32 bits is carried whole, never cut.
+        if (stored.typeId() == QMetaType::LongLong && stored.toLongLong() == int(stored.toLongLong()))
             return QVariant(int(stored.toLongLong()));
         return stored;
     case dbCurrency:
     case dbSingle:
     case dbDouble:
+        // A whole number beyond 32 bits (a computed one) stays whole and exact.
+        if (stored.typeId() == QMetaType::LongLong && stored.toLongLong() != int(stored.toLongLong()))
+            return stored;
         return stored.typeId() == QMetaType::QString ? stored : QVariant(stored.toDouble());
     case dbDate:
         // A date without a time of day reads as a date; one with a time as a date and time.
@@ -175,7 +182,7 @@ QVariant presentedValue(const QVariant& stored, DataType type)
             if (const auto moment = runtime::ParseCanonicalDateText(stored.toString())) {
                 if (moment->time == QTime(0, 0))
                     return moment->date;
-                return QDateTime(moment->date, moment->time);
+                return runtime::WallClock(moment->date, moment->time);
             }
         }
         return stored;

@@ -31,7 +31,7 @@ public:
 
     // Value of the current record (record-set fields only): null as an invalid QVariant,
     // Yes/No as bool, dates as QDate (QDateTime when they carry a time of day), whole
-    // numbers as int, text as QString.
+    // numbers as int (qint64 beyond 32 bits), text as QString.
     QVariant Value() const;
     void setValue(const QVariant& value);
 

@@ -22,7 +22,10 @@ KeysetCursor::KeysetCursor(std::shared_ptr<Connection> connection, const RecordS
     : RecordCursor(std::move(connection)), source_(source), pageSql_(source.rowsByKeySql(PageSize)),
       rangeSql_(source.rowsByKeyRangeSql()), singleSql_(source.rowsByKeySql(1)), generation_(connection_->generation())
 {
-    keyReader_ = prepareKeys(*connection_, source, RecordSource::Keys::Forward);
+    // The lookups are left out when the file, in the snapshot the keys are read from, lets them.
+    const LookupChecks checks(*connection_, source);
+    leaveOutLookups_ = checks.leaveOut();
+    keyReader_ = prepareKeys(*connection_, source, RecordSource::Keys::Forward, leaveOutLookups_);
     keyReader_->bindAll(source.values);
     connection_->addPendingRead(this);
     readKeys(connection_->mayReadLazily() ? FirstKeys : std::numeric_limits<qint64>::max());
@@ -86,7 +89,7 @@ void KeysetCursor::readKeys(qint64 count)
 void KeysetCursor::readTail(qint64 count)
 {
     if (!tailReader_) {
-        tailReader_ = prepareKeys(*connection_, source_, RecordSource::Keys::Backward);
+        tailReader_ = prepareKeys(*connection_, source_, RecordSource::Keys::Backward, leaveOutLookups_);
         tailReader_->bindAll(source_.values);
     }
     count = std::min(count, total_ - gapStart());
@@ -127,7 +130,7 @@ void KeysetCursor::settleCount()
     if (!keyReader_ || total_ >= 0)
         return;
     // Counted while the key statement still reads, so in the same snapshot of the file.
-    const std::unique_ptr<PreparedStatement> counter = prepareKeys(*connection_, source_, RecordSource::Keys::Count);
+    const std::unique_ptr<PreparedStatement> counter = prepareKeys(*connection_, source_, RecordSource::Keys::Count, leaveOutLookups_);
     counter->bindAll(source_.values);
     const qint64 counted = counter->step() ? counter->columnInt(0) : 0;
     if (counted <= qint64(keys_.size())) {

@@ -139,6 +139,7 @@ private:
     std::unordered_set<qint64> seenLarge_;
     bool unique_ = true;
     bool rising_ = true;   // keys in ascending order: found by binary search
+    bool leaveOutLookups_ = false;
     int columns_ = 0;
     std::unordered_map<qint64, std::pair<Page, std::list<qint64>::iterator>> pages_;
     std::list<qint64> recent_;      // page indexes, most recent first

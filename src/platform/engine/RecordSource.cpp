@@ -42,6 +42,10 @@ public:
         return catalog_.tableColumns(table);
     }
     std::optional<QString> savedQuery(const QString& name) const override { return catalog_.savedQuery(name); }
+    QString columnType(const QString& table, const QString& column) const override
+    {
+        return table == FilteredRows ? QString() : catalog_.columnType(table, column);
+    }
 
 private:
     const sql::Catalog& catalog_;
@@ -80,9 +84,23 @@ QString RecordSource::keySql(Keys keys, bool withLookups) const
         + (forward ? QString() : QStringLiteral(" DESC"));
 }
 
-std::unique_ptr<PreparedStatement> prepareKeys(Connection& connection, const RecordSource& source, RecordSource::Keys keys)
+LookupChecks::LookupChecks(Connection& connection, const RecordSource& source)
+    : leaveOut_(!source.statement.select.keyFrom.isEmpty())
 {
-    return std::make_unique<PreparedStatement>(connection, source.keySql(keys, source.statement.select.keyFrom.isEmpty()));
+    for (const QString& check : source.statement.select.keyFromChecks) {
+        if (!leaveOut_)
+            break;
+        checks_.push_back(std::make_unique<PreparedStatement>(connection, check));
+        leaveOut_ = checks_.back()->step() && checks_.back()->columnInt(0) == 0;
+    }
+}
+
+LookupChecks::~LookupChecks() = default;
+
+std::unique_ptr<PreparedStatement> prepareKeys(Connection& connection, const RecordSource& source,
+                                               RecordSource::Keys keys, bool leaveOut)
+{
+    return std::make_unique<PreparedStatement>(connection, source.keySql(keys, !leaveOut));
 }
 
 QString RecordSource::rowsByKeySql(int keys) const

@@ -41,9 +41,23 @@ struct RecordSource {
 // The same source with a filter expression of the dialect and-ed into its conditions. The
 // filter's names are columns of `tables` (the database's tables) or, for a source that is
 // filtered as finished rows (unions, groups, crosstabs), of `resultColumns`.
-// Prepares a key statement of the source, without its lookups when it has them.
+// Whether the key statements may leave the source's lookups out in the file as it is now.
+// The checks stay stepped while the object lives, so a key statement stepped meanwhile reads
+// the same snapshot of the file.
+class LookupChecks {
+public:
+    LookupChecks(Connection& connection, const RecordSource& source);
+    ~LookupChecks();
+    bool leaveOut() const { return leaveOut_; }
+
+private:
+    std::vector<std::unique_ptr<PreparedStatement>> checks_;
+    bool leaveOut_ = false;
+};
+
+// Prepares a key statement of the source, without its lookups if `leaveOut`.
 std::unique_ptr<PreparedStatement> prepareKeys(Connection& connection, const RecordSource& source,
-                                               RecordSource::Keys keys);
+                                               RecordSource::Keys keys, bool leaveOut);
 
 RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog,
                       const QStringList& tables, const QStringList& resultColumns);

@@ -38,7 +38,7 @@ bool looksLikeStoredDate(const QString& text)
 DataType typeOfValue(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::LongLong: return dbLong;
+    case QMetaType::LongLong: return value.toLongLong() == int(value.toLongLong()) ? dbLong : dbDouble;
     case QMetaType::Double: return dbDouble;
     case QMetaType::QByteArray: return dbLongBinary;
     default: return looksLikeStoredDate(value.toString()) ? dbDate : dbText;
@@ -655,7 +655,9 @@ bool Recordset::findFrom(qint64 start, const QString& criteria)
     std::unordered_set<qint64> matching;
     if (cursor_->keyed()) {
         const RecordSource narrowed = filtered(*source_, criteria, catalog, database_->TableDefNames(), fieldNames(fields_));
-        const std::unique_ptr<PreparedStatement> keys = prepareKeys(connection, narrowed, RecordSource::Keys::Forward);
+        // A join that repeats rows repeats keys, which a set of keys does not tell apart.
+        const std::unique_ptr<PreparedStatement> keys = prepareKeys(connection, narrowed, RecordSource::Keys::Forward,
+                                                                    !narrowed.statement.select.keyFrom.isEmpty());
         keys->bindAll(narrowed.values);
         while (keys->step())
             matching.insert(keys->columnInt(0));

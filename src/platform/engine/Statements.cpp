@@ -5,6 +5,7 @@
 #include "platform/engine/EngineError.h"
 #include "platform/engine/RecordSource.h"
 #include "platform/engine/Workspace.h"
+#include "platform/runtime/Dates.h"
 #include "platform/runtime/Paths.h"
 
 #include <QFileInfo>
@@ -67,7 +68,9 @@ QString declaredTypeOf(const PreparedStatement& statement, int column, const QVa
     case QMetaType::LongLong: return declaredType(dbLong);
     case QMetaType::Double: return declaredType(dbDouble);
     case QMetaType::QByteArray: return declaredType(dbLongBinary);
-    default: return declaredType(dbMemo);
+    default:
+        // A computed date stays a date.
+        return declaredType(runtime::FromCanonicalDateText(firstValue.toString()) ? dbDate : dbMemo);
     }
 }
 
@@ -158,12 +161,14 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     source->statement = statement;
     source->values = values;
     if (statement.kind == Kind::Crosstab) {
-        // The column headings are the pivot values the rows hold now.
-        QVariantList headings;
-        PreparedStatement pivots(database.connection(), statement.crosstab.pivotValuesSql);
-        pivots.bindAll(values);
-        while (pivots.step())
-            headings << pivots.column(0);
+        // The column headings are those of PIVOT ... IN, else the pivot values the rows hold now.
+        QVariantList headings = statement.crosstab.fixedHeadings;
+        if (!statement.crosstab.headingsFixed) {
+            PreparedStatement pivots(database.connection(), statement.crosstab.pivotValuesSql);
+            pivots.bindAll(values);
+            while (pivots.step())
+                headings << pivots.column(0);
+        }
         source->statement.kind = Kind::Select;
         source->statement.sql = sql::crosstabSql(statement.crosstab, headings);
         source->statement.select = sql::SelectParts();

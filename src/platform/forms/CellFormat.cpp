@@ -49,7 +49,8 @@ QString formatValue(const QVariant& value, const QString& numberFormat)
         && (value.typeId() == QMetaType::Bool || isNumber(value)))
         return value.toDouble() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
-        return dateText(value.toDateTime(), numberFormat.compare(shortDateFormat, Qt::CaseInsensitive) != 0);
+        return dateText(value.typeId() == QMetaType::QDate ? runtime::WallClock(value.toDate()) : value.toDateTime(),
+                        numberFormat.compare(shortDateFormat, Qt::CaseInsensitive) != 0);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (isNumber(value))

@@ -3,8 +3,6 @@
 namespace runtime {
 namespace {
 
-constexpr QStringView dateTimeForm = u"yyyy-MM-dd HH:mm:ss";
-
 // The number written with `digits` digits at `at`, or -1.
 int digitsAt(QStringView text, qsizetype at, int digits)
 {
@@ -40,15 +38,29 @@ std::optional<StoredMoment> ParseCanonicalDateText(QStringView text)
 
 QString CanonicalDateText(const QDateTime& value)
 {
-    return value.toString(dateTimeForm);
+    // From the fields as they stand: a local time in a daylight-saving gap is not valid as
+    // a moment, but it is a day and time the user typed.
+    const QDate date = value.date();
+    const QTime time = value.time();
+    if (!date.isValid() || !time.isValid())
+        return QString();
+    return QStringLiteral("%1-%2-%3 %4:%5:%6")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.second(), 2, 10, QLatin1Char('0'));
 }
+
+QString CanonicalDateText(const QDate& date) { return CanonicalDateText(WallClock(date)); }
 
 std::optional<QDateTime> FromCanonicalDateText(const QString& text)
 {
     const auto moment = ParseCanonicalDateText(text);
     if (!moment)
         return std::nullopt;
-    return QDateTime(moment->date, moment->time);
+    return WallClock(moment->date, moment->time);
 }
 
 } // namespace runtime

@@ -1,5 +1,7 @@
 #include "platform/runtime/Clock.h"
 
+#include "platform/runtime/Dates.h"
+
 #include <mutex>
 #include <optional>
 
@@ -19,13 +21,13 @@ QDate Clock::today()
 QDateTime Clock::now()
 {
     const std::lock_guard lock(fixedMutex);
-    return fixedNow ? *fixedNow : QDateTime::currentDateTime();
+    return fixedNow ? *fixedNow : WallClock(QDateTime::currentDateTime());
 }
 
 void Clock::fix(const QDateTime& now)
 {
     const std::lock_guard lock(fixedMutex);
-    fixedNow = now;
+    fixedNow = WallClock(now);
 }
 
 void Clock::release()

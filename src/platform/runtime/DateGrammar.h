@@ -10,6 +10,11 @@
 
 namespace runtime {
 
+// The text with every decimal digit as its ASCII digit and without the invisible format
+// characters (direction marks U+200E, U+200F, U+061C, joiners and the like) that some locales
+// put into their dates: the form date texts and formats are read in.
+QString PlainDateText(const QString& text);
+
 // A text split into its date and the time that follows it (midnight when none is given).
 struct DateAndTime {
     QString date;
@@ -19,9 +24,11 @@ struct DateAndTime {
 // Splits "date [h:mm[:ss]] [AM|PM]"; nullopt when the time part is not a valid time.
 std::optional<DateAndTime> SplitOffTime(const QString& text);
 
-// Reads a date of numbers laid out as a date format ("M/d/yy", "dd.MM.yyyy", ...): d and M
-// take one or two digits, "yyyy" four and a shorter y run two or four. Two-digit years
-// 00-29 are 2000-2029, 30-99 are 1930-1999. nullopt when the format names months or days.
-std::optional<QDate> ReadNumericDate(const QString& text, const QString& format);
+// Reads a date laid out as a date format ("M/d/yy", "dd.MM.yyyy", "d MMMM yyyy", ...): d and M
+// take one or two digits, MMM and longer a month's long or short name in the user's locale
+// (in any case), ddd and longer a day's name (not checked against the date), "yyyy" four
+// digits and a shorter y run two or four. Two-digit years are read by FullYear. nullopt when
+// the text does not fit or the format lacks the day, month or year.
+std::optional<QDate> ReadDate(const QString& text, const QString& format);
 
 } // namespace runtime

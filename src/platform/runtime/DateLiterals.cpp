@@ -36,10 +36,10 @@ std::optional<QDateTime> ParseDateLiteral(const QString& literal)
     const std::optional<DateAndTime> parts = SplitOffTime(text);
     if (!parts)
         return std::nullopt;
-    const std::optional<QDate> date = ReadNumericDate(parts->date, QStringLiteral("M/d/yy"));
+    const std::optional<QDate> date = ReadDate(parts->date, QStringLiteral("M/d/yy"));
     if (!date)
         return std::nullopt;
-    return QDateTime(*date, parts->time);
+    return WallClock(*date, parts->time);
 }
 
 } // namespace runtime

@@ -4,6 +4,7 @@
 #include "platform/runtime/RuntimeError.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 // The user's locale is QLocale(): the system locale unless the program sets another default.
@@ -13,16 +14,21 @@
 namespace runtime {
 namespace {
 
+const QString mediumDateFormat = QStringLiteral("dd-MMM-yy");
+
 std::optional<QDate> readUserDate(const QString& text)
 {
+    const QLocale locale;
     // Users may type a two-digit year whatever length their locale writes.
-    QString localeFormat = QLocale().dateFormat(QLocale::ShortFormat);
-    localeFormat.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
-    // The locale's own layout comes first, so 4.7.2026 is the 4th of July in Germany.
-    const QStringList formats{localeFormat, QStringLiteral("M/d/yy"), QStringLiteral("M-d-yy"),
-                              QStringLiteral("M.d.yy"), QStringLiteral("yyyy-M-d")};
+    QString shortFormat = PlainDateText(locale.dateFormat(QLocale::ShortFormat));
+    shortFormat.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+    // The locale's own layout comes first, so 4.7.2026 is the 4th of July in Germany; the long
+    // and medium dates come last, as the program writes them.
+    const QStringList formats{shortFormat, QStringLiteral("M/d/yy"), QStringLiteral("M-d-yy"),
+                              QStringLiteral("M.d.yy"), QStringLiteral("yyyy-M-d"),
+                              PlainDateText(locale.dateFormat(QLocale::LongFormat)), mediumDateFormat};
     for (const QString& format : formats) {
-        if (const std::optional<QDate> date = ReadNumericDate(text, format))
+        if (const std::optional<QDate> date = ReadDate(text, format))
             return date;
     }
     return std::nullopt;
@@ -32,13 +38,13 @@ std::optional<QDate> readUserDate(const QString& text)
 
 std::optional<QDateTime> ParseDate(const QString& text)
 {
-    const std::optional<DateAndTime> parts = SplitOffTime(text);
+    const std::optional<DateAndTime> parts = SplitOffTime(PlainDateText(text));
     if (!parts)
         return std::nullopt;
     const std::optional<QDate> date = readUserDate(parts->date);
     if (!date)
         return std::nullopt;
-    return QDateTime(*date, parts->time);
+    return WallClock(*date, parts->time);
 }
 
 bool IsDate(const QString& text)
@@ -61,6 +67,19 @@ QString ShortDate(const QDate& date)
 QString LongDate(const QDate& date)
 {
     return QLocale().toString(date, QLocale::LongFormat);
+}
+
+QString MediumDate(const QDate& date)
+{
+    return QLocale().toString(date, mediumDateFormat);
+}
+
+QString EntryDate(const QDate& date)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    format.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return QLocale().toString(date, format);
 }
 
 } // namespace runtime

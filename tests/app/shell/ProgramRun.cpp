@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "Screenshots.h"
 
 #include "app/basGlobals.h"
 #include "forms/ScriptedPrompter.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/DBEngine.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -126,9 +126,7 @@ void reportPromptsAtExit(const ScriptedPrompter& prompter)
 
 void saveScreenshot(QWidget& widget, const QString& name)
 {
-    const QString folder = QStringLiteral(TARVELO_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget.grab().save(folder + u'/' + name + QStringLiteral(".png")));
+    EXPECT_TRUE(widget.grab().save(screenshotPath(name)));
 }
 
 } // namespace shell_test

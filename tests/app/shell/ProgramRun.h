@@ -31,7 +31,7 @@ void startAs(const QString& userName, const QString& password);
 // standard error as "[prompts: first|second]".
 void reportPromptsAtExit(const ScriptedPrompter& prompter);
 
-// Saved into the build folder's screenshots, to be looked at.
+// Saved as screenshotPath(name) (Screenshots.h), to be looked at.
 void saveScreenshot(QWidget& widget, const QString& name);
 
 } // namespace shell_test

@@ -10,6 +10,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Statements.h"
 #include "platform/engine/Workspace.h"
+#include "platform/engine/sql/Functions.h"
 
 #include <sqlite3.h>
 
@@ -66,9 +67,11 @@ protected:
     // The tables the statement that reads the keys of `text` reads, as SQLite prepares it.
     std::set<std::string> tablesReadForKeys(const QString& text, RecordSource::Keys keys = RecordSource::Keys::Forward)
     {
-        const QString sql = prepareKeys(db->connection(), sourceOf(text), keys)->sql();
+        const RecordSource source = sourceOf(text);
+        const QString sql = prepareKeys(db->connection(), source, keys, LookupChecks(db->connection(), source).leaveOut())->sql();
         sqlite3* raw = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sql::registerFunctions(raw);
         std::set<std::string> tables;
         sqlite3_set_authorizer(raw, noteTable, &tables);
         sqlite3_stmt* statement = nullptr;
@@ -148,6 +151,20 @@ TEST_F(DynasetKeysTest, JoinsThatCouldAddOrDropRowsAreNeverLeftOut)
         EXPECT_EQ(tablesReadForKeys(c.text), c.tables);
         EXPECT_EQ(keysOf(c.text, dbOpenDynaset), keysOf(c.text, dbOpenSnapshot));
     }
+}
+
+// Text compares without regard to case in every script, the file's job key only in ASCII:
+// two job numbers that differ in the case of another letter would repeat the shipment.
+TEST_F(DynasetKeysTest, JobNumbersEqualOnlyToTheTextComparisonKeepTheJoin)
+{
+    EXPECT_EQ(tablesReadForKeys(ShipmentView), std::set<std::string>{"Shipments"});
+    db->Execute(QStringLiteral("INSERT INTO [Job Lookup Table] ([Job Number], [Job Description]) VALUES ('Ä-1', 'upper')"));
+    db->Execute(QStringLiteral("INSERT INTO [Job Lookup Table] ([Job Number], [Job Description]) VALUES ('ä-1', 'lower')"));
+    addShipment(QStringLiteral("Dune"), QStringLiteral("ä-1"), 1);
+    // The keys are read by the whole statement then.
+    EXPECT_EQ(tablesReadForKeys(ShipmentView), (std::set<std::string>{"Shipments", "Job Lookup Table", "Packaging Table"}));
+    EXPECT_EQ(keysOf(ShipmentView, dbOpenDynaset), keysOf(ShipmentView, dbOpenSnapshot));
+    EXPECT_EQ(db->OpenRecordset(ShipmentView)->RecordCount(), 6) << "the shipment of both jobs twice";
 }
 
 TEST_F(DynasetKeysTest, AFilterOnAJoinedColumnReadsTheKeysWithTheJoin)

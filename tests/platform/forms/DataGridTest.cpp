@@ -1,4 +1,5 @@
 #include "GridWindow.h"
+#include "Screenshots.h"
 #include "platform/engine/Database.h"
 #include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
@@ -359,7 +360,7 @@ TEST_F(DataGridTest, NamedCellStylesReachThePaintedCells)
     EXPECT_TRUE(whiteText);
 
     data->setCaption("Order Status:  Late Shipment");
-    EXPECT_TRUE(window.grab().save(QStringLiteral(FORMS_SCREENSHOT_DIR "/styled-grid.png")));
+    EXPECT_TRUE(window.grab().save(screenshotPath(QStringLiteral("styled-grid"))));
 }
 
 TEST_F(DataGridTest, ResizingAColumnKeepsItsWidthInTwipsAndTellsWhenDone)

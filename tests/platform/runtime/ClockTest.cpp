@@ -1,4 +1,5 @@
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Dates.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,8 @@ namespace {
 
 TEST(Clock, FixedMomentStandsStillUntilReleased)
 {
-    const QDateTime moment(QDate(2006, 7, 4), QTime(13, 5));
-    runtime::Clock::fix(moment);
+    const QDateTime moment = runtime::WallClock(QDate(2006, 7, 4), QTime(13, 5));
+    runtime::Clock::fix(QDateTime(QDate(2006, 7, 4), QTime(13, 5))); // a local time reads as its day and time
     EXPECT_EQ(runtime::Clock::now(), moment);
     EXPECT_EQ(runtime::Clock::now(), moment);
     EXPECT_EQ(runtime::Clock::today(), QDate(2006, 7, 4));
@@ -17,13 +18,15 @@ TEST(Clock, FixedMomentStandsStillUntilReleased)
     EXPECT_NE(runtime::Clock::now(), moment);
 }
 
-TEST(Clock, FollowsTheSystemClockWhenNotFixed)
+// "Now" is the day and time the local wall clock shows, held with no time zone.
+TEST(Clock, FollowsTheLocalWallClockWhenNotFixed)
 {
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime now = runtime::Clock::now();
-    EXPECT_LE(before, now);
-    EXPECT_LE(now, QDateTime::currentDateTime());
-    EXPECT_EQ(now.timeSpec(), Qt::LocalTime);
+    const QDateTime after = QDateTime::currentDateTime();
+    EXPECT_LE(runtime::WallClock(before), now);
+    EXPECT_LE(now, runtime::WallClock(after));
+    EXPECT_EQ(now.timeSpec(), Qt::UTC);
 }
 
 } // namespace

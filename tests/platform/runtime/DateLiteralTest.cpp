@@ -24,10 +24,10 @@ TEST_P(DateLiterals, AreMonthDayYearAndReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DateLiterals, testing::Values(
-    LiteralCase{QDateTime(QDate(2006, 7, 4), QTime(0, 0)), "#7/4/2006#"},
-    LiteralCase{QDateTime(QDate(2006, 7, 4), QTime(13, 5)), "#7/4/2006 13:05:00#"},
-    LiteralCase{QDateTime(QDate(2026, 12, 31), QTime(9, 0, 7)), "#12/31/2026 9:00:07#"},
-    LiteralCase{QDateTime(QDate(1999, 1, 2), QTime(0, 0, 1)), "#1/2/1999 0:00:01#"}));
+    LiteralCase{runtime::WallClock(QDate(2006, 7, 4), QTime(0, 0)), "#7/4/2006#"},
+    LiteralCase{runtime::WallClock(QDate(2006, 7, 4), QTime(13, 5)), "#7/4/2006 13:05:00#"},
+    LiteralCase{runtime::WallClock(QDate(2026, 12, 31), QTime(9, 0, 7)), "#12/31/2026 9:00:07#"},
+    LiteralCase{runtime::WallClock(QDate(1999, 1, 2), QTime(0, 0, 1)), "#1/2/1999 0:00:01#"}));
 
 TEST(DateLiteral, OfADateHasNoTime)
 {
@@ -37,7 +37,7 @@ TEST(DateLiteral, OfADateHasNoTime)
 TEST(DateLiteral, IgnoresTheUserLocale)
 {
     const WithLocale locale("de_DE");
-    const QDateTime july4(QDate(2006, 7, 4), QTime(0, 0));
+    const QDateTime july4 = runtime::WallClock(QDate(2006, 7, 4));
     EXPECT_EQ(runtime::DateLiteral(july4), QStringLiteral("#7/4/2006#"));
     EXPECT_EQ(runtime::ParseDateLiteral(QStringLiteral("#7/4/2006#")), july4);
     EXPECT_FALSE(runtime::ParseDateLiteral(QStringLiteral("#4.7.2006#")).has_value());
@@ -71,14 +71,14 @@ TEST_P(CanonicalDateText, IsTheStoredFormAndReadsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CanonicalDateText, testing::Values(
-    CanonicalCase{QDateTime(QDate(2006, 7, 4), QTime(0, 0)), "2006-07-04 00:00:00"},
-    CanonicalCase{QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)), "2026-12-31 23:59:58"},
-    CanonicalCase{QDateTime(QDate(1930, 1, 2), QTime(9, 5, 1)), "1930-01-02 09:05:01"}));
+    CanonicalCase{runtime::WallClock(QDate(2006, 7, 4), QTime(0, 0)), "2006-07-04 00:00:00"},
+    CanonicalCase{runtime::WallClock(QDate(2026, 12, 31), QTime(23, 59, 58)), "2026-12-31 23:59:58"},
+    CanonicalCase{runtime::WallClock(QDate(1930, 1, 2), QTime(9, 5, 1)), "1930-01-02 09:05:01"}));
 
 TEST(FromCanonicalDateText, ReadsABareDateAsMidnight)
 {
     EXPECT_EQ(runtime::FromCanonicalDateText(QStringLiteral("2026-07-04")),
-              QDateTime(QDate(2026, 7, 4), QTime(0, 0)));
+              runtime::WallClock(QDate(2026, 7, 4), QTime(0, 0)));
 }
 
 TEST(FromCanonicalDateText, RejectsOtherForms)

@@ -1,3 +1,4 @@
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -15,10 +16,15 @@ struct AcceptedCase {
 
 QDateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    return runtime::WallClock(QDate(year, month, day), QTime(hour, minute, second));
 }
 
-class ParseDateAccepts : public testing::TestWithParam<AcceptedCase> {};
+// Two-digit years are read around today: the 50 years before and the 49 after.
+class ParseDateAccepts : public testing::TestWithParam<AcceptedCase> {
+protected:
+    void SetUp() override { runtime::Clock::fix(runtime::WallClock(QDate(2026, 7, 4), QTime(9, 30))); }
+    void TearDown() override { runtime::Clock::release(); }
+};
 
 TEST_P(ParseDateAccepts, TypedDate)
 {
@@ -36,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDateAccepts, testing::Values(
     AcceptedCase{"en_US", "07/04/26", at(2026, 7, 4)},
     AcceptedCase{"en_US", "1/1/00", at(2000, 1, 1)},
     AcceptedCase{"en_US", "12/31/29", at(2029, 12, 31)},
-    AcceptedCase{"en_US", "1/1/30", at(1930, 1, 1)},
+    AcceptedCase{"en_US", "1/1/30", at(2030, 1, 1)},
+    AcceptedCase{"en_US", "12/31/75", at(2075, 12, 31)},
+    AcceptedCase{"en_US", "1/1/76", at(1976, 1, 1)},
     AcceptedCase{"en_US", "1/1/99", at(1999, 1, 1)},
     AcceptedCase{"en_US", "7-4-2026", at(2026, 7, 4)},
     AcceptedCase{"en_US", "2026-07-04", at(2026, 7, 4)},
@@ -56,6 +64,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDateAccepts, testing::Values(
     AcceptedCase{"en_GB", "4/7/26", at(2026, 7, 4)},
     AcceptedCase{"en_GB", "2/13/2026", at(2026, 2, 13)},
     AcceptedCase{"ko_KR", "26. 7. 4.", at(2026, 7, 4)},
+    AcceptedCase{"ar_EG", "18/12/2026", at(2026, 12, 18)},
+    AcceptedCase{"ar_EG", "\u0664\u200F/\u0667\u200F/\u0662\u0660\u0662\u0666", at(2026, 7, 4)},
+    AcceptedCase{"ar_EG", "\u0664/\u0667/\u0662\u0660\u0662\u0666 \u0661\u0663:\u0660\u0665", at(2026, 7, 4, 13, 5)},
+    AcceptedCase{"fa_IR", "\u06F2\u06F0\u06F2\u06F6/\u06F7/\u06F4", at(2026, 7, 4)},
+    AcceptedCase{"fa_IR", "2026/7/4", at(2026, 7, 4)},
+    AcceptedCase{"he_IL", "\u200F4.7.2026\u200E", at(2026, 7, 4)},
+    AcceptedCase{"en_US", "Saturday, July 4, 2026", at(2026, 7, 4)},
+    AcceptedCase{"en_US", "saturday, JULY 4, 2026 1:05 PM", at(2026, 7, 4, 13, 5)},
+    AcceptedCase{"en_US", "04-Jul-26", at(2026, 7, 4)},
+    AcceptedCase{"de_DE", "Samstag, 4. Juli 2026", at(2026, 7, 4)},
+    AcceptedCase{"de_DE", "04-Juli-26", at(2026, 7, 4)},
+    AcceptedCase{"C", "4 Jul 2026", at(2026, 7, 4)},
+    AcceptedCase{"ru_RU", "\u0441\u0443\u0431\u0431\u043E\u0442\u0430, 4 \u0438\u044E\u043B\u044F 2026 \u0433.", at(2026, 7, 4)},
     AcceptedCase{"bg_BG", "4.07.26 г.", at(2026, 7, 4)}));
 
 struct RejectedCase {
@@ -96,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDateRejects, testing::Values(
     RejectedCase{"en_US", "7/4/2026 10:60"},
     RejectedCase{"en_US", "7/4/2026 13:05 PM"},
     RejectedCase{"en_US", "7/4/2026 noon"},
-    RejectedCase{"de_DE", "31.2.2026"}));
+    RejectedCase{"de_DE", "31.2.2026"},
+    RejectedCase{"en_US", "Saturday, Jully 4, 2026"},
+    RejectedCase{"en_US", "04-Jul"},
+    RejectedCase{"en_US", "31-Feb-26"}));
 
 TEST(UserDateTexts, FollowTheUserLocale)
 {
@@ -111,13 +135,67 @@ TEST(UserDateTexts, FollowTheUserLocale)
     EXPECT_EQ(runtime::LongDate(date), QStringLiteral("Samstag, 4. Juli 2026"));
 }
 
-TEST(UserDateTexts, ShortDateReadsBack)
+TEST(UserDateTexts, ShortLongAndMediumDatesReadBack)
 {
-    for (const char* name : {"en_US", "en_GB", "de_DE", "ja_JP", "ko_KR", "hu_HU", "sv_SE"}) {
+    runtime::Clock::fix(runtime::WallClock(QDate(2026, 12, 18))); // two-digit years read around it
+    for (const char* name : {"en_US", "en_GB", "de_DE", "ja_JP", "ko_KR", "hu_HU", "sv_SE", "ar_EG", "fa_IR",
+                             "he_IL", "hi_IN", "th_TH", "ml_IN", "ru_RU", "zh_CN", "el_GR", "C"}) {
         const WithLocale locale(name);
         const QDate date(2026, 11, 28);
-        EXPECT_EQ(runtime::ParseDate(runtime::ShortDate(date)), QDateTime(date, QTime(0, 0))) << name;
+        EXPECT_EQ(runtime::ParseDate(runtime::ShortDate(date)), runtime::WallClock(date)) << name;
+        EXPECT_EQ(runtime::ParseDate(runtime::LongDate(date)), runtime::WallClock(date)) << name;
+        EXPECT_EQ(runtime::ParseDate(runtime::MediumDate(date)), runtime::WallClock(date)) << name;
+    }
+    runtime::Clock::release();
+}
+
+// The text the program prefills for the user to edit and reads back names the same day in
+// any century, though the locale writes two-digit years.
+TEST(UserDateTexts, EntryDateCarriesTheWholeYearAndReadsBack)
+{
+    struct Case {
+        const char* locale;
+        QDate date;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en_US", QDate(2030, 3, 1), "3/1/2030"},
+        {"en_US", QDate(2126, 7, 4), "7/4/2126"},
+        {"de_DE", QDate(1925, 12, 31), "31.12.1925"},
+        {"en_GB", QDate(2030, 3, 1), "01/03/2030"},
+        {"ja_JP", QDate(2030, 3, 1), "2030/03/01"},
+        {"ar_EG", QDate(2030, 3, 1), "\u0661\u200F/\u0663\u200F/\u0662\u0660\u0663\u0660"},
+    };
+    for (const Case& c : cases) {
+        const WithLocale locale(c.locale);
+        EXPECT_EQ(runtime::EntryDate(c.date), QString::fromUtf8(c.text)) << c.locale;
+        EXPECT_EQ(runtime::ParseDate(runtime::EntryDate(c.date)), runtime::WallClock(c.date)) << c.locale;
     }
 }
+
+struct YearCase {
+    QDate today;
+    int twoDigits;
+    int year;
+};
+
+class FullYear : public testing::TestWithParam<YearCase> {};
+
+TEST_P(FullYear, LiesWithinFiftyYearsBeforeAndFortyNineAfterToday)
+{
+    const YearCase& c = GetParam();
+    runtime::Clock::fix(runtime::WallClock(c.today));
+    EXPECT_EQ(runtime::FullYear(c.twoDigits), c.year) << c.today.toString(Qt::ISODate).toStdString() << " " << c.twoDigits;
+    runtime::Clock::release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullYear, testing::Values(
+    YearCase{QDate(2026, 12, 18), 29, 2029}, YearCase{QDate(2026, 12, 18), 30, 2030},
+    YearCase{QDate(2026, 12, 18), 49, 2049}, YearCase{QDate(2026, 12, 18), 50, 2050},
+    YearCase{QDate(2026, 12, 18), 75, 2075}, YearCase{QDate(2026, 12, 18), 76, 1976},
+    YearCase{QDate(2026, 12, 18), 0, 2000}, YearCase{QDate(2026, 12, 18), 99, 1999},
+    YearCase{QDate(2000, 1, 1), 49, 2049}, YearCase{QDate(2000, 1, 1), 50, 1950},
+    YearCase{QDate(2000, 1, 1), 0, 2000}, YearCase{QDate(2080, 6, 1), 29, 2129},
+    YearCase{QDate(2080, 6, 1), 30, 2030}, YearCase{QDate(2080, 6, 1), 80, 2080}));
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/engine/sql/Lookups.h"
 
+#include "platform/engine/sql/Functions.h"
 #include "platform/engine/sql/Parser.h"
+#include "platform/engine/sql/SqlitePrinter.h"
 
 #include <functional>
 #include <map>
@@ -120,14 +122,17 @@ bool contains(const ast::TableSource& tree, const ast::TableSource* source)
 }
 
 // Whether the join's condition equates every column of a unique key of its right table with
-// a column, compared the same way, of a table on its left, and says nothing else.
-bool isLookup(const ast::TableSource& join, const std::vector<Named>& sources, const Catalog& catalog)
+// a column, compared the same way, of a table on its left, and says nothing else. Text is
+// compared through the dialect's collation: a key unique under another one is a lookup
+// while `check` (a statement giving 1 when two keys are equal under the dialect's) finds
+// no such keys.
+bool isLookup(const ast::TableSource& join, const std::vector<Named>& sources, const Catalog& catalog, QString& check)
 {
     if (join.join != ast::JoinType::Left || join.right->kind != ast::TableSource::Kind::Table)
         return false;
     std::vector<const ast::Expr*> parts;
     conjuncts(*join.on, parts);
-    QStringList equated;
+    QStringList equated, folded;
     for (const ast::Expr* part : parts) {
         if (part->kind != ast::Expr::Kind::Binary || part->op != ast::Operator::Equal
             || !isColumn(*part->operands[0]) || !isColumn(*part->operands[1]))
@@ -147,12 +152,29 @@ bool isLookup(const ast::TableSource& join, const std::vector<Named>& sources, c
         if (!keyComparison || keyComparison != catalog.columnComparison(other->source->name, otherColumn->name))
             return false;
         equated << joinedColumn->name;
+        if (mayBeText(*joinedColumn) && mayBeText(*otherColumn)
+            && !keyComparison->endsWith(u' ' + QString::fromLatin1(TextCollation), Qt::CaseInsensitive))
+            folded << joinedColumn->name;
     }
-    const QList<QStringList> keys = catalog.uniqueKeys(join.right->name);
-    return std::any_of(keys.begin(), keys.end(), [&](const QStringList& key) {
-        return std::all_of(key.begin(), key.end(),
-                           [&](const QString& column) { return equated.contains(column, Qt::CaseInsensitive); });
-    });
+    for (const QStringList& key : catalog.uniqueKeys(join.right->name)) {
+        if (!std::all_of(key.begin(), key.end(),
+                         [&](const QString& column) { return equated.contains(column, Qt::CaseInsensitive); }))
+            continue;
+        QStringList present, groups;
+        bool needsCheck = false;
+        for (const QString& column : key) {
+            present << quoteIdentifier(column) + QStringLiteral(" IS NOT NULL");
+            const bool fold = folded.contains(column, Qt::CaseInsensitive);
+            needsCheck = needsCheck || fold;
+            groups << quoteIdentifier(column) + (fold ? QStringLiteral(" COLLATE ") + QLatin1String(TextCollation) : QString());
+        }
+        check = needsCheck ? QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING count(*) > 1)")
+                                 .arg(quoteIdentifier(join.right->name), present.join(QStringLiteral(" AND ")),
+                                      groups.join(QStringLiteral(", ")))
+                           : QString();
+        return true;
+    }
+    return false;
 }
 
 template <typename Source, typename Visit>
@@ -167,19 +189,20 @@ void eachJoin(Source& source, const Visit& visit)
 
 } // namespace
 
-void markLookups(ast::Select& select, const Catalog& catalog)
+QStringList markLookups(ast::Select& select, const Catalog& catalog)
 {
     ast::SelectCore& core = select.cores.front();
     const std::vector<Named> sources = sourcesOf(core, catalog);
     std::map<const ast::TableSource*, ast::TableSource*> lookupOf;   // joined table -> its join
+    std::map<const ast::TableSource*, QString> checks;               // by join
     for (ast::TableSourcePtr& from : core.from)
         eachJoin(*from, [&](ast::TableSource& join) {
-            join.lookup = isLookup(join, sources, catalog);
+            join.lookup = isLookup(join, sources, catalog, checks[&join]);
             if (join.lookup)
                 lookupOf[join.right.get()] = &join;
         });
     if (lookupOf.empty())
-        return;
+        return {};
     // The tables that the conditions, the order or a join that stays name stay too.
     bool changed = false;
     const auto keep = [&](const ast::Expr& column) {
@@ -203,6 +226,11 @@ void markLookups(ast::Select& select, const Catalog& catalog)
                     eachColumn(*join.on, keep);
             });
     } while (changed);
+    QStringList kept;
+    for (const auto& [table, join] : lookupOf)
+        if (join->lookup && !checks[join].isEmpty())
+            kept << checks[join];
+    return kept;
 }
 
 void lookupNames(const ast::SelectCore& core, const Catalog& catalog, QStringList& qualifiers, QStringList& columns)

@@ -14,8 +14,10 @@
 namespace engine::sql {
 
 // Marks the lookups of a SELECT of one core (TableSource::lookup). A join whose table its
-// WHERE, its ORDER BY or a join that is not a lookup names is not one.
-void markLookups(ast::Select& select, const Catalog& catalog);
+// WHERE, its ORDER BY or a join that is not a lookup names is not one. Returns the
+// statements that must each give 0 for the lookups to be left out: a key unique under its
+// column's collation may hold two values that the dialect's text comparison finds equal.
+QStringList markLookups(ast::Select& select, const Catalog& catalog);
 
 // The tables of the lookups of `core` (by the names the statement gives them) and their
 // columns, for telling whether a filter names them.

@@ -28,22 +28,57 @@ ast::ExprPtr binary(ast::Operator op, ast::ExprPtr left, ast::ExprPtr right)
     return expr;
 }
 
-// #m/d/yyyy [time]#, also #yyyy-mm-dd [time]# and a time alone, which is a moment of
-// day zero (12/30/1899).
+std::optional<QTime> timeLiteral(const QString& text)
+{
+    for (const char* format : {"h:mm", "h:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP", "h:mm:ssAP"}) {
+        const QTime time = QLocale::c().toTime(text.trimmed().toUpper(), QString::fromLatin1(format));
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
+// A month written in English words: Jan 5, 2024, January 5 2024, 5 Jan 2024, 5-Jan-2024,
+// each optionally followed by a time.
+std::optional<QDateTime> wordDate(const QString& text)
+{
+    QString day = text.simplified();
+    QTime time(0, 0);
+    if (const qsizetype colon = day.indexOf(u':'); colon >= 0) {
+        const qsizetype space = day.lastIndexOf(u' ', colon);
+        const std::optional<QTime> written = space < 0 ? std::nullopt : timeLiteral(day.mid(space + 1));
+        if (!written)
+            return std::nullopt;
+        time = *written;
+        day = day.left(space).trimmed();
+    }
+    for (const char* format : {"MMM d, yyyy", "MMMM d, yyyy", "MMM d yyyy", "MMMM d yyyy", "d MMM yyyy",
+                               "d MMMM yyyy", "d-MMM-yyyy", "d-MMMM-yyyy", "MMM-d-yyyy", "d-MMM-yy"}) {
+        QDate date = QLocale::c().toDate(day, QString::fromLatin1(format));
+        if (date.isValid() && QString::fromLatin1(format).endsWith(QLatin1String("-yy")) && date.year() < 1930)
+            date = date.addYears(100);
+        if (date.isValid())
+            return runtime::WallClock(date, time);
+    }
+    return std::nullopt;
+}
+
+// #m/d/yyyy [time]#, also #yyyy-mm-dd [time]#, #Jan 5, 2024# and a time alone, which is a
+// moment of day zero (12/30/1899).
 std::optional<QDateTime> dateLiteral(const QString& text)
 {
     if (std::optional<QDateTime> date = runtime::ParseDateLiteral(text))
         return date;
     const QString trimmed = text.trimmed();
+    if (std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); }))
+        if (std::optional<QDateTime> date = wordDate(trimmed))
+            return date;
     const bool iso = trimmed.size() > 5 && trimmed[4] == u'-'
         && std::all_of(trimmed.begin(), trimmed.begin() + 4, [](QChar c) { return c.isDigit(); });
     if (iso)
         return runtime::ParseDate(trimmed);
-    for (const char* format : {"h:mm", "h:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP", "h:mm:ssAP"}) {
-        const QTime time = QLocale::c().toTime(trimmed.toUpper(), QString::fromLatin1(format));
-        if (time.isValid())
-            return QDateTime(QDate(1899, 12, 30), time);
-    }
+    if (const std::optional<QTime> time = timeLiteral(trimmed))
+        return runtime::WallClock(QDate(1899, 12, 30), *time);
     return std::nullopt;
 }
 

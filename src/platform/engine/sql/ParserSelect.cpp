@@ -34,7 +34,9 @@ ast::SelectCore Parser::selectCore(bool allowInto)
     ast::SelectCore core;
     if (acceptWord(QLatin1StringView("DISTINCT")))
         core.distinct = true;
-    else if (!acceptWord(QLatin1StringView("DISTINCTROW")))   // row-unique already: a plain SELECT
+    else if (acceptWord(QLatin1StringView("DISTINCTROW")))
+        core.distinctRow = true;
+    else
         acceptWord(QLatin1StringView("ALL"));
     if (acceptWord(QLatin1StringView("TOP"))) {
         bool whole = false;
@@ -42,8 +44,9 @@ ast::SelectCore Parser::selectCore(bool allowInto)
         if (!whole || top < 0)
             fail(QStringLiteral("A whole number was expected after TOP"));
         take();
-        if (atWord(QLatin1StringView("PERCENT")))
-            fail(QStringLiteral("TOP n PERCENT is not supported"));
+        core.topPercent = acceptWord(QLatin1StringView("PERCENT"));
+        if (core.topPercent && top > 100)
+            fail(QStringLiteral("TOP n PERCENT needs n from 0 to 100"));
         core.top = top;
     }
     do

@@ -1,6 +1,7 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
 #include "platform/engine/sql/Functions.h"
+#include "platform/engine/sql/Values.h"
 #include "platform/runtime/Dates.h"
 
 #include <QDateTime>
@@ -37,16 +38,18 @@ QString operatorSql(ast::Operator op)
     case ast::Operator::LessEqual: return QStringLiteral("<=");
     case ast::Operator::Greater: return QStringLiteral(">");
     case ast::Operator::GreaterEqual: return QStringLiteral(">=");
-    case ast::Operator::Multiply: return QStringLiteral("*");
     default: return {};
     }
 }
 
 // Operators whose dialect meaning SQLite lacks are registered functions: & treats Null
-// as empty text, + and - add days to dates, \ and Mod round their operands first.
+// as empty text, + and - add days to dates, \ and Mod round their operands first, * and /
+// refuse text that is no number, / by zero fails, and whole numbers never wrap.
 QString functionOf(ast::Operator op)
 {
     switch (op) {
+    case ast::Operator::Multiply: return QStringLiteral("tv_multiply");
+    case ast::Operator::Divide: return QStringLiteral("tv_divide");
     case ast::Operator::Concat: return QStringLiteral("tv_concat");
     case ast::Operator::Add: return QStringLiteral("tv_add");
     case ast::Operator::Subtract: return QStringLiteral("tv_subtract");
@@ -73,7 +76,7 @@ QString literalSql(const QVariant& value)
     case QMetaType::UShort: return QString::number(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: return realSql(value.toDouble());
-    case QMetaType::QDate: return quoteText(runtime::CanonicalDateText(value.toDate().startOfDay()));
+    case QMetaType::QDate: return quoteText(runtime::CanonicalDateText(value.toDate()));
     case QMetaType::QDateTime: return quoteText(runtime::CanonicalDateText(value.toDateTime()));
     case QMetaType::QByteArray: return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.toByteArray().toHex()));
     default: return quoteText(value.toString());
@@ -140,7 +143,61 @@ bool isLogical(ast::Operator op)
     return op == ast::Operator::Or || op == ast::Operator::And || op == ast::Operator::Xor || op == ast::Operator::Not;
 }
 
+bool isComparison(ast::Operator op)
+{
+    switch (op) {
+    case ast::Operator::Equal:
+    case ast::Operator::NotEqual:
+    case ast::Operator::Less:
+    case ast::Operator::LessEqual:
+    case ast::Operator::Greater:
+    case ast::Operator::GreaterEqual: return true;
+    default: return false;
+    }
+}
+
+bool isDate(const ast::Expr& expr) { return expr.type == dbDate; }
+
 } // namespace
+
+bool mayBeText(const ast::Expr& expr)
+{
+    return !expr.type || *expr.type == dbText || *expr.type == dbMemo;
+}
+
+QString collated(const QString& printed, const ast::Expr& expr)
+{
+    return mayBeText(expr) ? QStringLiteral("%1 COLLATE %2").arg(printed, QLatin1String(TextCollation)) : printed;
+}
+
+QString SqlitePrinter::compared(const ast::Expr& expr, const ast::Expr& other) const
+{
+    if (!isDate(other) || isDate(expr))
+        return expression(expr);
+    if (expr.kind != ast::Expr::Kind::Literal)
+        return QStringLiteral("tv_asdate(%1)").arg(expression(expr));
+    switch (expr.value.typeId()) {
+    case QMetaType::QString:
+        if (const std::optional<QDateTime> date = runtime::ParseDate(expr.value.toString()))
+            return literalSql(*date);
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return literalSql(values::fromDayNumber(expr.value.toDouble()));
+    default:
+        break;
+    }
+    return expression(expr);
+}
+
+// Both sides are read as dates when one is a date; text compares through the collation.
+QString SqlitePrinter::comparison(const ast::Expr& expr) const
+{
+    const ast::Expr& left = *expr.operands[0];
+    const ast::Expr& right = *expr.operands[1];
+    const QString text = QStringLiteral("%1 %2 %3").arg(compared(left, right), operatorSql(expr.op), compared(right, left));
+    return QStringLiteral("(%1)").arg(mayBeText(left) && mayBeText(right) ? collated(text, right) : text);
+}
 
 QString SqlitePrinter::expression(const ast::Expr& expr) const
 {
@@ -163,34 +220,56 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
         switch (expr.role) {
         case ast::NameRole::Parameter: return parameter(expr.name);
         case ast::NameRole::Alias: return QStringLiteral("(%1)").arg(expression(*expr.aliased));
-        default:
-            return expr.qualifier.isEmpty() ? quoteIdentifier(expr.name)
-                                            : quoteIdentifier(expr.qualifier) + u'.' + quoteIdentifier(expr.name);
+        default: {
+            const QString qualifier = expr.qualifier.isEmpty() && qualifyColumns_ ? expr.source : expr.qualifier;
+            return qualifier.isEmpty() ? quoteIdentifier(expr.name)
+                                       : quoteIdentifier(qualifier) + u'.' + quoteIdentifier(expr.name);
+        }
         }
     case Kind::Star:
         return expr.qualifier.isEmpty() ? QStringLiteral("*") : quoteIdentifier(expr.qualifier) + QStringLiteral(".*");
     case Kind::Unary:
-        return expr.op == ast::Operator::Not ? QStringLiteral("(NOT %1)").arg(operand(0))
-                                             : QStringLiteral("(- %1)").arg(operand(0));
+        if (expr.op == ast::Operator::Not)
+            return QStringLiteral("(NOT %1)").arg(operand(0));
+        // A value that may be text is negated as a number, or refused.
+        return mayBeText(*expr.operands[0]) ? QStringLiteral("tv_subtract(0, %1)").arg(operand(0))
+                                            : QStringLiteral("(- %1)").arg(operand(0));
     case Kind::Binary:
         switch (expr.op) {
-        case ast::Operator::Divide:   // real division, also of two whole numbers
-            return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(operand(0), operand(1));
         case ast::Operator::Xor:
             return QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(operand(0), operand(1));
         default:
+            if (isComparison(expr.op))
+                return comparison(expr);
             if (const QString function = functionOf(expr.op); !function.isEmpty())
                 return QStringLiteral("%1(%2, %3)").arg(function, operand(0), operand(1));
             return QStringLiteral("(%1 %2 %3)").arg(operand(0), operatorSql(expr.op), operand(1));
         }
     case Kind::Like:
         return QStringLiteral("(%1tv_like(%2, %3))").arg(notText, operand(0), operand(1));
-    case Kind::Between:
-        return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(operand(0), notText, operand(1), operand(2));
-    case Kind::InList:
-        return QStringLiteral("(%1 %2IN (%3))").arg(operand(0), notText, list(expr.operands, 1));
+    case Kind::Between: {
+        const ast::Expr& value = *expr.operands[0];
+        const ast::Expr& low = *expr.operands[1];
+        const ast::Expr& high = *expr.operands[2];
+        const ast::Expr& date = isDate(low) ? low : high;
+        QString tested = compared(value, date);
+        if (mayBeText(value) && (mayBeText(low) || mayBeText(high)))
+            tested = collated(tested, value);
+        return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(tested, notText, compared(low, value), compared(high, value));
+    }
+    case Kind::InList: {
+        const ast::Expr& value = *expr.operands[0];
+        QStringList members;
+        bool textMember = false;
+        for (size_t i = 1; i < expr.operands.size(); ++i) {
+            members << compared(*expr.operands[i], value);
+            textMember = textMember || mayBeText(*expr.operands[i]);
+        }
+        const QString tested = textMember ? collated(expression(value), value) : expression(value);
+        return QStringLiteral("(%1 %2IN (%3))").arg(tested, notText, members.join(QStringLiteral(", ")));
+    }
     case Kind::InSelect:
-        return QStringLiteral("(%1 %2IN (%3))").arg(operand(0), notText, select(*expr.select));
+        return QStringLiteral("(%1 %2IN (%3))").arg(collated(operand(0), *expr.operands[0]), notText, select(*expr.select));
     case Kind::IsNull:
         return QStringLiteral("(%1 IS %2NULL)").arg(operand(0), notText);
     case Kind::Exists:
@@ -222,6 +301,9 @@ QString SqlitePrinter::call(const ast::Expr& call) const
         arguments << QStringLiteral("*");
     for (const ast::ExprPtr& argument : call.operands)
         arguments << (arguments.isEmpty() && function->testsFirst ? condition(*argument) : expression(*argument));
+    // The least and greatest text are found as text compares.
+    if ((function->name == QLatin1String("Min") || function->name == QLatin1String("Max")) && !call.operands.empty())
+        arguments[0] = collated(arguments[0], *call.operands[0]);
     return function->print(arguments);
 }
 

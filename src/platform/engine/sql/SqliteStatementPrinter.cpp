@@ -110,18 +110,32 @@ QString SqlitePrinter::print(const ast::InsertStatement& insert) const
 }
 
 // A joined UPDATE becomes UPDATE table SET ... FROM the other tables WHERE the join
-// conditions hold; outer joins have no such form.
+// conditions hold. Through an outer join the whole join is the FROM, with the changed
+// table's rows in it as a keyed copy: UPDATE table AS tv_target SET ... FROM (join) WHERE
+// tv_target.rowid = copy.tv_key.
 QString SqlitePrinter::print(const ast::UpdateStatement& update) const
 {
     std::vector<const ast::Expr*> joins;
     bool outer = false;
     Leaves leaves;
     flatten(*update.target, leaves, joins, outer);
-    if (outer)
-        throw SyntaxError(syntax::InUpdate, QStringLiteral("An UPDATE through an outer join is not supported; use INNER JOIN."));
     const ast::TableSource& table = updatedTable(update, leaves);
     if (table.kind != ast::TableSource::Kind::Table)
         throw SyntaxError(syntax::InUpdate, QStringLiteral("Only the rows of a table can be updated."));
+    if (outer) {
+        SqlitePrinter keyed = *this;
+        keyed.keyedCopy_ = &table;
+        keyed.qualifyColumns_ = true;
+        QStringList sets;
+        for (const ast::Assignment& assignment : update.assignments)
+            sets << QStringLiteral("%1 = %2").arg(quoteIdentifier(assignment.column), keyed.expression(*assignment.value));
+        QStringList conditions{QStringLiteral("tv_target.rowid = %1.tv_key").arg(quoteIdentifier(qualifierOf(table)))};
+        if (update.where)
+            conditions << keyed.condition(*update.where);
+        return QStringLiteral("UPDATE %1 AS tv_target SET %2 FROM %3 WHERE %4")
+            .arg(quoteIdentifier(table.name), sets.join(QStringLiteral(", ")), keyed.source(*update.target),
+                 conditions.join(QStringLiteral(" AND ")));
+    }
 
     QStringList sets;
     for (const ast::Assignment& assignment : update.assignments)

@@ -93,9 +93,10 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
     // What a record set reads by key: a plain SELECT's lookups and the columns its joined
     // and computed columns follow.
     ast::SelectCore* plain = nullptr;
+    QStringList lookupChecks;
     if (auto* select = std::get_if<ast::SelectStatement>(&tree.body); select && select->select->cores.size() == 1) {
         plain = &select->select->cores.front();
-        markLookups(*select->select, catalog);
+        lookupChecks = markLookups(*select->select, catalog);
     }
     const SqlitePrinter printer(binding.parameters, options);
     Statement statement;
@@ -110,6 +111,7 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
         statement.select.derivedFrom = derivedColumnSources(
             *plain, base->name, base->alias.isEmpty() ? base->name : base->alias, catalog);
         lookupNames(*plain, catalog, statement.select.leftOut, statement.select.leftOutColumns);
+        statement.select.keyFromChecks = lookupChecks;
     }
     return statement;
 }

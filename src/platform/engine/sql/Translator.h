@@ -7,8 +7,13 @@
 // & concatenation; / real division, \ integer division, Mod; Date(), Now(), IIf, Nz and the
 // other built-in functions of Functions.h; PARAMETERS declarations; [Name] parameter
 // references; SELECT ... INTO table [IN 'file']; INSERT INTO ... [IN 'file'];
-// TRANSFORM ... PIVOT crosstabs; DISTINCT, TOP n, subqueries, UNION [ALL]; nested joins;
+// TRANSFORM ... PIVOT [IN (...)] crosstabs; DISTINCT, DISTINCTROW, TOP n [PERCENT] (with
+// the rows tied with the last), subqueries, UNION [ALL]; nested joins, also in UPDATE;
 // CREATE TABLE / DROP TABLE / CREATE [UNIQUE] INDEX / DROP INDEX / ALTER TABLE ADD COLUMN.
+//
+// Text compares without regard to case through one collation (TextCollation of Functions.h)
+// in every comparison, IN, BETWEEN, GROUP BY, DISTINCT, ORDER BY, Min/Max and pivot
+// heading; text compared with a date is read as a date.
 //
 // Values never become SQL text except as printed literals: identifiers are always printed
 // in double quotes with embedded quotes doubled, text literals in single quotes with
@@ -79,6 +84,14 @@ public:
         Q_UNUSED(column);
         return std::nullopt;
     }
+    // The declared type of a table's column ("DATETIME", "TEXT(50)"); empty when unknown.
+    // Text compared with a date column is read as a date.
+    virtual QString columnType(const QString& table, const QString& column) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return {};
+    }
 };
 
 struct DeclaredParameter {
@@ -108,6 +121,8 @@ struct SelectParts {
                               // rows; empty when it has none
     QStringList leftOut;          // the tables keyFrom leaves out, as the statement names them,
     QStringList leftOutColumns;   // and their columns
+    QStringList keyFromChecks;    // statements giving 1 when keyFrom would not hold in the
+                                  // file as it is (keys equal under the text comparison)
     QStringList derivedFrom;  // the base table's columns that joined and computed columns
                               // are read through (named in them or in join conditions)
 };
@@ -123,8 +138,10 @@ struct Crosstab {
     QString having;
     QString orderBy;
     QString pivotExpression;  // SQLite text of the PIVOT expression
+    bool pivotIsText = false; // its values may be text, compared through the text collation
     QString valueFunction;    // aggregate of TRANSFORM: count, sum, avg, min, max, first, last
     QString valueArgument;    // its argument ("*" for Count(*))
+    bool valueIsText = false; // Min or Max of values that may be text, which compare as text
     QString valueAlias;
     // PIVOT expr IN (v1, v2, ...): the headings in that order (dates as canonical text);
     // pivotValuesSql is then empty.
@@ -132,7 +149,8 @@ struct Crosstab {
     QVariantList fixedHeadings;
 };
 
-// Column heading of a pivot value: its text; a null value is "<>".
+// Column heading of a pivot value: its text (a date in the short date form); a null value
+// is "<>".
 QString pivotHeading(const QVariant& value);
 // The final SELECT: row columns, then one column per heading in the given order.
 QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings);

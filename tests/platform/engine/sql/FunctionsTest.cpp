@@ -2,7 +2,8 @@
 
 #include "platform/runtime/Clock.h"
 
-#include <QLocale>
+#include "WithLocale.h"
+
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,10 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.expression; }
 // Dates print in the user's locale in a few functions; these cases run in US English.
 class FunctionsTest : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        runtime::Clock::fix(QDateTime(QDate(2006, 7, 4), QTime(13, 5, 9)));
-    }
-    void TearDown() override
-    {
-        runtime::Clock::release();
-        QLocale::setDefault(QLocale::system());
-    }
+    void SetUp() override { runtime::Clock::fix(QDateTime(QDate(2006, 7, 4), QTime(13, 5, 9))); }
+    void TearDown() override { runtime::Clock::release(); }
+
+    const WithLocale locale_{"en_US"};
 
     TestDatabase db{QStringLiteral(
         "CREATE TABLE T (Name TEXT, Qty INTEGER, Weight DOUBLE, Blank TEXT, Day DATETIME);"
@@ -78,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, FunctionsTest, ::testing::Values(
     Case{"Format(Day, 'm/d/yy h:nn AM/PM')", "7/4/06 1:05 PM"},
     Case{"Format(Day, 'hh:mm:ss')", "13:05:09"},
     Case{"Format(Day, 'dddd, mmmm d')", "Tuesday, July 4"},
-    Case{"Format(Day, 'yyyy\"-Q\"q')", "2006-Qq"},
+    Case{"Format(Day, 'yyyy\"-Q\"q')", "2006-Q3"},
     Case{"Format(Blank, 'Short Date')", QVariant()}));
 
 INSTANTIATE_TEST_SUITE_P(Choices, FunctionsTest, ::testing::Values(

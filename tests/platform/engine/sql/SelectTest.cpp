@@ -167,9 +167,25 @@ TEST_F(SelectTest, PartsDescribeAPlainSelect)
     EXPECT_TRUE(aliased.aggregate);
     EXPECT_EQ(aliased.limit, QStringLiteral("3"));
     EXPECT_EQ(aliased.baseQualifier, QStringLiteral("\"s\""));
-    EXPECT_EQ(aliased.groupBy, QStringLiteral("\"s\".\"Customer\""));
+    EXPECT_EQ(aliased.groupBy, QStringLiteral("\"s\".\"Customer\" COLLATE tv_text"));
     EXPECT_TRUE(translate("SELECT Count(*) FROM Shipments", db).select.aggregate);
     EXPECT_TRUE(translate("SELECT q.n FROM (SELECT 1 AS n) AS q", db).select.baseTable.isEmpty());
+}
+
+// Conversions and the text collation go on the side that is not a column of a known type,
+// so that the column's index stays usable.
+TEST_F(SelectTest, ComparisonsKeepTypedColumnsBare)
+{
+    const auto where = [&](const QString& condition) {
+        return translate("SELECT ShipmentID FROM Shipments WHERE " + condition, db).select.where;
+    };
+    EXPECT_EQ(where("ReqShipDate >= '12/1/2026'"), QStringLiteral("(\"ReqShipDate\" >= '2026-12-01 00:00:00')"));
+    EXPECT_EQ(where("ReqShipDate >= [From]"), QStringLiteral("(\"ReqShipDate\" >= tv_asdate(?1))"));
+    EXPECT_EQ(where("Quantity > [Least]"), QStringLiteral("(\"Quantity\" > ?1)"));
+    EXPECT_EQ(where("Late = Yes"), QStringLiteral("(\"Late\" = -1)"));
+    EXPECT_EQ(where("Customer = 'x'"), QStringLiteral("(\"Customer\" = 'x' COLLATE tv_text)"));
+    EXPECT_EQ(text(db.query("SELECT ShipmentID FROM Shipments WHERE ReqShipDate Between '7/5/2006' And [To] ORDER BY ShipmentID",
+                            {{"To", "7/6/2006"}})), "2;3");
 }
 
 TEST_F(SelectTest, NamesMatchWithoutRegardToCase)
