@@ -85,7 +85,9 @@ QString RecordSource::keySql(Keys keys, bool withLookups) const
 }
 
 LookupChecks::LookupChecks(Connection& connection, const RecordSource& source)
-    : leaveOut_(!source.statement.select.keyFrom.isEmpty())
+    // An ordered statement reads its keys as written: with its joins SQLite may walk an index
+    // in that order and give the first keys at once, where the table alone is sorted whole.
+    : leaveOut_(!source.statement.select.keyFrom.isEmpty() && source.statement.select.orderBy.isEmpty())
 {
     for (const QString& check : source.statement.select.keyFromChecks) {
         if (!leaveOut_)

@@ -41,7 +41,8 @@ struct RecordSource {
 // The same source with a filter expression of the dialect and-ed into its conditions. The
 // filter's names are columns of `tables` (the database's tables) or, for a source that is
 // filtered as finished rows (unions, groups, crosstabs), of `resultColumns`.
-// Whether the key statements may leave the source's lookups out in the file as it is now.
+// Whether the key statements leave the source's lookups out: for a statement without an
+// order of its own, in the file as it is now.
 // The checks stay stepped while the object lives, so a key statement stepped meanwhile reads
 // the same snapshot of the file.
 class LookupChecks {

@@ -138,8 +138,10 @@ TEST_F(DynasetKeysTest, JoinsThatCouldAddOrDropRowsAreNeverLeftOut)
         {ShipmentView + QStringLiteral(" WHERE [Job Lookup Table].[Job Description] = 'Bracket'"),
          {"Shipments", "Job Lookup Table"}},
         {ShipmentView + QStringLiteral(" WHERE [Packaging Table].L > 20"), {"Shipments", "Job Lookup Table", "Packaging Table"}},
-        // Ordered by a joined column: the order needs the join.
-        {ShipmentView + QStringLiteral(" ORDER BY [Job Description], Customer"), {"Shipments", "Job Lookup Table"}},
+        // An ordered statement reads its keys as written, so that SQLite may walk an index in
+        // that order; by a joined column the order needs the join in any case.
+        {ShipmentView + QStringLiteral(" ORDER BY Customer"), {"Shipments", "Job Lookup Table", "Packaging Table"}},
+        {ShipmentView + QStringLiteral(" ORDER BY [Job Description], Customer"), {"Shipments", "Job Lookup Table", "Packaging Table"}},
         // A comparison that sees case finds two rows where the key's own finds one.
         {shipments + QStringLiteral("Shipments LEFT JOIN CaseSeen ON CaseSeen.Job = Shipments.JobNum"), {"Shipments", "CaseSeen"}},
         // A right join keeps the joined table's rows.
