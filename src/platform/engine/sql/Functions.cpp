@@ -60,7 +60,7 @@ QString choose(const QStringList& a)
 
 constexpr QLatin1StringView operator""_l1(const char* text, size_t size) { return QLatin1StringView(text, qsizetype(size)); }
 
-const std::array functions = {
+const std::array BuiltInFunctions = {
     // Dates and times.
     BuiltInFunction{"Date"_l1, 0, 0, "tv_date"_l1},
     BuiltInFunction{"Now"_l1, 0, 0, "tv_now"_l1},
@@ -152,10 +152,10 @@ QString BuiltInFunction::print(const QStringList& arguments) const
 const BuiltInFunction* findBuiltInFunction(const QString& name)
 {
     const QString bare = name.endsWith(u'$') ? name.chopped(1) : name;
-    const auto found = std::find_if(functions.begin(), functions.end(), [&](const BuiltInFunction& function) {
+    const auto found = std::find_if(BuiltInFunctions.begin(), BuiltInFunctions.end(), [&](const BuiltInFunction& function) {
         return bare.compare(function.name, Qt::CaseInsensitive) == 0;
     });
-    return found == functions.end() ? nullptr : &*found;
+    return found == BuiltInFunctions.end() ? nullptr : &*found;
 }
 
 } // namespace engine::sql

@@ -105,32 +105,44 @@ ast::ExprPtr unaryNode(ast::Operator op, ast::ExprPtr operand)
 ast::ExprPtr Parser::expression()
 {
     ExpressionScope scope(*this, peek().offset);
+    NestingScope nested(nesting_, NestingScope::NestedCost);
+    ChainScope chain(nesting_);
     ast::ExprPtr left = orExpression();
-    while (acceptWord(QLatin1StringView("XOR")))
+    while (acceptWord(QLatin1StringView("XOR"))) {
+        chain.link();
         left = binary(ast::Operator::Xor, std::move(left), orExpression());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::orExpression()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = andExpression();
-    while (acceptWord(QLatin1StringView("OR")))
+    while (acceptWord(QLatin1StringView("OR"))) {
+        chain.link();
         left = binary(ast::Operator::Or, std::move(left), andExpression());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::andExpression()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = notExpression();
-    while (acceptWord(QLatin1StringView("AND")))
+    while (acceptWord(QLatin1StringView("AND"))) {
+        chain.link();
         left = binary(ast::Operator::And, std::move(left), notExpression());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::notExpression()
 {
-    if (acceptWord(QLatin1StringView("NOT")))
+    if (acceptWord(QLatin1StringView("NOT"))) {
+        NestingScope nested(nesting_, NestingScope::NestedCost);
         return unaryNode(ast::Operator::Not, notExpression());
+    }
     return comparison();
 }
 
@@ -144,8 +156,10 @@ ast::ExprPtr Parser::comparison()
         {QLatin1StringView(">"), ast::Operator::Greater},
         {QLatin1StringView(">="), ast::Operator::GreaterEqual},
     };
+    ChainScope chain(nesting_);
     ast::ExprPtr left = concatenation();
     for (;;) {
+        chain.link();
         const auto found = std::find_if(comparisons.begin(), comparisons.end(),
                                         [this](const auto& entry) { return atSymbol(entry.first); });
         if (found != comparisons.end()) {
@@ -208,16 +222,21 @@ ast::ExprPtr Parser::membership(ast::ExprPtr operand, bool negated)
 
 ast::ExprPtr Parser::concatenation()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = additive();
-    while (acceptSymbol(QLatin1StringView("&")))
+    while (acceptSymbol(QLatin1StringView("&"))) {
+        chain.link();
         left = binary(ast::Operator::Concat, std::move(left), additive());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::additive()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = modulo();
     for (;;) {
+        chain.link();
         if (acceptSymbol(QLatin1StringView("+")))
             left = binary(ast::Operator::Add, std::move(left), modulo());
         else if (acceptSymbol(QLatin1StringView("-")))
@@ -229,24 +248,32 @@ ast::ExprPtr Parser::additive()
 
 ast::ExprPtr Parser::modulo()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = integerDivision();
-    while (acceptWord(QLatin1StringView("MOD")))
+    while (acceptWord(QLatin1StringView("MOD"))) {
+        chain.link();
         left = binary(ast::Operator::Modulo, std::move(left), integerDivision());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::integerDivision()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = multiplicative();
-    while (acceptSymbol(QLatin1StringView("\\")))
+    while (acceptSymbol(QLatin1StringView("\\"))) {
+        chain.link();
         left = binary(ast::Operator::IntegerDivide, std::move(left), multiplicative());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::multiplicative()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = unary();
     for (;;) {
+        chain.link();
         if (acceptSymbol(QLatin1StringView("*")))
             left = binary(ast::Operator::Multiply, std::move(left), unary());
         else if (acceptSymbol(QLatin1StringView("/")))
@@ -258,17 +285,23 @@ ast::ExprPtr Parser::multiplicative()
 
 ast::ExprPtr Parser::unary()
 {
-    if (acceptSymbol(QLatin1StringView("-")))
+    if (acceptSymbol(QLatin1StringView("-"))) {
+        NestingScope nested(nesting_, NestingScope::NestedCost);
         return unaryNode(ast::Operator::Negate, unary());
-    if (acceptSymbol(QLatin1StringView("+")))
+    }
+    if (acceptSymbol(QLatin1StringView("+"))) {
+        NestingScope nested(nesting_, NestingScope::NestedCost);
         return unary();
+    }
     return power();
 }
 
 ast::ExprPtr Parser::power()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = primary();
     while (acceptSymbol(QLatin1StringView("^"))) {
+        chain.link();
         ast::ExprPtr exponent = acceptSymbol(QLatin1StringView("-"))
             ? unaryNode(ast::Operator::Negate, primary()) : primary();
         left = binary(ast::Operator::Power, std::move(left), std::move(exponent));

@@ -6,6 +6,7 @@ namespace engine::sql {
 // of a top-level SELECT.
 ast::SelectPtr Parser::select(bool allowInto)
 {
+    NestingScope nested(nesting_, NestingScope::NestedCost);
     auto select = std::make_unique<ast::Select>();
     select->cores.push_back(selectCore(allowInto));
     while (acceptWord(QLatin1StringView("UNION"))) {
@@ -113,8 +114,11 @@ std::vector<ast::TableSourcePtr> Parser::fromList()
 ast::TableSourcePtr Parser::tableSource()
 {
     ClauseScope scope(*this, syntax::InFrom);
+    NestingScope nested(nesting_, NestingScope::NestedCost);
+    ChainScope chain(nesting_);
     ast::TableSourcePtr source = primarySource();
     for (;;) {
+        chain.link();
         ast::JoinType type = ast::JoinType::Inner;
         if (acceptWord(QLatin1StringView("LEFT")))
             type = ast::JoinType::Left;

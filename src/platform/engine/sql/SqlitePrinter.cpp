@@ -1,6 +1,7 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
 #include "platform/engine/sql/Functions.h"
+#include "platform/engine/sql/Nesting.h"
 #include "platform/engine/sql/Values.h"
 #include "platform/runtime/Dates.h"
 
@@ -110,34 +111,6 @@ QString SqlitePrinter::list(const std::vector<ast::ExprPtr>& exprs, size_t from)
 
 namespace {
 
-bool isTruthValue(const ast::Expr& expr)
-{
-    using Kind = ast::Expr::Kind;
-    switch (expr.kind) {
-    case Kind::Like:
-    case Kind::Between:
-    case Kind::InList:
-    case Kind::InSelect:
-    case Kind::IsNull:
-    case Kind::Exists: return true;
-    case Kind::Unary: return expr.op == ast::Operator::Not;
-    case Kind::Binary:
-        switch (expr.op) {
-        case ast::Operator::Or:
-        case ast::Operator::And:
-        case ast::Operator::Xor:
-        case ast::Operator::Equal:
-        case ast::Operator::NotEqual:
-        case ast::Operator::Less:
-        case ast::Operator::LessEqual:
-        case ast::Operator::Greater:
-        case ast::Operator::GreaterEqual: return true;
-        default: return false;
-        }
-    default: return false;
-    }
-}
-
 bool isLogical(ast::Operator op)
 {
     return op == ast::Operator::Or || op == ast::Operator::And || op == ast::Operator::Xor || op == ast::Operator::Not;
@@ -156,9 +129,54 @@ bool isComparison(ast::Operator op)
     }
 }
 
+bool isTruthValue(const ast::Expr& expr)
+{
+    using Kind = ast::Expr::Kind;
+    switch (expr.kind) {
+    case Kind::Like:
+    case Kind::Between:
+    case Kind::InList:
+    case Kind::InSelect:
+    case Kind::IsNull:
+    case Kind::Exists: return true;
+    case Kind::Unary: return expr.op == ast::Operator::Not;
+    case Kind::Binary: return (isLogical(expr.op) && expr.op != ast::Operator::Not) || isComparison(expr.op);
+    default: return false;
+    }
+}
+
 bool isDate(const ast::Expr& expr) { return expr.type == dbDate; }
 
+// The terms of a chain of one operator (a And b And c ...) in their order, gathered
+// without recursion: a chain may be as long as the statement.
+std::vector<const ast::Expr*> chainTerms(const ast::Expr& chain)
+{
+    std::vector<const ast::Expr*> terms;
+    std::vector<const ast::Expr*> pending{&chain};
+    while (!pending.empty()) {
+        const ast::Expr* expr = pending.back();
+        pending.pop_back();
+        if (expr->kind == ast::Expr::Kind::Binary && expr->op == chain.op) {
+            pending.push_back(expr->operands[1].get());
+            pending.push_back(expr->operands[0].get());
+        } else {
+            terms.push_back(expr);
+        }
+    }
+    return terms;
+}
+
 } // namespace
+
+// And and Or are associative, so a chain of either is printed as a balanced tree: SQLite
+// reads it with little nesting however many terms it has.
+QString SqlitePrinter::balanced(const std::vector<const ast::Expr*>& terms, size_t from, size_t to, const QString& op) const
+{
+    if (to - from == 1)
+        return condition(*terms[from]);
+    const size_t middle = from + (to - from + 1) / 2;
+    return QStringLiteral("(%1 %2 %3)").arg(balanced(terms, from, middle, op), op, balanced(terms, middle, to, op));
+}
 
 bool mayBeText(const ast::Expr& expr)
 {
@@ -207,6 +225,7 @@ QString SqlitePrinter::expression(const ast::Expr& expr) const
 QString SqlitePrinter::condition(const ast::Expr& expr) const
 {
     using Kind = ast::Expr::Kind;
+    const NestingScope level(depth_, 1, MaxPrintedNesting);
     // The operands of And, Or, Xor and Not are tested; all others are values.
     const auto operand = [&](size_t i) {
         return isLogical(expr.op) && (expr.kind == Kind::Unary || expr.kind == Kind::Binary)
@@ -219,7 +238,8 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
     case Kind::Name:
         switch (expr.role) {
         case ast::NameRole::Parameter: return parameter(expr.name);
-        case ast::NameRole::Alias: return QStringLiteral("(%1)").arg(expression(*expr.aliased));
+        case ast::NameRole::Alias:
+            return QStringLiteral("(%1)").arg(expr.aliased ? expression(*expr.aliased) : expr.aliasSql);
         default: {
             const QString qualifier = expr.qualifier.isEmpty() && qualifyColumns_ ? expr.source : expr.qualifier;
             return qualifier.isEmpty() ? quoteIdentifier(expr.name)
@@ -238,6 +258,11 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
         switch (expr.op) {
         case ast::Operator::Xor:
             return QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(operand(0), operand(1));
+        case ast::Operator::And:
+        case ast::Operator::Or: {
+            const std::vector<const ast::Expr*> terms = chainTerms(expr);
+            return balanced(terms, 0, terms.size(), operatorSql(expr.op));
+        }
         default:
             if (isComparison(expr.op))
                 return comparison(expr);
@@ -315,7 +340,7 @@ bool hasAggregate(const ast::Expr& expr)
             return true;
     }
     if (expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias)
-        return hasAggregate(*expr.aliased);
+        return expr.aliased && hasAggregate(*expr.aliased);
     return std::any_of(expr.operands.begin(), expr.operands.end(),
                        [](const ast::ExprPtr& operand) { return hasAggregate(*operand); });
 }

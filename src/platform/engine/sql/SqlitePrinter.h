@@ -41,6 +41,8 @@ private:
     QString parameter(const QString& name) const;
     QString call(const ast::Expr& call) const;
     QString list(const std::vector<ast::ExprPtr>& exprs, size_t from = 0) const;
+    // Terms [from, to) of an And or Or chain, grouped as a balanced tree.
+    QString balanced(const std::vector<const ast::Expr*>& terms, size_t from, size_t to, const QString& op) const;
 
     QString core(const ast::SelectCore& core) const;
     // GROUP BY of a core: its own, a DISTINCT's items (so that they compare as text does),
@@ -76,6 +78,7 @@ private:
     // as a copy of its rows with their keys, and columns printed with their sources.
     const ast::TableSource* keyedCopy_ = nullptr;
     bool qualifyColumns_ = false;
+    mutable int depth_ = 0;              // of the expression being printed (Nesting.h)
 };
 
 // The table an UPDATE or DELETE changes, by its name (not its alias); empty for others.

@@ -33,7 +33,7 @@ namespace engine::sql {
 // (3075 syntax error in an expression, 3129 not a statement, 3142 text after the end,
 // 3131 syntax error in FROM, 3134 syntax error in INSERT, 3144 in UPDATE, 3290 in a
 // table definition, 3125 not a valid name; also 3085 undefined function, 3078 no such
-// table or query, 3141 in a SELECT, 3128 in a DELETE).
+// table or query, 3141 in a SELECT, 3128 in a DELETE, 3360 too deeply nested).
 namespace syntax {
 constexpr int InExpression = 3075;
 constexpr int UndefinedFunction = 3085;
@@ -47,6 +47,7 @@ constexpr int InUpdate = 3144;
 constexpr int InDelete = 3128;
 constexpr int InTableDefinition = 3290;
 constexpr int InvalidName = 3125;
+constexpr int TooComplex = 3360;
 } // namespace syntax
 
 class SyntaxError : public std::runtime_error {
@@ -113,6 +114,7 @@ struct SelectParts {
     QString orderBy;
     QString reversedOrderBy;  // the same terms, each in the other direction
     QString limit;            // from TOP n
+    QList<QPair<QString, QString>> aliases;   // select-list aliases and their SQLite expressions
     QString baseTable;        // leftmost table of FROM as named in the catalog; empty when
                               // that is a subquery or a saved query
     QString baseQualifier;    // how the printed SQL qualifies the base table ("\"Shipments\""
@@ -170,6 +172,7 @@ struct Statement {
                                        // none. Pieces such as pivotValuesSql may use
                                        // fewer: bind up to their own parameter count.
     QList<DeclaredParameter> declared; // PARAMETERS clause, in declaration order
+    QStringList tables;                // the tables it reads, saved queries' included
     SelectParts select;                // Select, and the source of SelectInto / Insert
     Crosstab crosstab;                 // Crosstab
     QString targetTable;               // SelectInto, Insert, Update, Delete, DDL
@@ -187,9 +190,19 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
 
 // An expression of the dialect, such as a record-set filter ("Shipments.Late = Yes"),
 // printed for SQLite; its parameter references are appended to `parameters` (existing
-// names keep their placeholder numbers).
+// names keep their placeholder numbers). A name that is no column of the tables but one
+// of `aliases` (a SELECT's, see SelectParts) stands for that alias's expression.
 QString translateExpression(const QString& text, const Catalog& catalog,
-                            const QStringList& tablesInScope, QStringList& parameters);
+                            const QStringList& tablesInScope, QStringList& parameters,
+                            const QList<QPair<QString, QString>>& aliases = {});
+
+// A value written into a column of schema.table, converted as the column stores it or
+// refused (see StoredValue.h): tv_store(value, 'schema', 'table', 'column').
+QString storedValueSql(const QString& valueSql, const QString& schema, const QString& table, const QString& column);
+// INSERT INTO schema.table (columns) of the rows of a SELECT, each value converted for its
+// column.
+QString storingInsertSql(const QString& schema, const QString& table, const QStringList& columns,
+                         const QString& selectSql);
 
 // Literal printing used everywhere a value must appear in SQL text.
 QString quoteIdentifier(const QString& name);   // "na""me"

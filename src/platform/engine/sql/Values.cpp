@@ -16,7 +16,7 @@ const QDate dayZero(1899, 12, 30);
 
 QString timeText(const QTime& time) { return time.toString(QStringLiteral("h:mm:ss AP")); }
 
-const std::array<std::pair<int, QLatin1StringView>, 5> failureWords = {{
+const std::array<std::pair<int, QLatin1StringView>, 5> FailureWords = {{
     {failure::InvalidCall, QLatin1StringView("Invalid procedure call")},
     {failure::Overflow, QLatin1StringView("Overflow")},
     {failure::DivisionByZero, QLatin1StringView("Division by zero")},
@@ -26,7 +26,7 @@ const std::array<std::pair<int, QLatin1StringView>, 5> failureWords = {{
 
 QString wordsOf(int number)
 {
-    for (const auto& [known, words] : failureWords)
+    for (const auto& [known, words] : FailureWords)
         if (known == number)
             return words;
     return QStringLiteral("Error %1").arg(number);
@@ -43,7 +43,7 @@ FunctionError::FunctionError(int number, const QString& detail)
 
 int errorNumberOf(const QString& message)
 {
-    for (const auto& [number, words] : failureWords)
+    for (const auto& [number, words] : FailureWords)
         if (message == words || message.startsWith(words + QLatin1String(": ")))
             return number;
     return 0;

@@ -18,7 +18,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.text; }
 
 class ErrorsTest : public ::testing::TestWithParam<Case> {
 protected:
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
 };
 
 TEST_P(ErrorsTest, BadTextGivesItsNumberAndSaysWhere)
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, ErrorsTest, ::testing::Values(
 
 TEST(ExpressionErrors, FilterWithTextAfterItsEndIsRefused)
 {
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
     QStringList parameters;
     try {
         engine::sql::translateExpression("Late = Yes Yes", db, {"Shipments"}, parameters);

@@ -22,7 +22,7 @@ protected:
         return count;
     }
 
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
 };
 
 TEST_F(ParametersTest, DeclaredFirstInDeclarationOrderThenByFirstAppearance)
