@@ -4,10 +4,12 @@
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "app/MaintWindows.h"
+#include "app/SearchWindow.h"
 #include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmRefresh.h"
 #include "maint/frmTruckLines.h"
+#include "search/frmSearch.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/WaitCursor.h"
 #include "shipments/frmShipments.h"
@@ -22,6 +24,8 @@ void frmMain::showShipments() { showChildWindow(basGlobals::ShipmentsForm()); }
 void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 
 void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
+
+void frmMain::showSearch() { showChildWindow(SearchForm()); }
 
 // The dialog may switch automatic refresh on or off; the timer and the menu follow.
 void frmMain::showRefreshSettings()

@@ -5,6 +5,7 @@
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmTruckLines.h"
+#include "search/frmSearch.h"
 #include "shipments/frmShipments.h"
 
 #include <QAction>
@@ -51,6 +52,12 @@ void frmMain::connectTruckLines(frmTruckLines& form)
 {
     connect(&form, &frmTruckLines::fieldHelpShown, this, &frmMain::showStatusText);
     connect(&form, &frmTruckLines::truckLinesChanged, this, [] { basGlobals::LoadTruckLines(); });
+}
+
+void frmMain::connectSearch(frmSearch& form)
+{
+    connect(&form, &frmSearch::autoRefreshMenuEnabled, this,
+            [this](bool enabled) { setMenuEnabled(mnuOptionsAutoRefresh, enabled); });
 }
 
 void frmMain::settleShipments(frmShipments& form)

@@ -25,7 +25,7 @@ bool savePendingRow(frmShipments& form)
 void settleAndReload(frmShipments& form)
 {
     form.ActivateControls();
-    emit form.refreshRequested();
+    form.ReloadRows();
 }
 
 bool onCanceledTab(const frmShipments& form)
@@ -88,7 +88,7 @@ void doShipPlusMinus(frmShipments& form)
     // Without a current row there is nothing to ship.
     if (const std::shared_ptr<engine::Recordset> rows = form.Data1->Recordset(); rows && form.Data1->currentPosition() >= 0)
         shipPlusMinus(*rows);
-    emit form.refreshRequested();
+    form.ReloadRows();
 }
 
 } // namespace shipments

@@ -142,7 +142,7 @@ void frmShipments::createControls()
 void frmShipments::connectEvents()
 {
     connect(tsTab, &QTabBar::currentChanged, this, &frmShipments::refreshRequested);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::refreshRequested);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::ReloadRows);
     connect(timRefreshTimer, &QTimer::timeout, this, &frmShipments::refreshTimerTick);
     connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
     connect(TDBGrid1, &forms::DataGrid::rowColChange, this, &frmShipments::showFieldHelp);
@@ -304,6 +304,28 @@ void frmShipments::DoDelete() { shipments::doDelete(*this); }
 void frmShipments::DoAdd() { shipments::doAdd(*this); }
 
 int frmShipments::SelectedTab() const { return tsTab->currentIndex() + 1; }
+
+void frmShipments::SelectTab(int tab)
+{
+    if (tab == SelectedTab()) {
+        emit refreshRequested();
+        return;
+    }
+    tsTab->setCurrentIndex(tab - 1); // its change asks for the view
+}
+
+void frmShipments::ReloadRows()
+{
+    if (!showsSearchResults()) {
+        emit refreshRequested();
+        return;
+    }
+    forms::WaitCursor wait;
+    if (const std::shared_ptr<engine::Recordset> rows = Data1->Recordset()) {
+        rows->Requery();
+        Data1->setRecordset(rows);
+    }
+}
 
 void frmShipments::ApplyColumnSet(bool sales) { shipments::applyColumnSet(*TDBGrid1, sales); }
 void frmShipments::SetDefaultColumnWidths() { shipments::applyDefaultColumnWidths(*TDBGrid1); }
