@@ -396,6 +396,11 @@ TEST_F(SearchWindowTest, AHostileCustomerNameIsFoundLikeAnyOther)
                   .size());
     apply(form);
     EXPECT_EQ(shownIds(), (std::vector<int>{3, 7, 11}));
+    // The name reaches the engine as a value of the statement, not as part of its text.
+    const forms::DataSource& rows = *shipments().Data1;
+    EXPECT_FALSE(rows.RecordSource().contains("Dunn"));
+    ASSERT_EQ(rows.RecordSourceParameters().size(), 1);
+    EXPECT_EQ(rows.RecordSourceParameters()[0].second.toString(), hostile);
 
     // Chosen through its part numbers as well.
     clickItem(*form.lstPartNumList, 0);
