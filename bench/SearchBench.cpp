@@ -203,19 +203,20 @@ void BM_SearchWindowBesideRawSqlite(benchmark::State& state)
                     readCurrent(*rs);
             }));
 
-            // 100 customers, one refill when the last is chosen; Canceled cleared.
-            form.cmdClearSelections[frmSearch::Customers]->click();
+            // In a window opened afresh, 100 customers, refilled once when the last is chosen
+            // (Clear Selections would refill once per customer); Canceled cleared.
+            Window chosen(book);
+            chosen.form->load();
             {
-                const QSignalBlocker quiet(form.lstCustList);
+                const QSignalBlocker quiet(chosen.form->lstCustList);
                 for (int item = 0; item < chosenCustomers - 1; ++item)
-                    form.lstCustList->item(item)->setSelected(true);
+                    chosen.form->lstCustList->item(item)->setSelected(true);
             }
-            form.lstCustList->item(chosenCustomers - 1)->setSelected(true);
-            form.chkStatus[3]->click();
-            window.results->open = false;
-            form.cmdApplyButton->click();
-            window.results->open = true;
-            const search::BoundStatement statement = window.results->shown;
+            chosen.form->lstCustList->item(chosenCustomers - 1)->setSelected(true);
+            chosen.form->chkStatus[3]->click();
+            chosen.results->open = false;
+            chosen.form->cmdApplyButton->click();
+            const search::BoundStatement statement = chosen.results->shown;
             raw100.push_back(rawPass(raw, engine::sql::translate(statement.sql, catalog), statement.parameters, &rows));
             open50.push_back(milliseconds([&] {
                 window.results->showRows(statement);
