@@ -41,7 +41,7 @@ double milliseconds(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-constexpr double megabyte = 1024.0 * 1024.0;
+constexpr double Megabyte = 1024.0 * 1024.0;
 const QSize windowSize(1000, 700);
 
 // Everything shown is painted now.
@@ -99,7 +99,7 @@ Figures measureShipmentsGrid(const QString& book)
     const qint64 last = data->Recordset()->RecordCount() - 1;
     if (grid->currentRow() != last || !grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())))
         std::fprintf(stderr, "the grid did not show its last row\n");
-    figures.memory = double(settledResidentBytes() - empty) / megabyte;
+    figures.memory = double(settledResidentBytes() - empty) / Megabyte;
     return figures;
 }
 
@@ -132,7 +132,7 @@ Figures measureQueryModel(const QString& book)
             view.scrollTo(last);
             paint(view);
         });
-        figures.memory = double(settledResidentBytes() - empty) / megabyte;
+        figures.memory = double(settledResidentBytes() - empty) / Megabyte;
         model.clear();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));

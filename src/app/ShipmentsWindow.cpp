@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSignalBlocker>
 
 namespace basGlobals {
 namespace {
@@ -40,9 +41,15 @@ frmShipments& ShipmentsForm()
 bool ShipmentsFormLoaded() { return !shipmentsForm.isNull(); }
 
 // The view of the selected tab for the calendar's date (a date alone, without a time of day).
+// When the user's unsaved row keeps the view from changing, the calendar shows its day again.
 void RefreshShipmentView()
 {
-    ShipmentsForm().ShowView(ShipmentsForm().SelectedTab(), CalendarForm().calCalendar->selectedDate());
+    frmShipments& form = ShipmentsForm();
+    QCalendarWidget* calendar = CalendarForm().calCalendar;
+    if (form.ShowView(form.SelectedTab(), calendar->selectedDate()) || !form.shownView().date.isValid())
+        return;
+    const QSignalBlocker quiet(calendar);
+    calendar->setSelectedDate(form.shownView().date);
 }
 
 void LoadTruckLines() { ShipmentsForm().LoadTruckLines(); }

@@ -1,17 +1,17 @@
 #include "app/TarveloApplication.h"
 
-#include "app/UntrappedErrors.h"
 #include "platform/forms/Prompts.h"
+#include "session/ErrorReport.h"
 
 TarveloApplication::TarveloApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(forms::applicationTitle);
+    setApplicationName(forms::ApplicationTitle);
 }
 
 bool TarveloApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    app::reportEveryException([&] { handled = QApplication::notify(receiver, event); });
+    session::reportEveryException([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

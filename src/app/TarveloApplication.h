@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's application object. Exceptions must not travel through the event loop, so
-// every event is delivered through the top-level error report (app/UntrappedErrors.h).
+// every event is delivered through the error report (session/ErrorReport.h), its last net.
 
 #include <QApplication>
 

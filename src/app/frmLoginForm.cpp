@@ -1,15 +1,15 @@
 #include "app/frmLoginForm.h"
 
 #include "app/SavedPasswords.h"
-#include "app/UntrappedErrors.h"
 #include "app/basGlobals.h"
-#include "settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Workspace.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/WaitCursor.h"
+#include "session/ErrorReport.h"
+#include "settings/CKelvaneOptions.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -71,7 +71,7 @@ frmLoginForm::frmLoginForm(QWidget* parent)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 
     CKelvaneOptions& options = *basGlobals::SharedOptions;
-    app::reportUntrappedErrors([&] { txtUserName->setText(options.UserName()); });
+    session::reportErrors([&] { txtUserName->setText(options.UserName()); });
     txtPassword->setText(app::readSavedPassword([&] { return options.UserPwd(); }));
     chkSavePwd->setChecked(!txtUserName->text().isEmpty());
 }
@@ -107,7 +107,9 @@ std::optional<QString> frmLoginForm::signInFailure(const QString& userName, cons
     dbEngine.setDefaultUser(userName);
     dbEngine.setDefaultPassword(password);
     try {
-        dbEngine.CreateWorkspace(QStringLiteral("TestWkspc"), userName, password)->Close();
+        // The default workspace is signed in here, so the account is not proved again when
+        // the first database opens.
+        dbEngine.signInDefault();
     } catch (const engine::EngineError& error) {
         return error.text();
     }

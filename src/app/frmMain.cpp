@@ -1,9 +1,9 @@
 #include "app/frmMain.h"
 
 #include "app/SharedOptionsSetup.h"
-#include "app/UntrappedErrors.h"
 #include "app/basGlobals.h"
 #include "platform/forms/Twips.h"
+#include "session/ErrorReport.h"
 #include "shipments/frmShipments.h"
 
 #include <QEvent>
@@ -21,8 +21,8 @@ namespace {
 
 // The frame's designed size, in twips: room for the calendar and the shipments window
 // with most of its columns.
-constexpr double designedWidth = 15360;
-constexpr double designedHeight = 10440;
+constexpr double DesignedWidth = 15360;
+constexpr double DesignedHeight = 10440;
 
 } // namespace
 
@@ -35,8 +35,8 @@ frmMain::frmMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Tarvelo"));
     // The child windows and dialogs show it too.
     setWindowIcon(QIcon(QStringLiteral(":/toolbar/shipments.png")));
-    QSize designedSize(forms::twipsToPixels(designedWidth, Qt::Horizontal),
-                       forms::twipsToPixels(designedHeight, Qt::Vertical));
+    QSize designedSize(forms::twipsToPixels(DesignedWidth, Qt::Horizontal),
+                       forms::twipsToPixels(DesignedHeight, Qt::Vertical));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         designedSize = designedSize.boundedTo(screen->availableSize());
     resize(designedSize);
@@ -48,7 +48,7 @@ frmMain::frmMain(QWidget* parent)
     sbStatus->setObjectName(QStringLiteral("sbStatus"));
 
     // A settings file that cannot be read leaves the engine with its own defaults.
-    app::reportUntrappedErrors(app::createSharedOptions);
+    session::reportErrors(app::createSharedOptions);
 }
 
 frmMain::~frmMain() = default;

@@ -79,8 +79,13 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The frame's size and place, kept between runs.
+    void restoreFrameGeometry();
+    void saveFrameGeometry();
+
     void createMenus();
     void createToolbar();
     void listChildWindows();

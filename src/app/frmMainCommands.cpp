@@ -17,9 +17,20 @@
 #include <QAction>
 #include <QTimer>
 
-using namespace app::view;
+using namespace settings::view;
 
-void frmMain::showShipments() { showChildWindow(basGlobals::ShipmentsForm()); }
+void frmMain::showShipments()
+{
+    // A window loaded again after it was closed shows its rows at once, in the column set
+    // the View menu names.
+    const bool reopened = !basGlobals::ShipmentsFormLoaded();
+    frmShipments& form = basGlobals::ShipmentsForm();
+    if (reopened)
+        form.ApplyColumnSet(mnuViewSalesColumns->isChecked());
+    showChildWindow(form);
+    if (reopened)
+        basGlobals::RefreshShipmentView();
+}
 
 void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 

@@ -1,6 +1,6 @@
 // Start-up: the login, the late-shipment flags, the view settings and the working windows.
 
-#include "app/UntrappedErrors.h"
+#include "session/ErrorReport.h"
 #include "settings/ViewSettings.h"
 #include "app/basGlobals.h"
 #include "app/frmLoginForm.h"
@@ -19,7 +19,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-using namespace app::view;
+using namespace settings::view;
 
 namespace {
 
@@ -45,26 +45,29 @@ void frmMain::load()
     // traps is reported and start-up goes on, so that an account that may only read still
     // gets to its shipments.
     forms::WaitCursor wait;
-    app::reportUntrappedErrors([] { basGlobals::ShipmentsForm(); });
-    app::reportUntrappedErrors([this] { flagLateShipments(); });
-    app::reportUntrappedErrors([this] { applyViewSettings(); });
+    session::reportErrors([] { basGlobals::ShipmentsForm(); });
+    session::reportErrors([this] { flagLateShipments(); });
+    session::reportErrors([this] { applyViewSettings(); });
 
+    restoreFrameGeometry();
     show();
     letEventsRun();
-    app::reportUntrappedErrors([this] { showChildWindow(basGlobals::CalendarForm()); });
+    session::reportErrors([this] { showChildWindow(basGlobals::CalendarForm()); });
     letEventsRun();
-    app::reportUntrappedErrors([this] { showChildWindow(basGlobals::ShipmentsForm()); });
+    session::reportErrors([this] { showChildWindow(basGlobals::ShipmentsForm()); });
     letEventsRun();
 
-    app::reportUntrappedErrors(basGlobals::RefreshShipmentView);
-    app::reportUntrappedErrors(basGlobals::LoadTruckLines);
-    app::reportUntrappedErrors(basGlobals::LoadLateReasons);
+    session::reportErrors(basGlobals::RefreshShipmentView);
+    session::reportErrors(basGlobals::LoadTruckLines);
+    session::reportErrors(basGlobals::LoadLateReasons);
 }
 
 void frmMain::flagLateShipments()
 {
     const auto database = basGlobals::Engine().OpenDatabase(basGlobals::ShipmentsForm().Data1->DatabaseName());
-    database->Execute(schema::UpdateLateShipmentsQuery);
+    // An account that may not change shipments leaves the flags to those who may.
+    if (database->mayWrite(schema::ShipmentsTable, engine::Change::Update))
+        database->Execute(schema::UpdateLateShipmentsQuery);
     database->Close();
 }
 

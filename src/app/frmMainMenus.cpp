@@ -2,6 +2,7 @@
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "session/ErrorReport.h"
 #include "settings/ViewSettings.h"
 #include "shipments/frmShipments.h"
 
@@ -105,17 +106,22 @@ void frmMain::createMenus()
 
     notYetAvailable({mnuFilePrintStandard, mnuFilePrintBarcode, mnuFilePrintVirirezuzo});
 
-    connect(mnuFileShowShip, &QAction::triggered, this, &frmMain::showShipments);
-    connect(mnuFileShowCal, &QAction::triggered, this, &frmMain::showCalendar);
-    connect(mnuFileShowTruckLines, &QAction::triggered, this, &frmMain::showTruckLines);
-    connect(mnuEditChange, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoMove(); });
-    connect(mnuEditApply, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoUpdate(); });
-    connect(mnuEditDelete, &QAction::triggered, this, [] { basGlobals::ShipmentsForm().DoDelete(); });
-    connect(mnuFileExit, &QAction::triggered, this, [] { basGlobals::EndProgram(); });
+    // The commands that reach the data report their errors themselves.
+    using session::reportingErrors;
+    connect(mnuFileShowShip, &QAction::triggered, this, reportingErrors([this] { showShipments(); }));
+    connect(mnuFileShowCal, &QAction::triggered, this, reportingErrors([this] { showCalendar(); }));
+    connect(mnuFileShowTruckLines, &QAction::triggered, this, reportingErrors([this] { showTruckLines(); }));
+    connect(mnuEditChange, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoMove(); }));
+    connect(mnuEditApply, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoUpdate(); }));
+    connect(mnuEditDelete, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoDelete(); }));
+    connect(mnuFileExit, &QAction::triggered, this, [this] {
+        saveFrameGeometry();
+        basGlobals::EndProgram();
+    });
     connect(mnuViewToolbar, &QAction::triggered, this,
-            [this] { toggleBar(tlbrToolbar, mnuViewToolbar, app::view::ToolBarKey); });
+            [this] { toggleBar(tlbrToolbar, mnuViewToolbar, settings::view::ToolBarKey); });
     connect(mnuViewStatusBar, &QAction::triggered, this,
-            [this] { toggleBar(sbStatus, mnuViewStatusBar, app::view::StatusBarKey); });
+            [this] { toggleBar(sbStatus, mnuViewStatusBar, settings::view::StatusBarKey); });
     connect(mnuViewSalesColumns, &QAction::triggered, this, [this] { chooseColumnSet(true); });
     connect(mnuViewShippingColumns, &QAction::triggered, this, [this] { chooseColumnSet(false); });
     connect(mnuOptionsHighlightLine, &QAction::triggered, this, &frmMain::setHighlightLine);
@@ -160,7 +166,7 @@ void frmMain::createToolbar()
         action->setObjectName(QString::fromLatin1(button.key));
         action->setToolTip(button.toolTip);
         if (button.command)
-            connect(action, &QAction::triggered, this, button.command);
+            connect(action, &QAction::triggered, this, session::reportingErrors([this, command = button.command] { (this->*command)(); }));
         else
             notYetAvailable({action});
     }

@@ -1,17 +1,17 @@
 // The frame's wiring of the windows: what a window asks for or tells, the frame carries out
-// on itself and on the other windows.
+// on itself and on the other windows. A slot that can raise an error reports it itself.
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmTruckLines.h"
 #include "search/frmSearch.h"
+#include "session/ErrorReport.h"
 #include "shipments/frmShipments.h"
 
 #include <QAction>
 #include <QLayout>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -24,18 +24,11 @@ void setMenuEnabled(QMenu* menu, bool enabled)
     menu->menuAction()->setEnabled(enabled);
 }
 
-// A window's outer size is that of its frame in the MDI area.
-QWidget* outerWindow(QWidget* form)
-{
-    auto* child = qobject_cast<QMdiSubWindow*>(form->parentWidget());
-    return child ? static_cast<QWidget*>(child) : form;
-}
-
 } // namespace
 
 void frmMain::connectShipments(frmShipments& form)
 {
-    connect(&form, &frmShipments::refreshRequested, this, [] { basGlobals::RefreshShipmentView(); });
+    connect(&form, &frmShipments::refreshRequested, this, session::reportingErrors(basGlobals::RefreshShipmentView));
     connect(&form, &frmShipments::commandEnabled, this, &frmMain::enableCommandItem);
     connect(&form, &frmShipments::deleteCommandNamed, mnuEditDelete, &QAction::setText);
     connect(&form, &frmShipments::editMenuEnabled, this, [this](bool enabled) { setMenuEnabled(mnuEdit, enabled); });
@@ -45,13 +38,13 @@ void frmMain::connectShipments(frmShipments& form)
 
 void frmMain::connectCalendar(frmCalendarForm& form)
 {
-    connect(&form, &frmCalendarForm::dayChosen, this, [] { basGlobals::RefreshShipmentView(); });
+    connect(&form, &frmCalendarForm::dayChosen, this, session::reportingErrors(basGlobals::RefreshShipmentView));
 }
 
 void frmMain::connectTruckLines(frmTruckLines& form)
 {
     connect(&form, &frmTruckLines::fieldHelpShown, this, &frmMain::showStatusText);
-    connect(&form, &frmTruckLines::truckLinesChanged, this, [] { basGlobals::LoadTruckLines(); });
+    connect(&form, &frmTruckLines::truckLinesChanged, this, session::reportingErrors(basGlobals::LoadTruckLines));
 }
 
 void frmMain::connectSearch(frmSearch& form)
@@ -65,9 +58,10 @@ void frmMain::settleShipments(frmShipments& form)
     // Before the frame is first shown its layout has not given the MDI area its size yet.
     if (QLayout* frameLayout = layout())
         frameLayout->activate();
+    // Both are child windows of the frame: their outer sizes are those of their MDI frames.
     const QSize inner = mdiArea_->contentsRect().size();
-    const int calendarWidth = outerWindow(&basGlobals::CalendarForm())->width();
-    outerWindow(&form)->setGeometry(calendarWidth, 0, inner.width() - calendarWidth, inner.height());
+    const int calendarWidth = basGlobals::CalendarForm().parentWidget()->width();
+    form.parentWidget()->setGeometry(calendarWidth, 0, inner.width() - calendarWidth, inner.height());
 
     if (basGlobals::RefreshInterval == 0)
         mnuOptionsAutoRefreshEnabled->setEnabled(false);

@@ -1,9 +1,9 @@
 // Tarvelo takes no arguments: it starts on the shared options of the user who runs it.
 
 #include "app/TarveloApplication.h"
-#include "app/UntrappedErrors.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "session/ErrorReport.h"
 
 #include <cstdlib>
 
@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     TarveloApplication application(argc, argv);
     bool loaded = false;
-    app::reportEveryException([&] {
+    session::reportEveryException([&] {
         basGlobals::MainForm().load();
         loaded = true;
     });

@@ -6,7 +6,7 @@ namespace fieldhelp {
 namespace {
 
 // By column index; column 9 is chosen by tab.
-const QStringList shipmentsHelp = {
+const QStringList ShipmentsHelp = {
     QStringLiteral("Orvanta Work Order #"),
     QStringLiteral("Customer's Full Name"),
     QStringLiteral("Customer's Purchase Order Number"),
@@ -28,10 +28,10 @@ const QStringList shipmentsHelp = {
     QStringLiteral("Is it OK to ship these parts? (Type Yes or No)"),
     QStringLiteral("Enter any comments you may have about this order."),
 };
-const QString cancelDateHelp = QStringLiteral("Actual date the order was canceled.");
-constexpr int shipDateColumn = 9;
+const QString CancelDateHelp = QStringLiteral("Actual date the order was canceled.");
+constexpr int ShipDateColumn = 9;
 
-const QStringList truckLinesHelp = {
+const QStringList TruckLinesHelp = {
     QStringLiteral("Enter a short (3 or 4 letter) abbreviation for this truck line."),
     QStringLiteral("Enter the full name of the truck line plus any payment modifiers, e.g. /Collect."),
 };
@@ -41,12 +41,12 @@ const QStringList truckLinesHelp = {
 QString fieldHelpText(const QString& windowName, int column, bool canceledTabSelected)
 {
     if (windowName == ShipmentsWindow) {
-        if (column == shipDateColumn && canceledTabSelected)
-            return cancelDateHelp;
-        return shipmentsHelp.value(column);
+        if (column == ShipDateColumn && canceledTabSelected)
+            return CancelDateHelp;
+        return ShipmentsHelp.value(column);
     }
     if (windowName == TruckLinesWindow)
-        return truckLinesHelp.value(column);
+        return TruckLinesHelp.value(column);
     return QString();
 }
 

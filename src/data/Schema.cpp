@@ -1,12 +1,20 @@
 #include "data/Schema.h"
 
 #include "platform/engine/Database.h"
+#include "platform/engine/TableUpgrade.h"
 
 #include <QStringList>
 
 namespace schema {
 
 namespace {
+
+// A new shipment is not late, not canceled and may be shipped: the grid's new row too.
+constexpr bool LateByDefault = false;
+constexpr bool CanceledByDefault = false;
+constexpr bool OkToShipByDefault = true;
+
+QString yesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
 const QStringList& tableStatements()
 {
@@ -16,9 +24,9 @@ const QStringList& tableStatements()
             "ShipmentID COUNTER PRIMARY KEY, WorkOrder TEXT(255), Customer TEXT(255), "
             "CustomerPO TEXT(255), JobNum TEXT(255), Quantity LONG, Carrier TEXT(255), "
             "InvoiceNum TEXT(255), ReqShipDate DATETIME, ActShipDate DATETIME, "
-            "Late YESNO, LateReasonID LONG, "
-            "Canceled YESNO, OKToShip YESNO, "
-            "Comments MEMO)"),
+            "Late YESNO DEFAULT %1, LateReasonID LONG, "
+            "Canceled YESNO DEFAULT %2, OKToShip YESNO DEFAULT %3, "
+            "Comments MEMO)").arg(yesNo(LateByDefault), yesNo(CanceledByDefault), yesNo(OkToShipByDefault)),
         // The field order is the companion system's.
         QStringLiteral(
             "CREATE TABLE [Job Lookup Table] ("
@@ -58,8 +66,13 @@ const QStringList& indexStatements()
 }
 
 // Not shipped and not canceled: an order the clerks still have to ship.
-const QString openShipment =
+const QString OpenShipment =
     QStringLiteral("Shipments.ActShipDate IS NULL AND Shipments.Canceled = No");
+
+// Canceled and never shipped: shown on every day until a clerk deletes it, since the book
+// keeps no date of the cancellation and an order to ship as soon as possible has no date at all.
+const QString CanceledShipment =
+    QStringLiteral("Shipments.Canceled = Yes AND Shipments.ActShipDate IS NULL");
 
 QString selectCurrentShipmentsSql()
 {
@@ -68,8 +81,9 @@ QString selectCurrentShipmentsSql()
                          " OR Shipments.ActShipDate = [ThatDate]"
                          " OR (%1 AND (Shipments.ReqShipDate < [ThatDate]"
                          " OR Shipments.ReqShipDate IS NULL))"
+                         " OR (%2)"
                          " ORDER BY Shipments.ReqShipDate, Shipments.Customer, Shipments.ShipmentID")
-              .arg(openShipment);
+              .arg(OpenShipment, CanceledShipment);
 }
 
 QString updateLateShipmentsSql()
@@ -77,7 +91,7 @@ QString updateLateShipmentsSql()
     // Rows already flagged are left alone; a row whose flag was never set counts as not late.
     return QStringLiteral("UPDATE Shipments SET Shipments.Late = Yes"
                           " WHERE %1 AND Nz(Shipments.Late, No) = No AND Shipments.ReqShipDate < Date()")
-        .arg(openShipment);
+        .arg(OpenShipment);
 }
 
 // One row per scheduled day: the day, shipments scheduled, late shipments, then the late
@@ -126,7 +140,7 @@ QString productionScheduleSql()
         "WHERE Shipments.Customer = '%3' AND %4"
         " AND POTable.PODate BETWEEN [LowDate] AND [HighDate] "
         "ORDER BY POTable.PODate, POTable.PONumber, Shipments.ReqShipDate")
-        .arg(ReportTable, ReportCacheDatabase, ScheduleCustomer, openShipment);
+        .arg(ReportTable, ReportCacheDatabase, ScheduleCustomer, OpenShipment);
 }
 
 // The box label is the job's; it asks the user for the lot the boxes come from.
@@ -223,6 +237,15 @@ void createIndexes(engine::Database& database)
 {
     for (const QString& statement : indexStatements())
         database.Execute(statement);
+}
+
+engine::UpgradeResult upgrade(engine::Database& database)
+{
+    return engine::upgradeTables(database, {
+        {ShipmentsTable, QStringLiteral("Late"), LateByDefault},
+        {ShipmentsTable, QStringLiteral("Canceled"), CanceledByDefault},
+        {ShipmentsTable, QStringLiteral("OKToShip"), OkToShipByDefault},
+    });
 }
 
 void create(engine::Database& database)

@@ -5,9 +5,9 @@
 namespace views {
 namespace {
 
-const QString cancelButton = QStringLiteral("&Cancel Ship");
-const QString cancelMenu = QStringLiteral("Cancel Shipment");
-const QString actualShipDate = QStringLiteral("Actual Ship Date");
+const QString CancelButton = QStringLiteral("&Cancel Ship");
+const QString CancelMenu = QStringLiteral("Cancel Shipment");
+const QString ActualShipDate = QStringLiteral("Actual Ship Date");
 
 } // namespace
 
@@ -16,17 +16,17 @@ const std::array<ShipmentView, 6>& shipmentViews()
     static const std::array<ShipmentView, 6> all = {{
         {1, QStringLiteral("Today"), QStringLiteral("Today's shipments"),
          QStringLiteral("Shipments.OKToShip = Yes AND Shipments.Canceled = No"),
-         QStringLiteral("Shipments for "), cancelButton, cancelMenu, actualShipDate},
+         QStringLiteral("Shipments for "), CancelButton, CancelMenu, ActualShipDate},
         {2, QStringLiteral("All"), QStringLiteral("All shipments, regardless of status"), QString(),
-         QStringLiteral("All Shipments for "), cancelButton, cancelMenu, actualShipDate},
+         QStringLiteral("All Shipments for "), CancelButton, CancelMenu, ActualShipDate},
         {3, QStringLiteral("Scheduled"), QStringLiteral("On-time scheduled shipments only"),
          QStringLiteral("Shipments.Late <> Yes AND Shipments.ActShipDate IS NULL AND Shipments.Canceled = No"),
-         QStringLiteral("Scheduled Shipments for "), cancelButton, cancelMenu, actualShipDate},
+         QStringLiteral("Scheduled Shipments for "), CancelButton, CancelMenu, ActualShipDate},
         {4, QStringLiteral("Late"), QStringLiteral("Late shipments only"), QStringLiteral("Shipments.Late = Yes"),
-         QStringLiteral("Late Shipments as of "), cancelButton, cancelMenu, actualShipDate},
+         QStringLiteral("Late Shipments as of "), CancelButton, CancelMenu, ActualShipDate},
         {5, QStringLiteral("Shipped"), QStringLiteral("Only shipments that have already been shipped"),
-         QStringLiteral("Shipments.ActShipDate IS NOT NULL"), QStringLiteral("Orders Shipped as of "), cancelButton,
-         cancelMenu, actualShipDate},
+         QStringLiteral("Shipments.ActShipDate IS NOT NULL"), QStringLiteral("Orders Shipped as of "), CancelButton,
+         CancelMenu, ActualShipDate},
         {6, QStringLiteral("Canceled"), QStringLiteral("Canceled shipments only"),
          QStringLiteral("Shipments.Canceled = Yes"), QStringLiteral("Orders Canceled on "), QStringLiteral("&Delete"),
          QStringLiteral("Delete Canceled Shipment"), QStringLiteral("Cancel Date")},

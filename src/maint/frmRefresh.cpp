@@ -1,7 +1,6 @@
 #include "maint/frmRefresh.h"
 
-#include "platform/runtime/Numbers.h"
-#include "platform/runtime/RuntimeError.h"
+#include "platform/forms/Prompts.h"
 #include "session/basGlobals.h"
 #include "settings/SettingsStore.h"
 #include "settings/ViewSettings.h"
@@ -9,9 +8,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,28 +22,41 @@ const QString IntervalKey = QStringLiteral("Interval");
 
 void storeRefreshSetting(const QString& key, const QString& text)
 {
-    settings::WriteSetting(app::view::Application, app::view::RefreshSection, key, text);
+    settings::WriteSetting(settings::view::Application, settings::view::RefreshSection, key, text);
 }
 
 void setAutoRefresh(bool on)
 {
     basGlobals::AutoRefreshOn = on;
-    storeRefreshSetting(app::view::EnabledKey, app::view::FlagText(on));
+    storeRefreshSetting(settings::view::EnabledKey, settings::view::FlagText(on));
 }
 
-// The whole number of minutes a text stands for (halves to even); none for a text that is
-// no number, or one outside the 16-bit range.
-std::optional<qint16> wholeMinutes(const QString& text)
+// The refresh timer counts its minutes in 16 bits.
+constexpr int MostMinutes = 32767;
+
+QString minutesRangeText()
 {
-    bool isNumber = false;
-    const double minutes = QLocale().toDouble(text.trimmed(), &isNumber);
-    if (!isNumber)
-        return std::nullopt;
-    try {
-        return runtime::CInt(minutes);
-    } catch (const runtime::RuntimeError&) {
-        return std::nullopt;
+    return QStringLiteral("The time between refreshes is a whole number of minutes from 0 to %1.").arg(MostMinutes);
+}
+
+// Refuses a key that would make the box hold no whole number of the timer's range; only an
+// empty box (being cleared for a new number) is on the way to one.
+class MinutesValidator final : public QIntValidator {
+public:
+    explicit MinutesValidator(QObject* parent) : QIntValidator(0, MostMinutes, parent) {}
+    State validate(QString& input, int& position) const override
+    {
+        const State state = QIntValidator::validate(input, position);
+        return state == Intermediate && !input.isEmpty() ? Invalid : state;
     }
+};
+
+// The minutes the box holds; none while it holds no whole number of the timer's range.
+std::optional<qint16> wholeMinutes(const QLineEdit& box)
+{
+    if (!box.hasAcceptableInput())
+        return std::nullopt;
+    return qint16(box.text().toInt());
 }
 
 QLabel* promptLabel(int index, const QString& caption, QWidget* parent)
@@ -72,6 +84,8 @@ frmRefresh::frmRefresh(QWidget* parent)
     chkAutoRefresh->setObjectName(QStringLiteral("chkAutoRefresh"));
     txtRefreshTimer->setObjectName(QStringLiteral("txtRefreshTimer"));
     txtRefreshTimer->setFixedWidth(txtRefreshTimer->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    txtRefreshTimer->setValidator(new MinutesValidator(txtRefreshTimer));
+    txtRefreshTimer->setToolTip(minutesRangeText());
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
@@ -109,10 +123,21 @@ frmRefresh::~frmRefresh() = default;
 void frmRefresh::intervalChanged(const QString& text)
 {
     storeRefreshSetting(IntervalKey, text);
-    // While the box holds no whole number (being cleared for a new one, say) the last one
-    // stays in effect.
-    if (const std::optional<qint16> minutes = wholeMinutes(text))
+    // While the box is empty (being cleared for a new number, say) the last one stays in effect.
+    if (const std::optional<qint16> minutes = wholeMinutes(*txtRefreshTimer))
         basGlobals::RefreshInterval = *minutes;
+}
+
+void frmRefresh::accept()
+{
+    // Automatic refresh needs its minutes; the box stays open for them.
+    if (chkAutoRefresh->isChecked() && !wholeMinutes(*txtRefreshTimer)) {
+        forms::MsgBox(minutesRangeText() + QStringLiteral("  Enter the minutes, or switch automatic refresh off."),
+                      forms::Buttons::OK, forms::Icon::Exclamation);
+        txtRefreshTimer->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 void frmRefresh::autoRefreshClicked(int state)
@@ -153,5 +178,8 @@ void frmRefresh::closeEvent(QCloseEvent* event)
 {
     // Closed by its window frame, the dialog keeps the changes, as OK does.
     accept();
-    event->accept();
+    if (isVisible())
+        event->ignore();
+    else
+        event->accept();
 }

@@ -20,6 +20,8 @@ public:
     explicit frmRefresh(QWidget* parent = nullptr);
     ~frmRefresh() override;
 
+    // OK: refused, with a message, while automatic refresh is on and the minutes box is empty.
+    void accept() override;
     // Cancel: the opening values are stored and in effect again.
     void reject() override;
 

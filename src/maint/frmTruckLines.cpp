@@ -22,10 +22,10 @@
 namespace {
 
 // The designed sizes, in twips.
-constexpr double designedWidth = 6300;
-constexpr double designedHeight = 4950;
-constexpr double abbreviationWidth = 1335;
-constexpr double nameWidth = 4155;
+constexpr double DesignedWidth = 6300;
+constexpr double DesignedHeight = 4950;
+constexpr double AbbreviationWidth = 1335;
+constexpr double NameWidth = 4155;
 
 QPushButton* commandButton(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -48,8 +48,8 @@ frmTruckLines::frmTruckLines(QWidget* parent)
     setWindowTitle(QStringLiteral("Available Trucking Lines"));
 
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-    TDBGrid1->addColumn(QStringLiteral("Abbreviation"), QStringLiteral("TruckLineAbbr")).setWidth(abbreviationWidth);
-    TDBGrid1->addColumn(QStringLiteral("Name"), QStringLiteral("TruckLineName")).setWidth(nameWidth);
+    TDBGrid1->addColumn(QStringLiteral("Abbreviation"), QStringLiteral("TruckLineAbbr")).setWidth(AbbreviationWidth);
+    TDBGrid1->addColumn(QStringLiteral("Name"), QStringLiteral("TruckLineName")).setWidth(NameWidth);
     TDBGrid1->setAllowAddNew(true);
     datTruckLines->setObjectName(QStringLiteral("datTruckLines"));
     datTruckLines->setRecordSource(schema::GetTruckLinesQuery);
@@ -82,7 +82,7 @@ frmTruckLines::~frmTruckLines() = default;
 
 QSize frmTruckLines::sizeHint() const
 {
-    return {forms::twipsToPixels(designedWidth, Qt::Horizontal), forms::twipsToPixels(designedHeight, Qt::Vertical)};
+    return {forms::twipsToPixels(DesignedWidth, Qt::Horizontal), forms::twipsToPixels(DesignedHeight, Qt::Vertical)};
 }
 
 void frmTruckLines::openTruckLines()

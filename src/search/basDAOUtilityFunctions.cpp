@@ -2,6 +2,7 @@
 
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DatabaseFile.h"
 #include "platform/engine/EngineError.h"
 #include "platform/forms/Prompts.h"
 #include "platform/runtime/Paths.h"
@@ -43,7 +44,10 @@ std::shared_ptr<engine::Database> OpenDatabaseFile(const QString& path)
             // Only a local file is ours to replace; "c:" is not taken for "C:".
             if (!path.startsWith(QLatin1String("C:")))
                 return nullptr;
-            QFile::remove(runtime::MapPath(path));
+            // A damaged database that a program still has open is not replaced under it.
+            if (engine::isDatabaseInUse(runtime::MapPath(path)))
+                return nullptr;
+            engine::removeDatabaseFile(runtime::MapPath(path));
             return createDatabaseFile(path);
         default:
             return nullptr;

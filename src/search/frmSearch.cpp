@@ -10,6 +10,7 @@
 #include "search/SearchResultsWindow.h"
 #include "search/basDAOUtilityFunctions.h"
 #include "search/basUtilityFunctions.h"
+#include "session/ErrorReport.h"
 #include "session/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
 
@@ -161,14 +162,17 @@ void frmSearch::createControls()
 
 void frmSearch::connectEvents()
 {
+    using session::reportingErrors;
     for (const ListIndex index : {Customers, WorkOrders, PurchaseOrders, PartNumbers}) {
-        connect(lists_[index].list, &QListWidget::itemSelectionChanged, this, [this, index] { listChanged(index); });
-        connect(cmdSelectAll[index], &QPushButton::clicked, this, [this, index] { selectAll(index); });
-        connect(cmdClearSelections[index], &QPushButton::clicked, this, [this, index] { clearSelections(index); });
+        connect(lists_[index].list, &QListWidget::itemSelectionChanged, this,
+                reportingErrors([this, index] { listChanged(index); }));
+        connect(cmdSelectAll[index], &QPushButton::clicked, this, reportingErrors([this, index] { selectAll(index); }));
+        connect(cmdClearSelections[index], &QPushButton::clicked, this,
+                reportingErrors([this, index] { clearSelections(index); }));
     }
     for (QCheckBox* check : chkStatus)
-        connect(check, &QCheckBox::clicked, this, &frmSearch::statusClicked);
-    connect(cmdApplyButton, &QPushButton::clicked, this, &frmSearch::apply);
+        connect(check, &QCheckBox::clicked, this, reportingErrors([this] { statusClicked(); }));
+    connect(cmdApplyButton, &QPushButton::clicked, this, reportingErrors([this] { apply(); }));
     connect(cmdCloseButton, &QPushButton::clicked, this, &frmSearch::closeWindow);
 }
 
@@ -314,15 +318,18 @@ void frmSearch::closeWindow()
 
 void frmSearch::closeEvent(QCloseEvent* event)
 {
-    using namespace basGlobals;
-    emit autoRefreshMenuEnabled(true);
-    results_->setRefreshTimerEnabled(AutoRefreshOn);
-    results_->setTabStripEnabled(true);
-    results_->selectTab(savedTabIndex_);
-    if (AutoRefreshOn && RefreshPending) {
-        results_->reloadView();
-        RefreshPending = false;
-    }
+    // The window closes even when the view cannot be read again; the error is told.
+    session::reportErrors([this] {
+        using namespace basGlobals;
+        emit autoRefreshMenuEnabled(true);
+        results_->setRefreshTimerEnabled(AutoRefreshOn);
+        results_->setTabStripEnabled(true);
+        results_->selectTab(savedTabIndex_);
+        if (AutoRefreshOn && RefreshPending) {
+            results_->reloadView();
+            RefreshPending = false;
+        }
+    });
     event->accept();
 }
 

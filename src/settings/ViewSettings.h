@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace app::view {
+namespace settings::view {
 
 inline const QString Application = QStringLiteral("Tarvelo");
 
@@ -25,4 +25,4 @@ inline const QString RowHeightSection = QStringLiteral("Row Height");
 // Flags are stored as these words.
 inline QString FlagText(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 
-} // namespace app::view
+} // namespace settings::view

@@ -10,6 +10,8 @@
 #include "shipments/ShipmentsGrid.h"
 #include "shipments/TrailingBlanks.h"
 
+#include <QLocale>
+
 #include <optional>
 
 namespace shipments {
@@ -27,6 +29,20 @@ void checkCancel(forms::DataGrid& grid, int column, bool* cancel)
     if (isYes(entered) && isSet(grid.valueAt(grid.currentRow(), ActualShipDateColumn))) {
         *cancel = true;
         forms::MsgBox(QStringLiteral("You cannot cancel an order that has already been shipped."), forms::Buttons::OK,
+                      forms::Icon::Exclamation);
+    }
+}
+
+// Before a cell takes a new value: a shipment of fewer than no parts is no shipment.
+void checkQuantity(forms::DataGrid& grid, int column, bool* cancel)
+{
+    if (column != QuantityColumn)
+        return;
+    bool isNumber = false;
+    const double quantity = QLocale().toDouble(grid.cellText(column).trimmed(), &isNumber);
+    if (isNumber && quantity < 0) {
+        *cancel = true;
+        forms::MsgBox(QStringLiteral("%1 must be 0 or more.").arg(grid.Columns(column).Caption()), forms::Buttons::OK,
                       forms::Icon::Exclamation);
     }
 }
@@ -110,7 +126,10 @@ void applyGridRules(forms::DataGrid& grid, forms::DataSource& jobList)
 {
     const forms::RecordsetModel* cells = &grid.recordsetModel();
     QObject::connect(cells, &forms::RecordsetModel::beforeColUpdate, &grid,
-                     [&grid](int column, const QVariant&, bool* cancel) { checkCancel(grid, column, cancel); });
+                     [&grid](int column, const QVariant&, bool* cancel) {
+                         checkCancel(grid, column, cancel);
+                         checkQuantity(grid, column, cancel);
+                     });
     QObject::connect(cells, &forms::RecordsetModel::afterColUpdate, &grid, [&grid](int column) {
         keepCanceledFromShipping(grid, column);
         applyDateRules(grid, column);

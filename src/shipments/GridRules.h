@@ -1,9 +1,10 @@
 #pragma once
 
 // The shipments grid's own rules around the standard editing: a shipped order cannot be
-// canceled, and a canceled one is not to be shipped; emptied dates are stored empty and
-// clear the late flag, a new scheduled date sets it anew; a job number that is not in the
-// job list is caught before the row is written, with the closest job number offered.
+// canceled, and a canceled one is not to be shipped; no quantity is below 0; emptied dates
+// are stored empty and clear the late flag, a new scheduled date sets it anew; a job number
+// that is not in the job list is caught before the row is written, with the closest job
+// number offered.
 
 #include <QString>
 

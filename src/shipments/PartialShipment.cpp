@@ -1,5 +1,6 @@
 #include "shipments/PartialShipment.h"
 
+#include "data/ShipmentFields.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/QueryDef.h"
@@ -67,16 +68,10 @@ QString shippedComment(const QString& comment, qint32 shipped, const QDate& toda
 
 namespace {
 
-const QString QuantityField = QStringLiteral("Quantity");
-const QString ScheduledField = QStringLiteral("ReqShipDate");
-const QString ShippedField = QStringLiteral("ActShipDate");
-const QString LateField = QStringLiteral("Late");
-const QString ShipOkField = QStringLiteral("OKToShip");
-const QString CommentsField = QStringLiteral("Comments");
-const QString WorkOrderField = QStringLiteral("WorkOrder");
+namespace field = schema::shipment;
 
 // Fields a copied row never takes from the row it is copied from.
-const QStringList NotCopied = {QStringLiteral("ShipmentID"), QStringLiteral("PCF Code")};
+const QStringList NotCopied = {field::ShipmentId, field::PcfCode};
 
 const QString LaterOpenRowsSql = QStringLiteral(
     "SELECT * FROM Shipments WHERE JobNum = [ThisJob] AND WorkOrder = [ThisWorkOrder]"
@@ -84,18 +79,18 @@ const QString LaterOpenRowsSql = QStringLiteral(
 
 std::optional<qint32> quantityOf(engine::Recordset& rows)
 {
-    const QVariant quantity = rows.Fields(QuantityField).Value();
+    const QVariant quantity = rows.Fields(field::Quantity).Value();
     if (!quantity.isValid() || quantity.isNull())
         return std::nullopt;
     return quantity.toInt();
 }
 
-QString workOrderOf(engine::Recordset& rows) { return rows.Fields(WorkOrderField).Value().toString(); }
+QString workOrderOf(engine::Recordset& rows) { return rows.Fields(field::WorkOrder).Value().toString(); }
 
 void markShippedToday(engine::Recordset& rows)
 {
-    rows.Fields(ShipOkField).setValue(true);
-    rows.Fields(ShippedField).setValue(runtime::Clock::today());
+    rows.Fields(field::OkToShip).setValue(true);
+    rows.Fields(field::ActShipDate).setValue(runtime::Clock::today());
 }
 
 [[noreturn]] void refuse(const QString& message) { throw ShippingRefused{message}; }
@@ -112,11 +107,11 @@ void shipPart(engine::Recordset& view, qint32 shipped, std::optional<QDate> rest
         for (int i = 0; i < copy->FieldCount(); ++i) {
             engine::Field& field = copy->Fields(i);
             const QString name = field.Name();
-            if (name == QuantityField)
+            if (name == field::Quantity)
                 field.setValue(restQuantity);
-            else if (name == ScheduledField)
+            else if (name == field::ReqShipDate)
                 field.setValue(restDate ? QVariant(*restDate) : QVariant());
-            else if (name == LateField)
+            else if (name == field::Late)
                 field.setValue(restDate && *restDate < runtime::Clock::today());
             else if (!NotCopied.contains(name) && field.DataUpdatable()) {
                 try {
@@ -129,8 +124,8 @@ void shipPart(engine::Recordset& view, qint32 shipped, std::optional<QDate> rest
         copy->Update();
 
         view.Edit();
-        view.Fields(QuantityField).setValue(shipped);
-        view.Fields(ShippedField).setValue(runtime::Clock::today());
+        view.Fields(field::Quantity).setValue(shipped);
+        view.Fields(field::ActShipDate).setValue(runtime::Clock::today());
         view.Update();
     });
 }
@@ -146,12 +141,12 @@ void shipMore(engine::Recordset& view, qint32 shipped)
 {
     qint32 surplus = shipping::surplus(shipped, quantityOf(view).value_or(0));
     const QDate today = runtime::Clock::today();
-    const QVariant job = view.Fields(QStringLiteral("JobNum")).Value();
-    const QVariant workOrder = view.Fields(WorkOrderField).Value();
+    const QVariant job = view.Fields(field::JobNum).Value();
+    const QVariant workOrder = view.Fields(field::WorkOrder).Value();
     allOrNothing(view, [&] {
         view.Edit();
         markShippedToday(view);
-        view.Fields(QuantityField).setValue(shipped);
+        view.Fields(field::Quantity).setValue(shipped);
         view.Update();
 
         const std::shared_ptr<engine::QueryDef> query = view.database()->CreateQueryDef(QString(), LaterOpenRowsSql);
@@ -165,14 +160,14 @@ void shipMore(engine::Recordset& view, qint32 shipped)
                                       "cannot be taken from it.  Nothing was changed.")
                            .arg(workOrder.toString()));
             const shipping::Draw draw = shipping::drawFrom(*quantity, surplus);
-            const QString comment = later->Fields(CommentsField).Value().toString();
+            const QString comment = later->Fields(field::Comments).Value().toString();
             later->Edit();
-            later->Fields(QuantityField).setValue(draw.quantity);
+            later->Fields(field::Quantity).setValue(draw.quantity);
             if (draw.shipped) {
                 markShippedToday(*later);
-                later->Fields(CommentsField).setValue(shipping::shippedComment(comment, shipped, today));
+                later->Fields(field::Comments).setValue(shipping::shippedComment(comment, shipped, today));
             } else {
-                later->Fields(CommentsField).setValue(shipping::reductionComment(comment, *quantity, shipped, today));
+                later->Fields(field::Comments).setValue(shipping::reductionComment(comment, *quantity, shipped, today));
             }
             later->Update();
             surplus = draw.surplusLeft;
@@ -218,10 +213,10 @@ void ship(engine::Recordset& view)
 
     switch (shipping::caseOf(shipped, *scheduled)) {
     case shipping::Case::Partial: {
-        const QVariant scheduledDate = view.Fields(ScheduledField).Value();
+        const QVariant scheduledDate = view.Fields(field::ReqShipDate).Value();
         const QString preset = scheduledDate.isValid() ? runtime::EntryDate(scheduledDate.toDate()) : QString();
         const std::optional<QString> rest =
-            forms::InputBox(QStringLiteral("When do the rest need to be shipped?"), forms::applicationTitle, preset);
+            forms::InputBox(QStringLiteral("When do the rest need to be shipped?"), forms::ApplicationTitle, preset);
         if (!rest)
             return; // cancelled: nothing is shipped
         shipPart(view, shipped, restDateFrom(*rest));

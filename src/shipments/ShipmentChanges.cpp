@@ -1,5 +1,6 @@
 #include "shipments/ShipmentChanges.h"
 
+#include "data/ShipmentFields.h"
 #include "platform/engine/EngineError.h"
 #include "platform/forms/Prompts.h"
 #include "platform/runtime/Clock.h"
@@ -24,7 +25,7 @@ bool changeRow(engine::Recordset& rows, engine::Bookmark row, const std::functio
         if (e.number() != engine::err::WriteConflict)
             throw;
         rows.CancelUpdate();
-        reportWriteConflict(rows.Fields(QStringLiteral("WorkOrder")).Value().toString());
+        reportWriteConflict(rows.Fields(schema::shipment::WorkOrder).Value().toString());
         return false;
     }
     return true;
@@ -50,9 +51,9 @@ void moveShipments(engine::Recordset& rows, const QList<engine::Bookmark>& selec
     keepingEachRow(rows, [&] {
         for (const engine::Bookmark row : selected) {
             const bool saved = changeRow(rows, row, [&](engine::Recordset& shipment) {
-                shipment.Fields(QStringLiteral("ReqShipDate")).setValue(date);
+                shipment.Fields(schema::shipment::ReqShipDate).setValue(date);
                 if (onTime)
-                    shipment.Fields(QStringLiteral("Late")).setValue(false);
+                    shipment.Fields(schema::shipment::Late).setValue(false);
             });
             if (!saved)
                 return;
@@ -65,8 +66,8 @@ void cancelShipments(engine::Recordset& rows, const QList<engine::Bookmark>& sel
     keepingEachRow(rows, [&] {
         for (const engine::Bookmark row : selected) {
             const bool saved = changeRow(rows, row, [](engine::Recordset& shipment) {
-                shipment.Fields(QStringLiteral("Canceled")).setValue(true);
-                shipment.Fields(QStringLiteral("OKToShip")).setValue(false);
+                shipment.Fields(schema::shipment::Canceled).setValue(true);
+                shipment.Fields(schema::shipment::OkToShip).setValue(false);
             });
             if (!saved)
                 return;

@@ -1,5 +1,6 @@
 #include "shipments/ShipmentsGrid.h"
 
+#include "data/ShipmentFields.h"
 #include "data/ShipmentStatus.h"
 #include "platform/forms/DataDropDown.h"
 #include "platform/forms/DataGrid.h"
@@ -14,41 +15,43 @@ namespace {
 
 struct ColumnDesign {
     const char* caption;
-    const char* field;
+    const QString& field;
     const char* format;
     double width;             // twips
     const char* defaultValue; // for Yes/No columns
 };
 
-const std::array<ColumnDesign, GridColumnCount> columns = {{
-    {"Work Order#", "WorkOrder", "", 1155, ""},
-    {"Customer", "Customer", "", 1770, ""},
-    {"Customer PO#", "CustomerPO", "", 1290, ""},
-    {"Job #", "JobNum", "", 930, ""},
-    {"Orvanta Part Description", "Job Description", "", 3120, ""},
-    {"Quantity", "Quantity", "", 690, ""},
-    {"Truck Line", "Carrier", "", 1080, ""},
-    {"Invoice#", "InvoiceNum", "", 765, ""},
-    {"Scheduled Ship Date", "ReqShipDate", "Short Date", 1650, ""},
-    {"Actual Ship Date", "ActShipDate", "Short Date", 1455, ""},
-    {"Parts/Box", "Parts Per Box", "", 1545, ""},
-    {"Boxes/Skid", "BoxesPerTransfer", "", 1545, ""},
-    {"Box Weight", "Box Weight", "", 1545, ""},
-    {"Box Type", "Box Type", "", 1545, ""},
-    {"PCF Code", "PCF Code", "", 1545, ""},
-    {"Late?", "Late", "Yes/No", 510, "No"},
-    {"Due to?", "LateReasonID", "", 1545, ""},
-    {"Canceled?", "Canceled", "Yes/No", 870, "No"},
-    {"Ship OK?", "OKToShip", "Yes/No", 870, "Yes"},
-    {"Comments", "Comments", "", 5850, ""},
+namespace field = schema::shipment;
+
+const std::array<ColumnDesign, GridColumnCount> ColumnDesigns = {{
+    {"Work Order#", field::WorkOrder, "", 1155, ""},
+    {"Customer", field::Customer, "", 1770, ""},
+    {"Customer PO#", field::CustomerPO, "", 1290, ""},
+    {"Job #", field::JobNum, "", 930, ""},
+    {"Orvanta Part Description", field::JobDescription, "", 3120, ""},
+    {"Quantity", field::Quantity, "", 690, ""},
+    {"Truck Line", field::Carrier, "", 1080, ""},
+    {"Invoice#", field::InvoiceNum, "", 765, ""},
+    {"Scheduled Ship Date", field::ReqShipDate, "Short Date", 1650, ""},
+    {"Actual Ship Date", field::ActShipDate, "Short Date", 1455, ""},
+    {"Parts/Box", field::PartsPerBox, "", 1545, ""},
+    {"Boxes/Skid", field::BoxesPerTransfer, "", 1545, ""},
+    {"Box Weight", field::BoxWeight, "", 1545, ""},
+    {"Box Type", field::BoxType, "", 1545, ""},
+    {"PCF Code", field::PcfCode, "Fixed", 1545, ""},
+    {"Late?", field::Late, "Yes/No", 510, "No"},
+    {"Due to?", field::LateReasonId, "", 1545, ""},
+    {"Canceled?", field::Canceled, "Yes/No", 870, "No"},
+    {"Ship OK?", field::OkToShip, "Yes/No", 870, "Yes"},
+    {"Comments", field::Comments, "", 5850, ""},
 }};
 
 // "PCF Code", "Box Type", "Box Weight", "Boxes/Skid" and "Parts/Box": packaging data that
 // sales staff do not need.
-constexpr std::array salesHiddenColumns = {10, 11, 12, 13, 14};
+constexpr std::array SalesHiddenColumns = {10, 11, 12, 13, 14};
 
 // The frame's defaults for columns 0 to 11; they are not the designed widths.
-constexpr std::array defaultWidths = {1154.835, 1769.953, 1289.764, 929.7639, 689.9528, 1080.0,
+constexpr std::array DefaultWidths = {1154.835, 1769.953, 1289.764, 929.7639, 689.9528, 1080.0,
                                       764.7874, 510.2362, 1649.764, 1454.74, 870.2363, 5850.142};
 
 void addYesNoList(forms::Column& column)
@@ -64,8 +67,8 @@ void addYesNoList(forms::Column& column)
 
 void addShipmentColumns(forms::DataGrid& grid)
 {
-    for (const ColumnDesign& design : columns) {
-        forms::Column& column = grid.addColumn(QString::fromUtf8(design.caption), QString::fromUtf8(design.field));
+    for (const ColumnDesign& design : ColumnDesigns) {
+        forms::Column& column = grid.addColumn(QString::fromUtf8(design.caption), design.field);
         column.setNumberFormat(QString::fromUtf8(design.format));
         column.setWidth(design.width);
         if (*design.defaultValue) {
@@ -106,14 +109,14 @@ void designJobDropDown(forms::DataDropDown& dropDown)
 
 void applyColumnSet(forms::DataGrid& grid, bool sales)
 {
-    for (const int column : salesHiddenColumns)
+    for (const int column : SalesHiddenColumns)
         grid.Columns(column).setVisible(!sales);
 }
 
 void applyDefaultColumnWidths(forms::DataGrid& grid)
 {
-    for (size_t column = 0; column < defaultWidths.size(); ++column)
-        grid.Columns(int(column)).setWidth(defaultWidths[column]);
+    for (size_t column = 0; column < DefaultWidths.size(); ++column)
+        grid.Columns(int(column)).setWidth(DefaultWidths[column]);
 }
 
 } // namespace shipments

@@ -15,6 +15,7 @@ namespace shipments {
 enum GridColumn : int {
     JobNumberColumn = 3,
     JobDescriptionColumn = 4,
+    QuantityColumn = 5,
     TruckLineColumn = 6,
     ScheduledShipDateColumn = 8,
     ActualShipDateColumn = 9,

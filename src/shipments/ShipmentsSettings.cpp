@@ -5,21 +5,24 @@
 #include "settings/WidthText.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/runtime/RuntimeError.h"
 
-using namespace app::view;
+#include <algorithm>
+
+using namespace settings::view;
 
 namespace shipments {
 namespace {
 
-const QString heightKey = QStringLiteral("Height");
-const QString intervalKey = QStringLiteral("Interval");
-const QString noSize = QStringLiteral("0");
+const QString HeightKey = QStringLiteral("Height");
+const QString IntervalKey = QStringLiteral("Interval");
+const QString NoSize = QStringLiteral("0");
 
 QString columnKey(int column) { return QStringLiteral("Column%1").arg(column); }
 
 float storedSize(const QString& section, const QString& key)
 {
-    return settings::WidthFromText(settings::ReadSetting(Application, section, key, noSize));
+    return settings::WidthFromText(settings::ReadSetting(Application, section, key, NoSize));
 }
 
 } // namespace
@@ -40,13 +43,13 @@ void saveColumnWidth(const forms::DataGrid& grid, int column)
 
 void restoreRowHeight(forms::DataGrid& grid)
 {
-    if (const float height = storedSize(RowHeightSection, heightKey); height != 0)
+    if (const float height = storedSize(RowHeightSection, HeightKey); height != 0)
         grid.setRowHeight(height);
 }
 
 void saveRowHeight(const forms::DataGrid& grid)
 {
-    settings::WriteSetting(Application, RowHeightSection, heightKey, settings::WidthText(float(grid.RowHeight())));
+    settings::WriteSetting(Application, RowHeightSection, HeightKey, settings::WidthText(float(grid.RowHeight())));
 }
 
 std::optional<bool> storedHighlightLine()
@@ -61,7 +64,13 @@ std::optional<bool> storedHighlightLine()
 
 qint16 storedRefreshInterval()
 {
-    return runtime::CInt(runtime::Val(settings::ReadSetting(Application, RefreshSection, intervalKey, noSize)));
+    // A text another program or an older version stored is no reason not to start.
+    const double minutes = runtime::Val(settings::ReadSetting(Application, RefreshSection, IntervalKey, NoSize));
+    try {
+        return std::max<qint16>(runtime::CInt(minutes), 0);
+    } catch (const runtime::RuntimeError&) {
+        return 0;
+    }
 }
 
 bool storedAutoRefresh()

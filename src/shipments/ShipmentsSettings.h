@@ -23,7 +23,8 @@ void saveRowHeight(const forms::DataGrid& grid);
 // On for exactly "True", off for exactly "False" (also when nothing is stored); nullopt
 // for any other text, which changes nothing.
 std::optional<bool> storedHighlightLine();
-// The leading number of the stored text, rounded: minutes between automatic refreshes.
+// The leading number of the stored text, rounded: minutes between automatic refreshes; 0
+// for a negative number or one beyond the 16-bit range.
 qint16 storedRefreshInterval();
 // Only exactly "True" switches automatic refresh on.
 bool storedAutoRefresh();

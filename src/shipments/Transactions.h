@@ -11,7 +11,8 @@
 
 namespace shipments {
 
-// All of the work or none of it: a failure rolls every change back and is thrown on.
+// All of the work or none of it: a failure rolls every change back, drops the edit the
+// failure left on the rows (so that no later save writes half of it) and is thrown on.
 template <typename Work>
 void allOrNothing(engine::Recordset& rows, Work work)
 {
@@ -24,6 +25,8 @@ void allOrNothing(engine::Recordset& rows, Work work)
     } catch (...) {
         if (workspace->transactionLevel() > outside)
             workspace->Rollback();
+        if (rows.EditMode() != engine::dbEditNone)
+            rows.CancelUpdate();
         throw;
     }
 }

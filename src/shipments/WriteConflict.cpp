@@ -1,5 +1,6 @@
 #include "shipments/WriteConflict.h"
 
+#include "data/ShipmentFields.h"
 #include "platform/engine/EngineError.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
@@ -28,7 +29,7 @@ void reloadOnWriteConflict(forms::DataGrid& grid, forms::DataSource& data)
         *handled = true;
         data.cancelUpdate();
         grid.recordsetModel().reload(); // the row as stored now
-        reportWriteConflict(data.Recordset()->Fields(QStringLiteral("WorkOrder")).Value().toString());
+        reportWriteConflict(data.Recordset()->Fields(schema::shipment::WorkOrder).Value().toString());
     });
 }
 

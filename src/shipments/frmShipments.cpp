@@ -1,6 +1,7 @@
 #include "shipments/frmShipments.h"
 
 #include "data/FieldHelp.h"
+#include "data/ShipmentFields.h"
 #include "data/ShipmentStatus.h"
 #include "data/ShipmentViews.h"
 #include "platform/engine/EngineError.h"
@@ -9,6 +10,7 @@
 #include "platform/forms/DataSource.h"
 #include "platform/forms/DesignFont.h"
 #include "platform/forms/Prompts.h"
+#include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
 #include "platform/forms/WaitCursor.h"
 #include "platform/runtime/Numbers.h"
@@ -19,6 +21,7 @@
 #include "shipments/ShipmentsGrid.h"
 #include "shipments/ShipmentsSettings.h"
 #include "shipments/WriteConflict.h"
+#include "session/ErrorReport.h"
 #include "session/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
 
@@ -38,29 +41,39 @@ using forms::twipsToPixels;
 namespace {
 
 // Designed sizes, in twips.
-constexpr double clientWidth = 9435;
-constexpr double clientHeight = 6285;
-constexpr double minimumOuterWidth = 4365;
-constexpr double minimumOuterHeight = 2550;
-constexpr double buttonGap = 105;
-constexpr double gridTop = 360;
-constexpr double controlsLeft = 120;
+constexpr double ClientWidth = 9435;
+constexpr double ClientHeight = 6285;
+constexpr double MinimumOuterWidth = 4365;
+constexpr double MinimumOuterHeight = 2550;
+constexpr double ButtonGap = 105;
+constexpr double GridTop = 360;
+constexpr double ControlsLeft = 120;
 
-constexpr int refreshTickMilliseconds = 60000;
+constexpr int RefreshTickMilliseconds = 60000;
 
-const QString searchResultsCaption = QStringLiteral("Search Results");
-const QString readOnlySuffix = QStringLiteral(" (Read Only)");
-const QString jobListSource =
+const QString SearchResultsCaption = QStringLiteral("Search Results");
+const QString ReadOnlySuffix = QStringLiteral(" (Read Only)");
+const QString JobListSource =
     QStringLiteral("SELECT [Job Number],[Job Description] FROM [Job Lookup Table] ORDER BY [Job Number];");
 
 double widthTwips(const QWidget* widget) { return pixelsToTwips(widget->width(), Qt::Horizontal); }
 double heightTwips(const QWidget* widget) { return pixelsToTwips(widget->height(), Qt::Vertical); }
+
+// A button just wide enough for its caption, with the room its frame needs.
+int captionFit(const QPushButton& button)
+{
+    QString caption = button.text();
+    caption.remove(QLatin1Char('&'));
+    return button.fontMetrics().horizontalAdvance(caption) + 2 * button.fontMetrics().averageCharWidth();
+}
 
 QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, double left, double width = 1095)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     setGeometryTwips(button, left, 5880, width, 375);
+    // The designed width was made for a narrower font: the caption must fit whole.
+    button->resize(std::max(button->width(), captionFit(*button)), button->height());
     return button;
 }
 
@@ -78,7 +91,7 @@ frmShipments::frmShipments(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmShipments"));
     setWindowTitle(QStringLiteral("Working..."));
     setFont(forms::designFont(font()));
-    resize(twipsToPixels(clientWidth, Qt::Horizontal), twipsToPixels(clientHeight, Qt::Vertical));
+    resize(twipsToPixels(ClientWidth, Qt::Horizontal), twipsToPixels(ClientHeight, Qt::Vertical));
     createControls();
     connectEvents();
 }
@@ -99,11 +112,11 @@ void frmShipments::createControls()
     Data1 = new forms::DataSource(dbEngine, this);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setCaption(QStringLiteral("Please Wait... Building Data Table"));
-    setGeometryTwips(Data1, controlsLeft, 5400, 9135, 345);
+    setGeometryTwips(Data1, ControlsLeft, 5400, 9135, 345);
 
     datJobList = new forms::DataSource(dbEngine, this);
     datJobList->setObjectName(QStringLiteral("datJobList"));
-    datJobList->setRecordSource(jobListSource);
+    datJobList->setRecordSource(JobListSource);
     setGeometryTwips(datJobList, 360, 0, 1140, 345);
     datJobList->hide();
 
@@ -114,7 +127,7 @@ void frmShipments::createControls()
 
     TDBGrid1 = new forms::DataGrid(this);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-    setGeometryTwips(TDBGrid1, controlsLeft, gridTop, 9135, 5055);
+    setGeometryTwips(TDBGrid1, ControlsLeft, GridTop, 9135, 5055);
     shipments::addShipmentColumns(*TDBGrid1);
     TDBGrid1->Columns(shipments::JobNumberColumn).setDropDown(tdbdJobNum);
     shipments::styleRowsByStatus(*TDBGrid1, basGlobals::HighlightLineOn);
@@ -128,6 +141,9 @@ void frmShipments::createControls()
     cmdMove = addButton(this, "cmdMove", QStringLiteral("&Move..."), 5880);
     cmdDelete = addButton(this, "cmdDelete", views::shipmentView(views::TodayTab).deleteButtonCaption, 7080);
     cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("&Update"), 8280);
+    // The print preview and the late shipments workbook are not built yet.
+    cmdPrint->setEnabled(false);
+    cmdLateShipmentReport->setEnabled(false);
 
     const QList<QWidget*> tabOrder = {tsTab, TDBGrid1, cmdUpdate, cmdDelete, cmdMove, cmdRefresh,
                                       cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport};
@@ -136,16 +152,26 @@ void frmShipments::createControls()
 
     timRefreshTimer = new QTimer(this);
     timRefreshTimer->setObjectName(QStringLiteral("timRefreshTimer"));
-    timRefreshTimer->setInterval(refreshTickMilliseconds);
+    timRefreshTimer->setInterval(RefreshTickMilliseconds);
 }
 
 void frmShipments::connectEvents()
 {
     connect(tsTab, &QTabBar::currentChanged, this, &frmShipments::refreshRequested);
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::ReloadRows);
-    connect(timRefreshTimer, &QTimer::timeout, this, &frmShipments::refreshTimerTick);
+    // A click on the tab already chosen reads its rows again.
+    connect(tsTab, &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (tab == tsTab->currentIndex())
+            emit refreshRequested();
+    });
+    connect(cmdRefresh, &QPushButton::clicked, this, session::reportingErrors([this] { ReloadRows(); }));
+    connect(timRefreshTimer, &QTimer::timeout, this, session::reportingErrors([this] { refreshTimerTick(); }));
     connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
-    connect(TDBGrid1, &forms::DataGrid::rowColChange, this, &frmShipments::showFieldHelp);
+    connect(TDBGrid1, &forms::DataGrid::rowColChange, this, [this](qint64 lastRow) {
+        showFieldHelp();
+        // Reaching the line for a new row moves no record, so no status display settles them.
+        if (lastRow != TDBGrid1->currentRow() && TDBGrid1->recordsetModel().isNewRowLine(int(TDBGrid1->currentRow())))
+            ActivateControls();
+    });
     connect(TDBGrid1, &forms::DataGrid::colResize, this,
             [this](int column) { shipments::saveColumnWidth(*TDBGrid1, column); });
     connect(TDBGrid1, &forms::DataGrid::rowResize, this, [this] { shipments::saveRowHeight(*TDBGrid1); });
@@ -153,10 +179,12 @@ void frmShipments::connectEvents()
     connect(Data1, &forms::DataSource::error, this,
             [this](int number) { shipments::endOnLostPermission(*Data1, number); });
     shipments::completeJobNumbers(*TDBGrid1, shipments::JobNumberColumn, *tdbdJobNum);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmShipments::DoUpdate);
-    connect(cmdMove, &QPushButton::clicked, this, &frmShipments::DoMove);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmShipments::DoDelete);
-    connect(cmdShipPlusMinus, &QPushButton::clicked, this, [this] { shipments::doShipPlusMinus(*this); });
+    // The commands that reach the data report their errors themselves.
+    using session::reportingErrors;
+    connect(cmdUpdate, &QPushButton::clicked, this, reportingErrors([this] { DoUpdate(); }));
+    connect(cmdMove, &QPushButton::clicked, this, reportingErrors([this] { DoMove(); }));
+    connect(cmdDelete, &QPushButton::clicked, this, reportingErrors([this] { DoDelete(); }));
+    connect(cmdShipPlusMinus, &QPushButton::clicked, this, reportingErrors([this] { shipments::doShipPlusMinus(*this); }));
     shipments::applyGridRules(*TDBGrid1, *datJobList);
     shipments::reloadOnWriteConflict(*TDBGrid1, *Data1);
 }
@@ -182,6 +210,9 @@ void frmShipments::load()
             else if (before.testFlag(Qt::WindowActive) && !now.testFlag(Qt::WindowActive))
                 deactivated();
         });
+        // A window loaded again into a frame without an active window is made active at once.
+        if (child->mdiArea() && child->mdiArea()->activeSubWindow() == child)
+            activated();
     }
     readViewSettings();
 }
@@ -247,29 +278,30 @@ void frmShipments::ActivateControls()
     } catch (const engine::EngineError&) {
         // A record set that cannot be asked has nothing to change.
     }
-    EnableCommand(MoveCommand, rowsMayChange);
-    EnableCommand(DeleteCommand, rowsMayChange && !Data1->caption().contains(QStringLiteral("Shipped")));
+    // On the line for a new row there is no saved row to act on.
+    const bool onSavedRow = rowsMayChange && shipments::offersRowCommands(*this);
+    EnableCommand(MoveCommand, onSavedRow);
+    // A shipment that has left is not canceled or deleted; without a status nothing forbids it.
+    const bool rowMayGo = !rowStatus_ || rowstatus::offersDelete(*rowStatus_);
+    EnableCommand(DeleteCommand, onSavedRow && rowMayGo);
+    cmdShipPlusMinus->setEnabled(onSavedRow);
     TDBGrid1->setFocus();
 }
 
 void frmShipments::showRowStatus()
 {
-    QString text;
-    bool offersDelete = false;
+    rowStatus_.reset();
     try {
         if (const std::shared_ptr<engine::Recordset> row = Data1->Recordset()) {
-            const auto fields = rowstatus::StatusFields::fromValues(
-                row->Fields(QStringLiteral("Late")).Value(), row->Fields(QStringLiteral("ReqShipDate")).Value(),
-                row->Fields(QStringLiteral("ActShipDate")).Value(), row->Fields(QStringLiteral("Canceled")).Value());
-            const rowstatus::Status status = rowstatus::statusOf(fields);
-            text = rowstatus::statusText(status);
-            offersDelete = rowstatus::offersDelete(status);
+            rowStatus_ = rowstatus::statusOf(rowstatus::StatusFields::fromValues(
+                row->Fields(schema::shipment::Late).Value(), row->Fields(schema::shipment::ReqShipDate).Value(),
+                row->Fields(schema::shipment::ActShipDate).Value(), row->Fields(schema::shipment::Canceled).Value()));
         }
     } catch (const engine::EngineError&) {
         // No current row (an empty view) has no status.
     }
-    Data1->setCaption(text);
-    EnableCommand(basGlobals::DeleteCommand, offersDelete);
+    Data1->setCaption(rowStatus_ ? rowstatus::statusText(*rowStatus_) : QString());
+    EnableCommand(basGlobals::DeleteCommand, rowStatus_ && rowstatus::offersDelete(*rowStatus_));
     ActivateControls();
 }
 
@@ -286,7 +318,7 @@ void frmShipments::refreshTimerTick()
         return;
     }
     // A row the user is typing into is not lost to a refresh: the next tick tries again.
-    if (Data1->EditMode() != engine::dbEditNone)
+    if (Data1->EditMode() != engine::dbEditNone || TDBGrid1->isEditingCell())
         return;
     refreshTicks_ = 0;
     emit refreshRequested();
@@ -295,7 +327,7 @@ void frmShipments::refreshTimerTick()
 bool frmShipments::showsSearchResults() const
 {
     const QString caption = windowTitle();
-    return caption == searchResultsCaption || caption == searchResultsCaption + readOnlySuffix;
+    return caption == SearchResultsCaption || caption == SearchResultsCaption + ReadOnlySuffix;
 }
 
 void frmShipments::DoUpdate() { shipments::doUpdate(*this); }
@@ -343,11 +375,11 @@ void frmShipments::layOut()
     if (outer->isMinimized())
         return;
     const double buttonTop = runtime::RoundHalfEven(heightTwips(this) - heightTwips(cmdUpdate));
-    if (pixelsToTwips(outer->width(), Qt::Horizontal) < minimumOuterWidth
-        || pixelsToTwips(outer->height(), Qt::Vertical) < minimumOuterHeight) {
+    if (pixelsToTwips(outer->width(), Qt::Horizontal) < MinimumOuterWidth
+        || pixelsToTwips(outer->height(), Qt::Vertical) < MinimumOuterHeight) {
         // The new size lays the window out again.
-        outer->resize(std::max(outer->width(), twipsToPixels(minimumOuterWidth, Qt::Horizontal)),
-                      std::max(outer->height(), twipsToPixels(minimumOuterHeight, Qt::Vertical)));
+        outer->resize(std::max(outer->width(), twipsToPixels(MinimumOuterWidth, Qt::Horizontal)),
+                      std::max(outer->height(), twipsToPixels(MinimumOuterHeight, Qt::Vertical)));
         return;
     }
 
@@ -356,14 +388,14 @@ void frmShipments::layOut()
     for (QPushButton* button : {cmdUpdate, cmdDelete, cmdMove, cmdRefresh, cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport}) {
         const double left = right - widthTwips(button);
         setGeometryTwips(button, left, buttonTop, widthTwips(button), heightTwips(button));
-        right = left - buttonGap;
+        right = left - ButtonGap;
     }
     const double tabWidth = widthTwips(this);
-    const double tabHeight = buttonTop - buttonGap;
+    const double tabHeight = buttonTop - ButtonGap;
     setGeometryTwips(tsTab, 0, 0, tabWidth, tabHeight);
-    const double dataTop = tabHeight - heightTwips(Data1) - buttonGap;
-    setGeometryTwips(Data1, controlsLeft, dataTop, tabWidth - 210, heightTwips(Data1));
-    setGeometryTwips(TDBGrid1, controlsLeft, gridTop, widthTwips(Data1), dataTop - gridTop);
+    const double dataTop = tabHeight - heightTwips(Data1) - ButtonGap;
+    setGeometryTwips(Data1, ControlsLeft, dataTop, tabWidth - 210, heightTwips(Data1));
+    setGeometryTwips(TDBGrid1, ControlsLeft, GridTop, widthTwips(Data1), dataTop - GridTop);
 }
 
 void frmShipments::closeEvent(QCloseEvent* event)

@@ -4,10 +4,14 @@
 // under it, the refresh timer and the status display. It knows no other window: it asks for
 // its view to be refreshed and tells which commands it offers, and the frame follows.
 
+#include "data/ShipmentStatus.h"
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
+
+#include <optional>
 
 class QMdiSubWindow;
 class QPushButton;
@@ -31,8 +35,11 @@ public:
     void load();
 
     // Builds the view of a tab (1 Today .. 6 Canceled) for a day and shows it; nothing is
-    // kept between calls, every view reads the database again.
-    void ShowView(int tab, const QDate& day);
+    // kept between calls, every view reads the database again. The row the user was on
+    // stays current (with its column and scroll) when the new view holds it. A row with
+    // unsaved changes is written first, with its checks; when that is refused the view
+    // shown stays, its tab selected again, and the result is false.
+    bool ShowView(int tab, const QDate& day);
     // The value lists of the truck line and late reason columns, from the database.
     void LoadTruckLines();
     void LoadLateReasons();
@@ -81,6 +88,13 @@ public:
     // Whether the window shows the rows of the search window rather than a tab's view.
     bool showsSearchResults() const;
 
+    // The tab (1..6) and the day of the view shown; the tab is 0 before the first.
+    struct ShownView {
+        int tab = 0;
+        QDate date;
+    };
+    ShownView shownView() const { return shownView_; }
+
 signals:
     // The view is to be built again for the selected tab and the day the frame knows.
     void refreshRequested();
@@ -113,4 +127,7 @@ private:
     void refreshTimerTick();
 
     qint16 refreshTicks_ = 0;
+    ShownView shownView_;
+    // The status of the current row as the status display shows it; none without a row.
+    std::optional<rowstatus::Status> rowStatus_;
 };

@@ -39,7 +39,7 @@ void saveLogin(const QString& userName, const QString& password)
     options.SaveLoginCredentials();
 }
 
-const QString wrongAccountMessage = QStringLiteral("Not a valid account name or password.  Please retry.");
+const QString WrongAccountMessage = QStringLiteral("Not a valid account name or password.  Please retry.");
 
 } // namespace
 
@@ -143,7 +143,7 @@ TEST_F(LoginDialogTest, AWrongPasswordIsRefusedWordForWordAndTheDialogStaysFille
         typeLogin(dialog, QStringLiteral("shipping"), QStringLiteral("wrong"));
         ASSERT_EQ(prompter.prompts().size(), 1u);
         const ScriptedPrompter::Prompt& shown = prompter.prompts().front();
-        EXPECT_EQ(shown.text, wrongAccountMessage);
+        EXPECT_EQ(shown.text, WrongAccountMessage);
         EXPECT_EQ(shown.title, "Tarvelo");
         EXPECT_EQ(shown.buttons, forms::Buttons::OK);
         EXPECT_EQ(shown.icon, forms::Icon::None);
@@ -183,7 +183,6 @@ TEST_F(LoginDialogTest, SavePasswordKeepsTheLoginSealed)
         dialog.chkSavePwd->setChecked(true);
         typeLogin(dialog, QStringLiteral("sales"), QStringLiteral("sales"));
     });
-    prompter.answer(forms::Answer::OK); // sales may not flag late shipments
     basGlobals::MainForm().load();
 
     CKelvaneOptions stored;
@@ -201,7 +200,6 @@ TEST_F(LoginDialogTest, UncheckingSavePasswordKeepsTheEarlierSavedLogin)
         dialog.chkSavePwd->setChecked(false);
         typeLogin(dialog, QStringLiteral("sales"), QStringLiteral("sales"));
     });
-    prompter.answer(forms::Answer::OK); // sales may not flag late shipments
     basGlobals::MainForm().load();
 
     EXPECT_EQ(basGlobals::LoginUserName, "sales");

@@ -51,7 +51,7 @@ void setMode(const QString& path, mode_t mode) { ASSERT_EQ(chmod(QFile::encodeNa
 
 void resize(const QString& path, qint64 size) { ASSERT_TRUE(QFile::resize(path, size)); }
 
-const BadKeyFile badKeyFiles[] = {
+const BadKeyFile BadKeyFiles[] = {
     {"readable by everyone", [](const QString& path) { setMode(path, 0644); }, othersMayReach},
     {"readable by the group", [](const QString& path) { setMode(path, 0640); }, othersMayReach},
     {"a key too short", [](const QString& path) { resize(path, 16); },
@@ -75,8 +75,8 @@ FileState stateOf(const QString& path)
     return {file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), int(status.st_mode & 0777)};
 }
 
-const QString withoutPassword = QStringLiteral("  Tarvelo goes on without the saved password.");
-const QString notSaved = QStringLiteral("  The password was not saved.");
+const QString WithoutPassword = QStringLiteral("  Tarvelo goes on without the saved password.");
+const QString NotSaved = QStringLiteral("  The password was not saved.");
 
 } // namespace
 
@@ -85,7 +85,7 @@ using SavedPasswordTest = ProgramTest;
 TEST_F(SavedPasswordTest, ADefaultPasswordWithABadKeyFileIsToldAtStartUpAndLeftOut)
 {
     const QString keyFile = settings::DefaultKeyFilePath();
-    for (const BadKeyFile& bad : badKeyFiles) {
+    for (const BadKeyFile& bad : BadKeyFiles) {
         SCOPED_TRACE(bad.name);
         QFile::remove(keyFile);
         CKelvaneOptions options;
@@ -105,7 +105,7 @@ TEST_F(SavedPasswordTest, ADefaultPasswordWithABadKeyFileIsToldAtStartUpAndLeftO
 
         ASSERT_EQ(prompter.prompts().size(), earlier + 1) << prompter.texts().join(u'|').toStdString();
         const ScriptedPrompter::Prompt& shown = prompter.prompts().back();
-        EXPECT_EQ(shown.text, bad.message(keyFile) + withoutPassword);
+        EXPECT_EQ(shown.text, bad.message(keyFile) + WithoutPassword);
         EXPECT_EQ(shown.title, "Tarvelo");
         EXPECT_EQ(shown.icon, forms::Icon::Exclamation);
         EXPECT_TRUE(basGlobals::MainForm().isVisible());
@@ -120,7 +120,7 @@ TEST_F(SavedPasswordTest, ADefaultPasswordWithABadKeyFileIsToldAtStartUpAndLeftO
 TEST_F(SavedPasswordTest, ASavedLoginWithABadKeyFileIsToldLeftOutAndNotSavedAgain)
 {
     const QString keyFile = settings::DefaultKeyFilePath();
-    for (const BadKeyFile& bad : badKeyFiles) {
+    for (const BadKeyFile& bad : BadKeyFiles) {
         SCOPED_TRACE(bad.name);
         QFile::remove(keyFile);
         CKelvaneOptions saved;
@@ -144,7 +144,7 @@ TEST_F(SavedPasswordTest, ASavedLoginWithABadKeyFileIsToldLeftOutAndNotSavedAgai
         basGlobals::MainForm().load();
 
         const QString message = bad.message(keyFile);
-        EXPECT_EQ(prompter.texts().mid(qsizetype(earlier)), QStringList({message + withoutPassword, message + notSaved}))
+        EXPECT_EQ(prompter.texts().mid(qsizetype(earlier)), QStringList({message + WithoutPassword, message + NotSaved}))
             << prompter.texts().join(u'|').toStdString();
         for (std::size_t i = earlier; i < prompter.prompts().size(); ++i)
             EXPECT_EQ(prompter.prompts()[i].icon, forms::Icon::Exclamation);

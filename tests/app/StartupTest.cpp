@@ -21,7 +21,7 @@
 namespace {
 
 // In the grid's order.
-const QString salesHiddenColumns = QStringLiteral("Parts/Box, Boxes/Skid, Box Weight, Box Type, PCF Code");
+const QString SalesHiddenColumns = QStringLiteral("Parts/Box, Boxes/Skid, Box Weight, Box Type, PCF Code");
 
 QString hiddenColumns(const forms::DataGrid& grid)
 {
@@ -114,24 +114,28 @@ TEST_F(StartupTest, TheWordSalesInAnyCaseStartsWithTheSalesColumns)
         frmMain& frame = startAs("shipping", "shipping");
         EXPECT_EQ(frame.mnuViewSalesColumns->isChecked(), c.sales);
         EXPECT_EQ(frame.mnuViewShippingColumns->isChecked(), !c.sales);
-        EXPECT_EQ(hiddenColumns(*shipments().TDBGrid1), c.sales ? salesHiddenColumns : QString());
+        EXPECT_EQ(hiddenColumns(*shipments().TDBGrid1), c.sales ? SalesHiddenColumns : QString());
         // Reading the setting does not write it.
         EXPECT_EQ(settings::ReadSetting("Tarvelo", "View", "Columns", "absent"), c.stored);
         shell_test::closeProgram();
     }
 }
 
-TEST_F(StartupTest, AnAccountThatMayOnlyReadIsToldItCannotFlagAndGetsItsShipments)
+TEST_F(StartupTest, OnlyAnAccountThatMayChangeShipmentsFlagsTheLateOnes)
 {
-    prompter.answer(forms::Answer::OK);
+    const QString overdue = "SELECT Late FROM Shipments WHERE WorkOrder = 'OVERDUE'";
+    demo->execute("INSERT INTO Shipments (WorkOrder, ReqShipDate, Late, Canceled, OKToShip)"
+                  " VALUES ('OVERDUE', #3/2/2026#, No, No, Yes)");
     frmMain& frame = startAs("sales", "sales");
-
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_TRUE(prompter.prompts()[0].text.startsWith("Error 3033 - ")) << prompter.texts()[0].toStdString();
-    EXPECT_EQ(prompter.prompts()[0].title, "Tarvelo");
-    EXPECT_EQ(prompter.prompts()[0].icon, forms::Icon::None);
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.texts().join('\n').toStdString();
     EXPECT_TRUE(frame.isVisible());
     EXPECT_EQ(shipments().windowTitle(), "Shipments for Wednesday, March 4, 2026 (Read Only)");
+    EXPECT_FALSE(demo->lookUp(overdue).toBool());
+
+    shell_test::closeProgram();
+    startAs("shipping", "shipping");
+    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_TRUE(demo->lookUp(overdue).toBool());
 }
 
 class StartupDeathTest : public ProgramTest {

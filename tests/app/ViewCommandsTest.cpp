@@ -25,11 +25,11 @@
 
 namespace {
 
-const QString absent = QStringLiteral("(absent)");
+const QString Absent = QStringLiteral("(absent)");
 
 QString stored(const char* section, const char* key)
 {
-    return settings::ReadSetting("Tarvelo", QString::fromLatin1(section), QString::fromLatin1(key), absent);
+    return settings::ReadSetting("Tarvelo", QString::fromLatin1(section), QString::fromLatin1(key), Absent);
 }
 
 QAction* toolbarButton(const frmMain& frame, const char* key)
@@ -112,7 +112,7 @@ TEST_F(ViewCommandsTest, HighlightLineStoresTrueAndTurnedOffRemovesTheSection)
     frame.mnuOptionsHighlightLine->trigger();
     EXPECT_FALSE(frame.mnuOptionsHighlightLine->isChecked());
     EXPECT_FALSE(basGlobals::HighlightLineOn);
-    EXPECT_EQ(stored("Highlight Line", "Highlight"), absent);
+    EXPECT_EQ(stored("Highlight Line", "Highlight"), Absent);
 }
 
 TEST_F(ViewCommandsTest, AutoRefreshEnabledSwitchesTheRefreshTimer)
@@ -151,7 +151,7 @@ TEST_F(ViewCommandsTest, DefaultColumnWidthsSetsColumnsZeroToElevenAndLeavesTheR
         EXPECT_NEAR(grid.Columns(column).Width(), defaults[column], 0.001) << "column " << column;
     for (int column = 12; column < 20; ++column)
         EXPECT_EQ(grid.Columns(column).Width(), 2000 + 10 * column) << "column " << column;
-    EXPECT_EQ(stored("Column Widths", "Column4"), absent);
+    EXPECT_EQ(stored("Column Widths", "Column4"), Absent);
 }
 
 TEST_F(ViewCommandsTest, DefaultRowHeightSetsTheDesignedHeightWithoutStoringIt)
@@ -165,7 +165,7 @@ TEST_F(ViewCommandsTest, DefaultRowHeightSetsTheDesignedHeightWithoutStoringIt)
 
     // Rows are whole pixels high.
     EXPECT_NEAR(grid.RowHeight(), 225.0709, forms::pixelsToTwips(1, Qt::Vertical) / 2);
-    EXPECT_EQ(stored("Row Height", "Height"), absent);
+    EXPECT_EQ(stored("Row Height", "Height"), Absent);
 }
 
 TEST_F(ViewCommandsTest, ShowCommandsBringBackClosedWindowsLoadedAfresh)

@@ -23,7 +23,7 @@ struct ShipmentCase {
     bool shown;              // returned for `day`
 };
 
-const std::vector<ShipmentCase> cases = {
+const std::vector<ShipmentCase> Cases = {
     {"scheduled on the day", day, {}, false, false, true},
     {"scheduled on the day, shipped before", day, day.addDays(-1), false, false, true},
     {"shipped on the day", day.addDays(-3), day, false, true, true},
@@ -35,13 +35,17 @@ const std::vector<ShipmentCase> cases = {
     {"shipped earlier", day.addDays(-6), day.addDays(-5), false, false, false},
     {"canceled earlier", day.addDays(-6), day.addDays(-6), true, false, false},
     {"as soon as possible, shipped earlier", {}, day.addDays(-2), false, false, false},
+    // Canceled by the program (no ship date): shown whatever the day, until deleted.
+    {"canceled, scheduled later", day.addDays(9), {}, true, false, true},
+    {"canceled, scheduled earlier", day.addDays(-9), {}, true, false, true},
+    {"canceled, as soon as possible", {}, {}, true, false, true},
 };
 
 class CurrentShipmentsQuery : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const ShipmentCase& shipment : cases) {
+        for (const ShipmentCase& shipment : Cases) {
             db.addShipment({{"WorkOrder", shipment.workOrder},
                             {"ReqShipDate", shipment.scheduled},
                             {"ActShipDate", shipment.actual},
@@ -73,7 +77,7 @@ protected:
 TEST_F(CurrentShipmentsQuery, ReturnsTheDaysRowsAndTheOpenBacklog)
 {
     QSet<QString> expected;
-    for (const ShipmentCase& shipment : cases) {
+    for (const ShipmentCase& shipment : Cases) {
         if (shipment.shown)
             expected.insert(QString::fromUtf8(shipment.workOrder));
     }

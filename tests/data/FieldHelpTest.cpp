@@ -15,7 +15,7 @@ struct HelpCase {
     QString text;
 };
 
-const std::vector<HelpCase> cases = {
+const std::vector<HelpCase> Cases = {
     {ShipmentsWindow, 0, false, "Orvanta Work Order #"},
     {ShipmentsWindow, 7, false, "Our invoice number from Peachtree (Only enter at ship time)"},
     {ShipmentsWindow, 9, false, "Actual date the order was shipped (Only enter at ship time)"},
@@ -36,7 +36,7 @@ const std::vector<HelpCase> cases = {
 
 TEST(FieldHelp, TextForEachWindowAndColumn)
 {
-    for (const HelpCase& c : cases) {
+    for (const HelpCase& c : Cases) {
         EXPECT_EQ(fieldHelpText(c.window, c.column, c.canceledTab), c.text)
             << c.window.toStdString() << " " << c.column << " " << c.canceledTab;
     }

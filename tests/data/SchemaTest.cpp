@@ -22,7 +22,7 @@ struct ExpectedTable {
     std::vector<ExpectedField> fields;
 };
 
-const std::vector<ExpectedTable> expectedTables = {
+const std::vector<ExpectedTable> ExpectedTables = {
     {"Shipments",
      {{"ShipmentID", dbLong}, {"WorkOrder", dbText}, {"Customer", dbText}, {"CustomerPO", dbText},
       {"JobNum", dbText}, {"Quantity", dbLong}, {"Carrier", dbText}, {"InvoiceNum", dbText},
@@ -51,14 +51,14 @@ struct ExpectedQuery {
     QStringList columns;   // of a query that returns rows, in an empty database; none for actions
 };
 
-const QStringList shipmentViewColumns = {
+const QStringList ShipmentViewColumns = {
     "ShipmentID", "WorkOrder", "Customer", "CustomerPO", "JobNum", "Quantity", "Carrier",
     "InvoiceNum", "ReqShipDate", "ActShipDate", "Late", "LateReasonID", "Canceled", "OKToShip",
     "Comments", "Job Description", "Box Type", "Parts Per Box", "BoxesPerTransfer", "Box Weight",
     "PCF Code"};
 
-const std::vector<ExpectedQuery> expectedQueries = {
-    {schema::SelectCurrentShipmentsQuery, {"ThatDate"}, shipmentViewColumns},
+const std::vector<ExpectedQuery> ExpectedQueries = {
+    {schema::SelectCurrentShipmentsQuery, {"ThatDate"}, ShipmentViewColumns},
     {schema::UpdateLateShipmentsQuery, {}, {}},
     {schema::GetTruckLinesQuery, {}, {"TruckLineAbbr", "TruckLineName"}},
     {schema::GetLateReasonsQuery, {}, {"LateReasonID", "LateReasonDescription"}},
@@ -103,7 +103,7 @@ QStringList fieldNames(const std::vector<Field>& fields)
 TEST(Schema, CreatesEveryTableWithItsFieldsAndTypes)
 {
     ShipmentsDatabase shipments;
-    for (const ExpectedTable& expected : expectedTables) {
+    for (const ExpectedTable& expected : ExpectedTables) {
         SCOPED_TRACE(expected.name);
         const TableDef table = shipments.database().TableDefs(QString::fromUtf8(expected.name));
         ASSERT_EQ(table.FieldCount(), int(expected.fields.size())) << fieldNames(table.FieldList()).join(", ").toStdString();
@@ -130,7 +130,7 @@ TEST(Schema, EverySavedQueryOpensWithItsParametersAndColumns)
 {
     ShipmentsDatabase shipments;
     QStringList expectedNames;
-    for (const ExpectedQuery& expected : expectedQueries) {
+    for (const ExpectedQuery& expected : ExpectedQueries) {
         SCOPED_TRACE(expected.name.toStdString());
         expectedNames << expected.name;
         const auto query = shipments.database().QueryDefs(expected.name);

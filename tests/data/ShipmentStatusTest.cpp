@@ -16,7 +16,7 @@ struct StatusCase {
     QString style;
 };
 
-const std::vector<StatusCase> cases = {
+const std::vector<StatusCase> Cases = {
     {"on time", {false, true, false, false}, "Order Status:  On-Time", true, ""},
     {"late", {true, true, false, false}, "Order Status:  Late Shipment", true, LateStyle},
     {"shipped late", {true, true, true, false}, "Order Status: Shipped Late", false, ShippedStyle},
@@ -34,7 +34,7 @@ const std::vector<StatusCase> cases = {
 
 TEST(ShipmentStatus, TextCommandAndStyleOfEachKindOfRow)
 {
-    for (const StatusCase& c : cases) {
+    for (const StatusCase& c : Cases) {
         const Status status = statusOf(c.fields);
         EXPECT_EQ(statusText(status), QString::fromUtf8(c.text)) << c.name;
         EXPECT_EQ(offersDelete(status), c.offersDelete) << c.name;

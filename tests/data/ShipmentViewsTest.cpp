@@ -25,7 +25,7 @@ struct Row {
 };
 
 // Every row is one the day's query returns; the tabs differ only in their filters.
-const std::vector<Row> rows = {
+const std::vector<Row> Rows = {
     {"on time", day, {}, false, false, true},
     {"on time, on hold", day, {}, false, false, false},
     {"late", day.addDays(-3), {}, true, false, true},
@@ -40,7 +40,7 @@ struct TabCase {
     QSet<QString> shown;
 };
 
-const std::vector<TabCase> tabCases = {
+const std::vector<TabCase> TabCases = {
     {1, {"on time", "late", "shipped", "shipped late", "as soon as possible"}},
     {2, {"on time", "on time, on hold", "late", "shipped", "shipped late", "canceled", "as soon as possible"}},
     {3, {"on time", "on time, on hold", "as soon as possible"}},
@@ -53,7 +53,7 @@ class ShipmentViewsTest : public testing::TestWithParam<TabCase> {
 protected:
     void SetUp() override
     {
-        for (const Row& row : rows) {
+        for (const Row& row : Rows) {
             db.addShipment({{"WorkOrder", row.workOrder},
                             {"ReqShipDate", row.scheduled},
                             {"ActShipDate", row.actual},
@@ -91,7 +91,7 @@ TEST_P(ShipmentViewsTest, TabFilterKeepsItsRowsOfTheDay)
     EXPECT_EQ(shownOn(GetParam().tab), GetParam().shown) << views::shipmentView(GetParam().tab).tabCaption.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTab, ShipmentViewsTest, testing::ValuesIn(tabCases));
+INSTANTIATE_TEST_SUITE_P(EveryTab, ShipmentViewsTest, testing::ValuesIn(TabCases));
 
 TEST(ShipmentViews, TabsAreInStripOrder)
 {

@@ -6,6 +6,8 @@
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
+#include "platform/engine/Database.h"
+#include "platform/forms/DataSource.h"
 #include "platform/forms/Twips.h"
 #include "shipments/frmShipments.h"
 
@@ -20,8 +22,8 @@ using forms::twipsToPixels;
 
 namespace {
 
-const QString todayCaption = QStringLiteral("Shipments for Wednesday, March 4, 2026");
-const QString tomorrowCaption = QStringLiteral("Shipments for Thursday, March 5, 2026");
+const QString TodayCaption = QStringLiteral("Shipments for Wednesday, March 4, 2026");
+const QString TomorrowCaption = QStringLiteral("Shipments for Thursday, March 5, 2026");
 
 QRect twipsRect(double left, double top, double width, double height)
 {
@@ -64,7 +66,7 @@ TEST_F(CalendarFormTest, OpensOnTodayOfTheClock)
 {
     startAs("shipping", "shipping");
     EXPECT_EQ(basGlobals::CalendarForm().calCalendar->selectedDate(), today());
-    EXPECT_EQ(shipments().windowTitle(), todayCaption);
+    EXPECT_EQ(shipments().windowTitle(), TodayCaption);
 }
 
 TEST_F(CalendarFormTest, PickingADayReloadsTheShipmentsForThatDay)
@@ -75,7 +77,7 @@ TEST_F(CalendarFormTest, PickingADayReloadsTheShipmentsForThatDay)
     pickNextDay(calendar);
 
     EXPECT_EQ(calendar.calCalendar->selectedDate(), today().addDays(1));
-    EXPECT_EQ(shipments().windowTitle(), tomorrowCaption);
+    EXPECT_EQ(shipments().windowTitle(), TomorrowCaption);
 }
 
 TEST_F(CalendarFormTest, ShowTodayReturnsTheCalendarAndTheShipmentsToToday)
@@ -83,12 +85,12 @@ TEST_F(CalendarFormTest, ShowTodayReturnsTheCalendarAndTheShipmentsToToday)
     startAs("shipping", "shipping");
     frmCalendarForm& calendar = basGlobals::CalendarForm();
     pickNextDay(calendar);
-    ASSERT_EQ(shipments().windowTitle(), tomorrowCaption);
+    ASSERT_EQ(shipments().windowTitle(), TomorrowCaption);
 
     QTest::mouseClick(calendar.cmdShowToday, Qt::LeftButton);
 
     EXPECT_EQ(calendar.calCalendar->selectedDate(), today());
-    EXPECT_EQ(shipments().windowTitle(), todayCaption);
+    EXPECT_EQ(shipments().windowTitle(), TodayCaption);
 }
 
 TEST_F(CalendarFormTest, AClosedCalendarIsLoadedAfreshOnTodayWhenTheViewReloads)
@@ -103,5 +105,26 @@ TEST_F(CalendarFormTest, AClosedCalendarIsLoadedAfreshOnTodayWhenTheViewReloads)
 
     ASSERT_TRUE(basGlobals::CalendarFormLoaded());
     EXPECT_EQ(basGlobals::CalendarForm().calCalendar->selectedDate(), today());
-    EXPECT_EQ(shipments().windowTitle(), todayCaption);
+    EXPECT_EQ(shipments().windowTitle(), TodayCaption);
+}
+
+TEST_F(CalendarFormTest, ADayWhoseViewCannotBeReadIsReportedAndTheCalendarGoesOn)
+{
+    startAs("shipping", "shipping");
+    frmCalendarForm& calendar = basGlobals::CalendarForm();
+    // The connection to the shipments file is lost: every view after it fails to open.
+    shipments().Data1->Database()->Close();
+    prompter.answer(forms::Answer::OK);
+    prompter.answer(forms::Answer::OK);
+
+    pickNextDay(calendar);
+    pickNextDay(calendar);
+
+    ASSERT_EQ(prompter.prompts().size(), 2u);
+    for (const ScriptedPrompter::Prompt& shown : prompter.prompts()) {
+        EXPECT_TRUE(shown.text.startsWith("Error 3420 - ")) << shown.text.toStdString();
+        EXPECT_EQ(shown.title, "Tarvelo");
+    }
+    EXPECT_EQ(calendar.calCalendar->selectedDate(), today().addDays(2));
+    EXPECT_EQ(shipments().windowTitle(), TodayCaption);   // the view it last could show
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -164,3 +165,43 @@ TEST_F(DatabaseFileTest, ADatabaseThatCannotBeOpenedIsReportedOnce)
 }
 
 } // namespace
+
+TEST_F(DatabaseFileTest, ADamagedDatabaseIsReplacedOnlyWhenNoProgramHasItOpen)
+{
+    // A database on drive C: whose rights table is damaged: it opens in SQLite, but not as ours.
+    const QString path = R"(C:\TEMP\DAMAGED.MDB)";
+    const QString filePath = runtime::MapPath(path);
+    QDir().mkpath(QFileInfo(filePath).path());
+    {
+        engine::DBEngine maker;
+        auto database = maker.CreateDatabase(filePath);
+        database->Execute("CREATE TABLE Kept (ID LONG)");
+        database->Grant("Admins", QString(), 63);
+    }
+    QByteArray damaged = contentOf(path);
+    const int pageSize = (uchar(damaged[16]) << 8) | uchar(damaged[17]);
+    const qsizetype lastPage = damaged.size() / pageSize - 1;   // the rights table, made last
+    damaged.replace(lastPage * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    {
+        QFile file(filePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+
+    // Another program reading it: the file stays.
+    QProcess other;
+    other.start("sqlite3", {filePath});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("BEGIN; SELECT count(*) FROM sqlite_master;\n");
+    ASSERT_TRUE(other.waitForReadyRead(30000));
+    EXPECT_EQ(OpenDatabaseFile(path), nullptr);
+    EXPECT_EQ(contentOf(path), damaged);
+
+    other.write(".quit\n");
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(30000));
+    const auto replaced = OpenDatabaseFile(path);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_TRUE(replaced->TableDefNames().isEmpty());
+    replaced->Close();
+}

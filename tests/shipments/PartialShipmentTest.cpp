@@ -242,24 +242,40 @@ TEST_F(ShipPlusMinusTest, RowsWithoutQuantityAreReportedAndNothingChanges)
 
 TEST_F(ShipPlusMinusTest, FailedSaveInTheMiddleRollsEveryChangeBack)
 {
+    struct Failure {
+        const char* name;
+        bool currentRowRefused;   // else the second later row
+        std::vector<QString> answers;
+    };
+    const Failure failures[] = {
+        {"over-shipment, a later row refused", false, {"150"}},
+        {"partial shipment, the shipped row refused", true, {"40", "3/6/2026"}},
+    };
     laterRow(30, QDate(2026, 3, 10));
     const int refusing = laterRow(40, QDate(2026, 3, 12));
     const auto before = allRows();
-    // Another program's rule refuses the change of the second later row.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &raw), SQLITE_OK);
-    const QByteArray trigger = QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Shipments WHEN OLD.ShipmentID = %1 "
-                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                                   .arg(refusing)
-                                   .toUtf8();
-    ASSERT_EQ(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        // Another program's rule refuses the change of one row.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &raw), SQLITE_OK);
+        const QByteArray trigger = QStringLiteral("DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE UPDATE ON "
+                                                  "Shipments WHEN OLD.ShipmentID = %1 BEGIN SELECT RAISE(ABORT, "
+                                                  "'refused'); END")
+                                       .arg(failure.currentRowRefused ? order : refusing)
+                                       .toUtf8();
+        ASSERT_EQ(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
 
-    prompter.answerInput(QStringLiteral("150"));
-    const auto view = viewOn(order);
-    EXPECT_THROW(shipPlusMinus(*view), engine::EngineError);
-    EXPECT_EQ(database().workspace()->transactionLevel(), 0);
-    EXPECT_EQ(allRows(), before);
+        for (const QString& answer : failure.answers)
+            prompter.answerInput(answer);
+        const auto view = viewOn(order);
+        EXPECT_THROW(shipPlusMinus(*view), engine::EngineError);
+        EXPECT_EQ(database().workspace()->transactionLevel(), 0);
+        EXPECT_EQ(allRows(), before);
+        // Nothing of the shipment is left pending on the view for a later save to write.
+        EXPECT_EQ(view->EditMode(), engine::dbEditNone);
+    }
 }
 
 TEST_F(ShipPlusMinusTest, RowChangedByAnotherUserIsNamedAndKeepsTheirValues)

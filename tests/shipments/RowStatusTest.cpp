@@ -28,7 +28,7 @@ struct StatusRow {
 };
 
 // Today is 3/4/2026; every row belongs to the day's view.
-const std::vector<StatusRow> statusRows = {
+const std::vector<StatusRow> StatusRows = {
     {"ST 1", "#3/4/2026#, Null, No, No", "Order Status:  On-Time", true, Look::Normal},
     {"ST 2", "#3/3/2026#, Null, Yes, No", "Order Status:  Late Shipment", true, Look::Late},
     {"ST 3", "#3/2/2026#, #3/4/2026#, Yes, No", "Order Status: Shipped Late", false, Look::Shipped},
@@ -84,7 +84,7 @@ class RowStatusTest : public ShipmentsTest {
 protected:
     RowStatusTest()
     {
-        for (const StatusRow& row : statusRows) {
+        for (const StatusRow& row : StatusRows) {
             demo->execute(QStringLiteral("INSERT INTO Shipments (WorkOrder, ReqShipDate, ActShipDate, Late, Canceled, OKToShip)"
                                          " VALUES ('%1', %2, Yes)")
                               .arg(QString::fromLatin1(row.workOrder), QString::fromLatin1(row.values)));
@@ -146,7 +146,7 @@ TEST_F(RowStatusTest, TheCurrentRowsStatusIsShownAndGovernsCancel)
 {
     frmShipments& form = startShipping();
     selectTab(2);
-    for (const StatusRow& status : statusRows) {
+    for (const StatusRow& status : StatusRows) {
         const int row = rowOf(status.workOrder);
         ASSERT_GE(row, 0) << status.workOrder;
         makeCurrent(row, 1);
@@ -157,12 +157,27 @@ TEST_F(RowStatusTest, TheCurrentRowsStatusIsShownAndGovernsCancel)
     }
 }
 
+TEST_F(RowStatusTest, CancelFollowsTheRowsStatusWhateverTheNavigationBarSays)
+{
+    frmShipments& form = startShipping();
+    selectTab(2);
+    for (const StatusRow& status : StatusRows) {
+        makeCurrent(rowOf(status.workOrder), 1);
+        // Another caption in the bar (a message, another window's words) changes nothing.
+        for (const QString& caption : {QStringLiteral("Shipped to the wrong dock?"), QString()}) {
+            form.Data1->setCaption(caption);
+            form.ActivateControls();
+            EXPECT_EQ(form.cmdDelete->isEnabled(), status.deleteOffered) << status.workOrder << " " << caption.toStdString();
+        }
+    }
+}
+
 TEST_F(RowStatusTest, OnlyTheWorkOrderIsColouredUnlessWholeLinesAreHighlighted)
 {
     startShipping();
     selectTab(2);
     leaveNoCurrentCell();
-    for (const StatusRow& status : statusRows) {
+    for (const StatusRow& status : StatusRows) {
         const int row = rowOf(status.workOrder);
         const QImage painted = paintedWith(row, 1);
         expectLook(painted, row, 0, status.look, status.workOrder);
@@ -170,7 +185,7 @@ TEST_F(RowStatusTest, OnlyTheWorkOrderIsColouredUnlessWholeLinesAreHighlighted)
     }
 
     basGlobals::HighlightLineOn = true;
-    for (const StatusRow& status : statusRows) {
+    for (const StatusRow& status : StatusRows) {
         const int row = rowOf(status.workOrder);
         for (int column : {0, 1, 19})
             expectLook(paintedWith(row, column), row, column, status.look, status.workOrder);
@@ -181,6 +196,19 @@ TEST_F(RowStatusTest, ScreenshotOfTodaysShipmentsInTheirColours)
 {
     frmMain& frame = startAs("shipping", "shipping");
     basGlobals::HighlightLineOn = true;
+    leaveNoCurrentCell();
     grid().viewport()->update();
     shell_test::saveScreenshot(frame, "shipments-today");
+    // The day's rows in sight are painted whole in the colours of their status.
+    const QImage painted = paintedGrid();
+    int looked = 0;
+    for (const StatusRow& status : StatusRows) {
+        const int row = rowOf(status.workOrder);
+        if (row < 0 || !grid().viewport()->rect().contains(grid().visualRect(grid().model()->index(row, 1))))
+            continue;
+        for (int column : {0, 1})
+            expectLook(painted, row, column, status.look, status.workOrder);
+        ++looked;
+    }
+    EXPECT_GE(looked, 6);
 }

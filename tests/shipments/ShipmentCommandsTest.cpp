@@ -1,4 +1,4 @@
-#include "ShipmentsTest.h"
+#include "ShipmentOrders.h"
 
 #include "ProgramRun.h"
 #include "forms/GridInput.h"
@@ -28,64 +28,7 @@ using forms::Answer;
 
 namespace {
 
-constexpr int AllTab = 2, CanceledTab = 6;
-enum Column { JobColumn = 3, QuantityColumn = 5, TruckLineColumn = 6, ScheduledColumn = 8, ShippedColumn = 9,
-              CanceledColumn = 17, ShipOkColumn = 18, CommentsColumn = 19 };
-
-// Orders of the day made for these tests, next to the demo book's own: CMD-1 to CMD-4.
-class ShipmentCommandsTest : public ShipmentsTest {
-protected:
-    ShipmentCommandsTest()
-    {
-        demo->execute("INSERT INTO [Job Lookup Table] ([Job Number], [Job Description]) VALUES ('ZZCMD-J1', 'Test part')");
-        for (int order = 1; order <= 4; ++order)
-            demo->execute(QStringLiteral("INSERT INTO Shipments (WorkOrder, Customer, JobNum, Quantity, ReqShipDate, Late, "
-                                         "Canceled, OKToShip, Comments) VALUES ('CMD-%1', 'Tester', 'ZZCMD-J1', 100, "
-                                         "#3/4/2026#, No, No, Yes, 'Note %1')")
-                              .arg(order));
-    }
-
-    frmShipments& startOn(int tab)
-    {
-        frmShipments& form = startShipping();
-        selectTab(tab);
-        return form;
-    }
-
-    QVariant stored(const QString& workOrder, const QString& field) const
-    {
-        return demo->lookUp(QStringLiteral("SELECT [%1] FROM Shipments WHERE WorkOrder = '%2'").arg(field, workOrder));
-    }
-    void store(const QString& workOrder, const QString& assignments) const
-    {
-        demo->execute(QStringLiteral("UPDATE Shipments SET %1 WHERE WorkOrder = '%2'").arg(assignments, workOrder));
-    }
-    // Every stored shipment as text, to compare before and after.
-    QString everyRow() const
-    {
-        return demo->lookUp("SELECT Count(*) & '|' & Sum(Quantity) & '|' & Sum(Late) & '|' & Sum(Canceled) & '|' & "
-                            "Sum(OKToShip) & '|' & Max(ReqShipDate) & '|' & Max(ActShipDate) & '|' & Max(JobNum) "
-                            "FROM Shipments").toString();
-    }
-
-    static void click(int row, int column) { clickCell(grid(), row, column); }
-    static void type(int row, int column, const QString& typed) { typeIntoCell(grid(), row, column, typed); }
-    static void selectRows(const QStringList& workOrders)
-    {
-        grid().clearSelection();
-        for (const QString& workOrder : workOrders)
-            grid().selectionModel()->select(grid().model()->index(rowOf(workOrder), 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto& prompt : prompter.prompts())
-            if (prompt.kind == ScriptedPrompter::Prompt::Kind::Message)
-                texts << prompt.text;
-        return texts;
-    }
-};
+class ShipmentCommandsTest : public ShipmentOrdersTest {};
 
 } // namespace
 
@@ -135,7 +78,7 @@ TEST_F(ShipmentCommandsTest, AShippedOrderCannotBeCanceled)
 {
     store("CMD-1", "ActShipDate = #3/4/2026#");
     frmShipments& form = startOn(AllTab);
-    const QString before = everyRow();
+    const QStringList before = everyRow();
     prompter.answer(Answer::OK);
     type(rowOf("CMD-1"), CanceledColumn, "Yes");
     form.DoUpdate();
@@ -201,7 +144,7 @@ TEST_F(ShipmentCommandsTest, ARowWithoutAJobIsNotChecked)
 TEST_F(ShipmentCommandsTest, AnUnknownJobIsWrittenOnlyWhenTheUserSaysSo)
 {
     frmShipments& form = startOn(AllTab);
-    const QString before = everyRow();
+    const QStringList before = everyRow();
     prompter.answer(Answer::No);
     type(rowOf("CMD-2"), JobColumn, "ZZZZZZ");
     form.DoUpdate();
@@ -239,7 +182,7 @@ TEST_F(ShipmentCommandsTest, MoveReschedulesEverySelectedRow)
 TEST_F(ShipmentCommandsTest, MoveWithoutADateOrSelectionChangesNothing)
 {
     frmShipments& form = startOn(AllTab);
-    const QString before = everyRow();
+    const QStringList before = everyRow();
     selectRows({"CMD-1"});
     for (const std::optional<QString>& answer : {std::optional<QString>("next week"), std::optional<QString>(""),
                                                  std::optional<QString>()}) {
@@ -321,13 +264,12 @@ TEST_F(ShipmentCommandsTest, ARowAnotherUserChangedIsNamedAndShowsTheirValues)
 
 TEST_F(ShipmentCommandsTest, TheReadOnlyAccountHasEveryChangingCommandDisabled)
 {
-    prompter.answer(Answer::OK); // start-up's flagging of late shipments is refused
     startAs(QStringLiteral("sales"), QStringLiteral("sales"));
     frmShipments& form = shipments();
     const frmMain& frame = basGlobals::MainForm();
     ASSERT_GT(rowCount(), 0);
     click(0, CommentsColumn);
-    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete})
+    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete, form.cmdShipPlusMinus})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     for (QAction* item : {frame.mnuEditApply, frame.mnuEditChange, frame.mnuEditDelete})
         EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
@@ -419,7 +361,7 @@ TEST_F(ShipmentCommandsTest, CancelIsNotOfferedOnAShippedRowButCancelsOneSelecte
 TEST_F(ShipmentCommandsTest, UpdateWithoutAChangeOnlySettlesTheCommands)
 {
     frmShipments& form = startOn(AllTab);
-    const QString before = everyRow();
+    const QStringList before = everyRow();
     basGlobals::EnableCommand(basGlobals::UpdateCommand, true);
     basGlobals::MainForm().mnuEditApply->trigger();
     EXPECT_FALSE(form.cmdUpdate->isEnabled());

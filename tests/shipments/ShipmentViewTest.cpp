@@ -56,7 +56,7 @@ struct TabCase {
     std::function<bool(const ShownRow&)> keeps;
 };
 
-const std::vector<TabCase> tabCases = {
+const std::vector<TabCase> TabCases = {
     {1, "Shipments for ", [](const ShownRow& r) { return r.okToShip == "Yes" && r.canceled == "No"; }},
     {2, "All Shipments for ", [](const ShownRow&) { return true; }},
     {3, "Scheduled Shipments for ",
@@ -99,7 +99,7 @@ TEST_F(ShipmentViewTest, StartsOnTodaysShipmentsWithTheFirstRowsStatus)
     EXPECT_EQ(grid().currentRow(), 0);
     EXPECT_TRUE(form.Data1->caption().startsWith("Order Status:")) << form.Data1->caption().toStdString();
     for (const ShownRow& row : shownRows(rowCount(), &ShipmentsTest::text))
-        EXPECT_TRUE(tabCases[0].keeps(row)) << row.workOrder.toStdString();
+        EXPECT_TRUE(TabCases[0].keeps(row)) << row.workOrder.toStdString();
     EXPECT_TRUE(prompter.prompts().empty()) << prompter.texts().join('\n').toStdString();
 }
 
@@ -110,7 +110,7 @@ TEST_F(ShipmentViewTest, EachTabShowsTheDaysRowsItsFilterKeeps)
     frmShipments& form = startShipping();
     const std::vector<ShownRow> all = rowsOfTab(2);
     ASSERT_GT(all.size(), 20u);
-    for (const TabCase& c : tabCases) {
+    for (const TabCase& c : TabCases) {
         std::vector<ShownRow> expected;
         std::copy_if(all.begin(), all.end(), std::back_inserter(expected), c.keeps);
         EXPECT_EQ(rowsOfTab(c.tab), expected) << "tab " << c.tab;
@@ -159,8 +159,6 @@ TEST_F(ShipmentViewTest, AnotherCalendarDayShowsThatDaysRows)
 
 TEST_F(ShipmentViewTest, AnAccountThatMayOnlyReadSeesAReadOnlyView)
 {
-    // Start-up's flagging of late shipments is refused; the window itself says nothing.
-    prompter.answer(Answer::OK);
     startAs("sales", "sales");
     frmShipments& form = shipments();
     EXPECT_EQ(form.windowTitle(), "Shipments for Wednesday, March 4, 2026 (Read Only)");
@@ -176,7 +174,7 @@ TEST_F(ShipmentViewTest, AnAccountThatMayOnlyReadSeesAReadOnlyView)
     }
     EXPECT_FALSE(grid().model()->flags(grid().model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
     shell_test::saveScreenshot(basGlobals::MainForm(), "shipments-read-only");
-    EXPECT_EQ(prompter.texts(), QStringList{"Error 3033 - No permission to change rows of 'Shipments'."});
+    EXPECT_TRUE(prompter.prompts().empty()) << prompter.texts().join('\n').toStdString();
 }
 
 TEST_F(ShipmentViewTest, AnAccountThatMayOpenNothingIsToldOnceAndTheProgramEnds)

@@ -2,6 +2,8 @@
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "ProgramRun.h"
+#include "maint/frmRefresh.h"
 #include "settings/SettingsStore.h"
 #include "settings/WidthText.h"
 #include "platform/forms/DataDropDown.h"
@@ -10,6 +12,10 @@
 #include "shipments/frmShipments.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QTest>
@@ -21,17 +27,17 @@
 
 namespace {
 
-const QString tarvelo = QStringLiteral("Tarvelo");
+const QString Tarvelo = QStringLiteral("Tarvelo");
 
 void store(const QString& section, const QString& key, const std::optional<QString>& text)
 {
     if (text)
-        settings::WriteSetting(tarvelo, section, key, *text);
+        settings::WriteSetting(Tarvelo, section, key, *text);
 }
 
 QString stored(const QString& section, const QString& key)
 {
-    return settings::ReadSetting(tarvelo, section, key, QStringLiteral("absent"));
+    return settings::ReadSetting(Tarvelo, section, key, QStringLiteral("absent"));
 }
 
 // Drags the divider at the end of a header section by `distance` pixels, as the user does.
@@ -57,13 +63,16 @@ struct OptionsCase {
     bool autoRefreshOn;
 };
 
-const std::vector<OptionsCase> optionsCases = {
+const std::vector<OptionsCase> OptionsCases = {
     {"nothing stored", false, std::nullopt, std::nullopt, std::nullopt, false, false, 0, false},
     {"all on", false, "True", "12 minutes", "True", true, true, 12, true},
     // Other words change neither the flag nor the menu's designed check.
     {"words in other cases", true, "yes", "abc", "true", true, false, 0, false},
     {"highlight off", true, "False", "2.5", "False", false, false, 2, false},
     {"refresh on without an interval", false, std::nullopt, "0", "True", false, false, 0, true},
+    // What the timer cannot count is read as no interval, without a message.
+    {"interval beyond the timer", false, std::nullopt, "99999", "True", false, false, 0, true},
+    {"negative interval", false, std::nullopt, "-5", "True", false, false, 0, true},
 };
 
 class ShipmentsSettingsTest : public ShipmentsTest, public testing::WithParamInterface<OptionsCase> {};
@@ -138,9 +147,34 @@ TEST_P(ShipmentsSettingsTest, HighlightingAndAutomaticRefreshAreTakenAtLoad)
     EXPECT_EQ(form.timRefreshTimer->isActive(), c.autoRefreshOn);
     EXPECT_EQ(frame.mnuOptionsAutoRefreshEnabled->isChecked(), c.autoRefreshOn);
     EXPECT_EQ(form.timRefreshTimer->interval(), 60000);
+    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_TRUE(form.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredOptions, ShipmentsSettingsTest, testing::ValuesIn(optionsCases),
+TEST_F(ShipmentsSettingsTest, MinutesTypedInTheRefreshDialogAreTakenAtTheNextStart)
+{
+    startShipping();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<frmRefresh*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->chkAutoRefresh->setChecked(true);
+        dialog->txtRefreshTimer->clear();
+        QTest::keyClicks(dialog->txtRefreshTimer, QStringLiteral("99999"));
+        dialog->cmdOK->click();
+    });
+    basGlobals::MainForm().mnuOptionsAutoRefreshSettings->trigger();
+    EXPECT_EQ(basGlobals::RefreshInterval, 9999);
+
+    shell_test::closeProgram();
+    frmShipments& again = startShipping();
+    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_EQ(basGlobals::RefreshInterval, 9999);
+    EXPECT_TRUE(basGlobals::AutoRefreshOn);
+    EXPECT_TRUE(again.timRefreshTimer->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredOptions, ShipmentsSettingsTest, testing::ValuesIn(OptionsCases),
                          [](const testing::TestParamInfo<OptionsCase>& param) {
                              std::string name = param.param.name;
                              std::replace(name.begin(), name.end(), ' ', '_');

@@ -1,5 +1,7 @@
 #include "ShipmentsTest.h"
 
+#include "ProgramRun.h"
+
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
@@ -12,6 +14,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -20,11 +25,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using forms::pixelsToTwips;
 using forms::twipsToPixels;
@@ -157,7 +165,13 @@ TEST_F(ShipmentsWindowTest, ButtonsLineUpFromTheRightEdgeAndTheGridFillsTheRest)
                                     form.cmdShipPlusMinus, form.cmdLateShipmentReport}) {
             EXPECT_EQ(button->geometry().right() + 1, right) << button->objectName().toStdString();
             EXPECT_EQ(button->y() + button->height(), form.height()) << button->objectName().toStdString();
-            EXPECT_EQ(button->width(), twipsToPixels(button == form.cmdLateShipmentReport ? 1815 : 1095, Qt::Horizontal));
+            // The designed width, or wider where the caption needs it to be read whole.
+            const int designed = twipsToPixels(button == form.cmdLateShipmentReport ? 1815 : 1095, Qt::Horizontal);
+            EXPECT_GE(button->width(), designed);
+            EXPECT_TRUE(button->width() == designed
+                        || button->width() - button->fontMetrics().horizontalAdvance(button->text().remove('&')) < 20);
+            EXPECT_GT(button->width() - button->fontMetrics().horizontalAdvance(button->text().remove('&')), 6)
+                << button->objectName().toStdString() << " reads whole";
             right = button->x() - twipsToPixels(105, Qt::Horizontal);
         }
         EXPECT_EQ(form.tsTab->geometry(), QRect(0, 0, clientWidth, form.cmdUpdate->y() - twipsToPixels(105, Qt::Vertical)));
@@ -230,14 +244,15 @@ TEST_F(ShipmentsWindowTest, MovingToAColumnShowsItsHelp)
 TEST_F(ShipmentsWindowTest, AnEmptyViewOffersNoCommands)
 {
     frmShipments& form = startShipping();
-    selectTab(6);
-    basGlobals::CalendarForm().calCalendar->setSelectedDate(QDate(2026, 9, 1));
+    selectTab(5);
+    basGlobals::CalendarForm().calCalendar->setSelectedDate(QDate(2027, 9, 1));
     ASSERT_EQ(rowCount(), 0);
     EXPECT_EQ(form.Data1->caption(), "");
-    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete})
+    // Print Preview and the Late Shipments Report are not offered until they are built.
+    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete, form.cmdShipPlusMinus, form.cmdPrint,
+                                form.cmdLateShipmentReport})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    for (QPushButton* button : {form.cmdRefresh, form.cmdPrint, form.cmdShipPlusMinus, form.cmdLateShipmentReport})
-        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(form.cmdRefresh->isEnabled());
 }
 
 TEST_F(ShipmentsWindowTest, TypingInACellOffersUpdate)
@@ -312,4 +327,59 @@ TEST_F(ShipmentsWindowTest, ClosingIsRefusedWhileSearchResultsShow)
     // Used again, it loads afresh.
     EXPECT_EQ(shipments().windowTitle(), "Working...");
     EXPECT_EQ(shipments().Data1->DatabaseName(), demo->databasePath());
+}
+
+TEST_F(ShipmentsWindowTest, HeadingsListsAndNumbersCanBeReadWhole)
+{
+    frmShipments& form = startShipping();
+    selectTab(2);
+    QHeaderView& header = *grid().horizontalHeader();
+    for (int column = 0; column < grid().columnCount(); ++column) {
+        const QString caption = grid().Columns(column).Caption();
+        EXPECT_GT(header.sectionSize(column), header.fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+    }
+    // Selected rows leave the headings in their font, which they fit.
+    grid().selectRow(0);
+    EXPECT_FALSE(header.highlightSections());
+
+    // The packaging code shows two decimals.
+    int codes = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString code = text(row, 14);
+        if (code.isEmpty())
+            continue;
+        EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d\d$)").match(code).hasMatch()) << code.toStdString();
+        ++codes;
+    }
+    EXPECT_GT(codes, 0);
+
+    // The truck line and late reason lists open wide enough for their longest entry.
+    for (int column : {6, 16}) {
+        makeCurrent(0, column);
+        grid().setFocus();
+        QTest::keyClick(&grid(), Qt::Key_F2);
+        auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(list, nullptr) << column;
+        int longest = 0;
+        for (int item = 0; item < list->count(); ++item)
+            longest = std::max(longest, list->view()->fontMetrics().horizontalAdvance(list->itemText(item)));
+        EXPECT_GT(list->view()->minimumWidth(), longest) << column;
+        EXPECT_GT(longest, header.sectionSize(column) - 10) << "a list wider than its column: " << column;
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+    form.Data1->cancelUpdate();
+}
+
+TEST_F(ShipmentsWindowTest, TheFrameOpensWhereAndAsLargeAsItWasLeft)
+{
+    startShipping();
+    const QRect left(30, 40, 760, 540);
+    basGlobals::MainForm().setGeometry(left);
+    QCloseEvent closing;
+    QApplication::sendEvent(&basGlobals::MainForm(), &closing);
+    shell_test::closeProgram();
+    startShipping();
+    EXPECT_EQ(basGlobals::MainForm().geometry(), left);
+    EXPECT_TRUE(prompter.prompts().empty());
 }

@@ -11,8 +11,10 @@ const QList<Command>& commands()
         {QStringLiteral("add-group"), QStringLiteral("add a group to a workgroup file"), runAddGroup},
         {QStringLiteral("passwd"), QStringLiteral("set a user's password (read from standard input)"), runPasswd},
         {QStringLiteral("grant"), QStringLiteral("grant an account rights in a shipments database"), runGrant},
+        {QStringLiteral("journal"), QStringLiteral("keep a database's journal as a write-ahead log or a rollback journal"), runJournal},
         {QStringLiteral("options"), QStringLiteral("write the shared Kelvane options of the current user"), runOptions},
         {QStringLiteral("query"), QStringLiteral("run a statement or saved query and print its rows as CSV"), runQuery},
+        {QStringLiteral("upgrade"), QStringLiteral("bring a shipments database made by an older version up to date"), runUpgrade},
         {QStringLiteral("demo"), QStringLiteral("set up a demo folder: database, accounts, rights and options"), runDemo},
     };
     return table;

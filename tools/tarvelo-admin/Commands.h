@@ -24,8 +24,10 @@ int runAddUser(const QStringList& arguments);
 int runAddGroup(const QStringList& arguments);
 int runPasswd(const QStringList& arguments);
 int runGrant(const QStringList& arguments);
+int runJournal(const QStringList& arguments);
 int runOptions(const QStringList& arguments);
 int runQuery(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
+int runUpgrade(const QStringList& arguments);
 
 } // namespace admin

@@ -7,9 +7,10 @@
 
 namespace admin::csv {
 
-QString field(const QString& text)
+QString field(const QString& value)
 {
     static const QString special = QStringLiteral(",\"\r\n");
+    const QString text = QString(value).replace(QChar(u'\0'), QLatin1String("\\0"));
     if (!std::any_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); }))
         return text;
     QString quoted = text;

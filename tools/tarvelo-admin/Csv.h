@@ -1,7 +1,8 @@
 #pragma once
 
 // Rows as comma-separated values (RFC 4180): fields holding a comma, a quote or a line break
-// are quoted with their quotes doubled; lines end in CR LF.
+// are quoted with their quotes doubled; lines end in CR LF. A NUL character, which many
+// readers take for the end of the text, is written as the two characters \0.
 
 #include <QString>
 #include <QStringList>

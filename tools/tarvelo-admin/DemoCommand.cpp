@@ -25,7 +25,7 @@ struct DemoAccount {
 };
 
 // "visitor" may sign in but open nothing: once rights exist, no rights means no entry.
-const QList<DemoAccount> demoAccounts = {
+const QList<DemoAccount> DemoAccounts = {
     {QStringLiteral("shipping"), R::All},
     {QStringLiteral("sales"), R::Open | R::Read},
     {QStringLiteral("visitor"), 0},
@@ -35,13 +35,13 @@ void makeWorkgroup(const QString& filePath)
 {
     engine::security::Workgroup::create(filePath);
     auto workgroup = engine::security::Workgroup::open(filePath);
-    for (const DemoAccount& account : demoAccounts)
+    for (const DemoAccount& account : DemoAccounts)
         workgroup.addUser(account.name, account.name);
 }
 
 void grantDemoRights(const QString& databasePath)
 {
-    for (const DemoAccount& account : demoAccounts) {
+    for (const DemoAccount& account : DemoAccounts) {
         if (account.rights != 0)
             grantRights(databasePath, account.name, account.rights);
     }

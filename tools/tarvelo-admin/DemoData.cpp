@@ -34,10 +34,10 @@ private:
     std::mt19937 engine_{19870412u};
 };
 
-const QString companyName = QStringLiteral("Orvanta Manufacturing, Inc.");
+const QString DemoCompanyName = QStringLiteral("Orvanta Manufacturing, Inc.");
 
 // The first one is the customer with a production schedule of its own.
-const QStringList customers = {
+const QStringList Customers = {
     schema::ScheduleCustomer, QStringLiteral("Halvorsen Tool & Die"),
     QStringLiteral("Brightwater Appliance"), QStringLiteral("Kessler Automotive"),
     QStringLiteral("Northfield Medical"), QStringLiteral("Delacroix Furniture"),
@@ -61,7 +61,7 @@ struct Box {
 };
 
 // Box 101 (12 x 12 x 10) holds 12.5 lb of parts at 15 lb per cubic foot.
-const QList<Box> boxes = {
+const QList<Box> Boxes = {
     {101, 12, 12, 10}, {102, 10, 8, 6},   {103, 16, 12, 12}, {104, 18, 18, 12},
     {105, 24, 16, 12}, {106, 20, 20, 20}, {107, 14, 10, 8},  {108, 12, 9, 6},
     {109, 24, 24, 18}, {110, 30, 20, 16}, {111, 8, 8, 8},    {112, 22, 14, 10},
@@ -73,7 +73,7 @@ struct TruckLine {
     QString name;
 };
 
-const QList<TruckLine> truckLines = {
+const QList<TruckLine> TruckLines = {
     {QStringLiteral("ABF"), QStringLiteral("ABF Freight/Collect")},
     {QStringLiteral("ABFP"), QStringLiteral("ABF Freight/Prepaid")},
     {QStringLiteral("AAA"), QStringLiteral("AAA Cooper Transportation/Collect")},
@@ -88,13 +88,13 @@ const QList<TruckLine> truckLines = {
     {QStringLiteral("CPU"), QStringLiteral("Customer Pick-Up")},
 };
 
-const QStringList lateReasons = {
+const QStringList LateReasons = {
     QStringLiteral("Material shortage"),    QStringLiteral("Machine breakdown"),
     QStringLiteral("Quality hold"),         QStringLiteral("Late customer release"),
     QStringLiteral("Truck missed pickup"),  QStringLiteral("Tooling repair"),
 };
 
-const QStringList partNames = {
+const QStringList PartNames = {
     QStringLiteral("Front Bezel"),     QStringLiteral("Lower Housing"),
     QStringLiteral("Battery Door"),    QStringLiteral("Control Knob"),
     QStringLiteral("Mounting Bracket"), QStringLiteral("Drain Cap"),
@@ -107,24 +107,24 @@ const QStringList partNames = {
     QStringLiteral("End Cap"),         QStringLiteral("Wheel Hub"),
 };
 
-const QStringList colours = {
+const QStringList Colours = {
     QStringLiteral("Black"), QStringLiteral("White"), QStringLiteral("Gray"),
     QStringLiteral("Clear"), QStringLiteral("Natural"), QStringLiteral("Red"),
 };
 
-const QStringList departments = {
+const QStringList Departments = {
     QStringLiteral("Molding"), QStringLiteral("Assembly"),
     QStringLiteral("Extrusion"), QStringLiteral("Finishing"),
 };
 
-const QStringList setupNotes = {
+const QStringList SetupNotes = {
     QStringLiteral("Dry resin 4 hours at 180 F before running."),
     QStringLiteral("Use end-of-arm tool #3; check gate vestige every 200 shots."),
     QStringLiteral("Insert brass nut before clamp closes."),
     QStringLiteral("Color concentrate 3% (let-down 33:1)."),
 };
 
-const QStringList comments = {
+const QStringList DemoComments = {
     QStringLiteral("Customer called - hold until further notice."),
     QStringLiteral("Ship complete only, no partials."),
     QStringLiteral("Certs must ship with parts."),
@@ -133,13 +133,13 @@ const QStringList comments = {
     QStringLiteral("Deliver to dock 4; call ahead."),
 };
 
-const QList<int> partsPerBoxChoices = {25, 50, 100, 144, 200, 250, 500, 1000};
-const QList<int> boxesPerSkidChoices = {16, 20, 24, 30, 36, 40, 48};
+const QList<int> PartsPerBoxChoices = {25, 50, 100, 144, 200, 250, 500, 1000};
+const QList<int> BoxesPerSkidChoices = {16, 20, 24, 30, 36, 40, 48};
 
-constexpr int jobCount = 200;
-constexpr int scheduleCustomerJobs = 12;
-constexpr int firstDay = -60;   // days around today over which shipments are scheduled
-constexpr int lastDay = 45;
+constexpr int JobCount = 200;
+constexpr int ScheduleCustomerJobs = 12;
+constexpr int FirstDay = -60;   // days around today over which shipments are scheduled
+constexpr int LastDay = 45;
 
 struct Job {
     QString number;
@@ -149,7 +149,7 @@ struct Job {
 
 QString customerCode(int customer)
 {
-    const QStringList words = customers.at(customer).split(QLatin1Char(' '));
+    const QStringList words = Customers.at(customer).split(QLatin1Char(' '));
     QString code = words.at(0).left(1) + (words.size() > 1 ? words.at(1).left(1) : words.at(0).mid(1, 1));
     return code.toUpper();
 }
@@ -158,7 +158,7 @@ QString customerCode(int customer)
 QList<QStringList> purchaseOrdersByCustomer()
 {
     QList<QStringList> orders;
-    for (int customer = 0; customer < customers.size(); ++customer) {
+    for (int customer = 0; customer < Customers.size(); ++customer) {
         QStringList numbers;
         for (int i = 0; i < (customer == 0 ? 24 : 8); ++i) {
             numbers << (customer == 0 ? QStringLiteral("4500%1").arg(612000 + i * 37)
@@ -180,7 +180,7 @@ void addCompany(engine::Database& database)
 {
     RowInserter company(database, schema::CompanyInfoTable,
                         {{QStringLiteral("CompanyName"), engine::dbText}});
-    company.insert({companyName});
+    company.insert({DemoCompanyName});
 }
 
 void addPackaging(engine::Database& database)
@@ -190,7 +190,7 @@ void addPackaging(engine::Database& database)
                            {QStringLiteral("L"), engine::dbDouble},
                            {QStringLiteral("W"), engine::dbDouble},
                            {QStringLiteral("H"), engine::dbDouble}});
-    for (const Box& box : boxes)
+    for (const Box& box : Boxes)
         packaging.insert({box.id, box.length, box.width, box.height});
 }
 
@@ -199,7 +199,7 @@ void addTruckLines(engine::Database& database)
     RowInserter lines(database, schema::TruckLinesTable,
                       {{QStringLiteral("TruckLineAbbr"), engine::dbText},
                        {QStringLiteral("TruckLineName"), engine::dbText}});
-    for (const TruckLine& line : truckLines)
+    for (const TruckLine& line : TruckLines)
         lines.insert({line.abbreviation, line.name});
 }
 
@@ -208,8 +208,8 @@ void addLateReasons(engine::Database& database)
     RowInserter reasons(database, schema::LateReasonsTable,
                         {{QStringLiteral("LateReasonID"), engine::dbLong},
                          {QStringLiteral("LateReasonDescription"), engine::dbText}});
-    for (int i = 0; i < lateReasons.size(); ++i)
-        reasons.insert({i + 1, lateReasons.at(i)});
+    for (int i = 0; i < LateReasons.size(); ++i)
+        reasons.insert({i + 1, LateReasons.at(i)});
 }
 
 // Which printer a label goes to: mostly the usual one of its kind (1 the barcode printer,
@@ -224,11 +224,11 @@ int labelPrinter(Dice& dice, int usual)
 // rest spread at random.
 int jobCustomer(int job, Dice& dice)
 {
-    const int others = int(customers.size()) - 1;
-    if (job < scheduleCustomerJobs)
+    const int others = int(Customers.size()) - 1;
+    if (job < ScheduleCustomerJobs)
         return 0;
-    if (job < scheduleCustomerJobs + others)
-        return job - scheduleCustomerJobs + 1;
+    if (job < ScheduleCustomerJobs + others)
+        return job - ScheduleCustomerJobs + 1;
     return dice.between(1, others);
 }
 
@@ -262,19 +262,19 @@ QList<Job> addJobs(engine::Database& database, Dice& dice, const QDate& today)
                       {QStringLiteral("BarcodedShipLabel"), engine::dbLong},
                       {QStringLiteral("ShipLabelQuery"), engine::dbText}});
     QList<Job> added;
-    for (int i = 0; i < jobCount; ++i) {
+    for (int i = 0; i < JobCount; ++i) {
         const int customer = jobCustomer(i, dice);
         // The first job packs 100 parts, 12.5 lb, in box 101: a PCF code of 15.
         const bool first = i == 0;
-        const Job job{QString::number(21000 + i * 13), customer, first ? 100 : dice.pick(partsPerBoxChoices)};
-        const Box& box = first ? boxes.first() : dice.pick(boxes);
+        const Job job{QString::number(21000 + i * 13), customer, first ? 100 : dice.pick(PartsPerBoxChoices)};
+        const Box& box = first ? Boxes.first() : dice.pick(Boxes);
         const double weight = first ? 12.5 : boxWeight(box, dice);
-        const QString part = dice.pick(partNames);
-        const QString colour = dice.pick(colours);
+        const QString part = dice.pick(PartNames);
+        const QString colour = dice.pick(Colours);
         const int partNumber = dice.between(10000, 99999);
         jobs.insert({job.number,
                      QStringLiteral("%1, %2").arg(part, colour),
-                     dice.pick(departments),
+                     dice.pick(Departments),
                      dice.chance(92),
                      dice.chance(15),
                      QStringLiteral("%1-%2").arg(customerCode(customer)).arg(partNumber),
@@ -283,10 +283,10 @@ QList<Job> addJobs(engine::Database& database, Dice& dice, const QDate& today)
                      box.id,
                      weight,
                      dice.chance(20),
-                     dice.chance(30) ? QVariant(dice.pick(setupNotes)) : QVariant(),
+                     dice.chance(30) ? QVariant(dice.pick(SetupNotes)) : QVariant(),
                      today.addDays(-dice.between(10, 700)),
                      1000 + i,
-                     dice.pick(boxesPerSkidChoices),
+                     dice.pick(BoxesPerSkidChoices),
                      QStringLiteral("box label.rpt"),
                      customer + 1,
                      QStringLiteral("pallet label.rpt"),
@@ -318,15 +318,15 @@ Status shipmentStatus(Dice& dice, const QDate& today, std::optional<int> day)
     Status status;
     const int roll = dice.below(100);
     const auto reason = [&dice](int percent) {
-        return dice.chance(percent) ? QVariant(dice.between(1, int(lateReasons.size()))) : QVariant();
+        return dice.chance(percent) ? QVariant(dice.between(1, int(LateReasons.size()))) : QVariant();
     };
+    // Canceled as the program cancels: never shipped, and no longer to be shipped.
+    const auto cancel = [&status] { status.canceled = true; };
     if (!day) {
         if (roll < 30)
             status.actual = today.addDays(-dice.below(30));
-        else if (roll < 40) {
-            status.actual = today.addDays(-dice.below(30));
-            status.canceled = true;
-        }
+        else if (roll < 40)
+            cancel();
         return status;
     }
     const QDate scheduled = today.addDays(*day);
@@ -338,8 +338,7 @@ Status shipmentStatus(Dice& dice, const QDate& today, std::optional<int> day)
             status.late = delay > 0;
             status.reason = status.late ? reason(80) : QVariant();
         } else if (roll < 84) {
-            status.actual = std::min(scheduled.addDays(-dice.below(5)), today);
-            status.canceled = true;
+            cancel();
         } else {
             status.late = *day < -1;
             status.reason = status.late ? reason(50) : QVariant();
@@ -347,13 +346,10 @@ Status shipmentStatus(Dice& dice, const QDate& today, std::optional<int> day)
     } else if (*day == 0) {
         if (roll < 30)
             status.actual = today;
-        else if (roll < 33) {
-            status.actual = today;
-            status.canceled = true;
-        }
+        else if (roll < 33)
+            cancel();
     } else if (roll < 5) {
-        status.actual = today.addDays(-dice.below(10));
-        status.canceled = true;
+        cancel();
     } else if (roll < 8) {
         status.actual = today.addDays(-dice.below(3));
     }
@@ -390,23 +386,23 @@ QStringList addShipments(engine::Database& database, Dice& dice, const QList<Job
         if (job.customer == 0)
             scheduleOrders.insert(order);
         const std::optional<int> day =
-            dice.chance(4) ? std::nullopt : std::optional<int>(dice.between(firstDay, lastDay));
+            dice.chance(4) ? std::nullopt : std::optional<int>(dice.between(FirstDay, LastDay));
         const Status status = shipmentStatus(dice, today, day);
-        const bool shipped = status.actual.isValid() && !status.canceled;
+        const bool shipped = status.actual.isValid();
         shipments.insert({QString::number(70000 + jobIndex * 10 + dice.below(4)),
-                          customers.at(job.customer),
+                          Customers.at(job.customer),
                           order,
                           jobNumber,
                           job.partsPerBox * dice.between(1, 40),
-                          dice.pick(truckLines).abbreviation,
+                          dice.pick(TruckLines).abbreviation,
                           shipped ? QVariant(QString::number(180000 + i)) : QVariant(),
                           status.scheduled,
                           status.actual,
                           status.late,
                           status.reason,
                           status.canceled,
-                          shipped || dice.chance(93),
-                          dice.chance(8) ? QVariant(dice.pick(comments)) : QVariant()});
+                          !status.canceled && (shipped || dice.chance(93)),
+                          dice.chance(8) ? QVariant(dice.pick(DemoComments)) : QVariant()});
     }
     QStringList used = scheduleOrders.values();
     std::sort(used.begin(), used.end());

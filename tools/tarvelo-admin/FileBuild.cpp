@@ -2,6 +2,7 @@
 
 #include "CommandError.h"
 
+#include "platform/engine/DatabaseFile.h"
 #include "platform/runtime/Paths.h"
 
 #include <QDir>
@@ -15,17 +16,12 @@ namespace admin {
 
 namespace {
 
-// The files SQLite may keep beside a database file.
-void removeJournals(const QString& path)
+// A file being replaced must have no connection of another program: its journals are
+// removed with it, and a program still writing into a removed log loses its work.
+void refuseWhileInUse(const QString& path, const QString& target)
 {
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-}
-
-void removeWithJournals(const QString& path)
-{
-    QFile::remove(path);
-    removeJournals(path);
+    if (QFileInfo::exists(target) && engine::isDatabaseInUse(target))
+        throw CommandError(QStringLiteral("%1 is in use by another program; close it there first.").arg(path));
 }
 
 } // namespace
@@ -45,17 +41,23 @@ void buildFile(const QString& path, Existing existing,
     checkWritable(path, existing);
     const QString target = runtime::MapPath(path);
     const QString buildPath = target + QStringLiteral(".building");
-    removeWithJournals(buildPath);
+    engine::removeDatabaseFile(buildPath);
     try {
         build(buildPath);
     } catch (...) {
-        removeWithJournals(buildPath);
+        engine::removeDatabaseFile(buildPath);
         throw;
     }
     // Journals of a file being replaced must not be applied to the new one.
-    removeJournals(target);
+    try {
+        refuseWhileInUse(path, target);
+    } catch (...) {
+        engine::removeDatabaseFile(buildPath);
+        throw;
+    }
+    engine::removeJournals(target);
     if (std::rename(QFile::encodeName(buildPath).constData(), QFile::encodeName(target).constData()) != 0) {
-        removeWithJournals(buildPath);
+        engine::removeDatabaseFile(buildPath);
         throw CommandError(QStringLiteral("Could not move the new file to %1.").arg(path));
     }
 }

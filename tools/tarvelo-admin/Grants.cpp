@@ -14,9 +14,9 @@ void grantRights(const QString& databasePath, const QString& account, unsigned r
                  const QString& object)
 {
     const QString filePath = runtime::MapPath(databasePath);
-    engine::checkDatabaseFile(databasePath, filePath);
+    engine::checkDatabasePath(databasePath, filePath);
     const engine::DBEngine engine;
-    const auto connection = engine::openConnection(engine, filePath, false, false);
+    const auto connection = engine::openConnection(engine, filePath, false, false, databasePath);
     engine::WriteTransaction change(*connection);
     if (const unsigned onDatabase = rights & (R::Open | R::Administer))
         R::grant(connection->handle(), account, QString(), onDatabase);

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
 
 QString overview()
 {
@@ -30,7 +30,7 @@ int run(const QStringList& arguments)
     QTextStream err(stderr);
     if (arguments.isEmpty()) {
         err << overview();
-        return exitUsage;
+        return ExitUsage;
     }
     if (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
         QTextStream(stdout) << overview();
@@ -46,7 +46,7 @@ int run(const QStringList& arguments)
         return command->run(arguments.mid(1));
     } catch (const admin::UsageError& error) {
         err << error.text() << '\n';
-        return exitUsage;
+        return ExitUsage;
     } catch (const admin::CommandError& error) {
         err << error.text() << '\n';
     } catch (const engine::EngineError& error) {
@@ -56,7 +56,7 @@ int run(const QStringList& arguments)
     } catch (const std::exception& error) {
         err << error.what() << '\n';
     }
-    return exitFailure;
+    return ExitFailure;
 }
 
 } // namespace

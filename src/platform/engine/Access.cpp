@@ -11,10 +11,11 @@ namespace R = security::Rights;
 
 Access::Access() : rights_(std::make_shared<security::RightsMap>()) {}
 
-Access Access::load(Connection& connection, const QStringList& accounts)
+Access Access::load(Connection& connection, const QStringList& accounts, const QString& schema)
 {
+    Connection::TrustedScope trusted(connection);
     Access access;
-    access.rights_ = std::make_shared<security::RightsMap>(R::load(connection.handle(), accounts));
+    access.rights_ = std::make_shared<security::RightsMap>(R::load(connection.handle(), accounts, schema));
     return access;
 }
 
@@ -45,6 +46,11 @@ void Access::checkDesign() const
 void Access::install(Connection& connection) const
 {
     connection.guard(*rights_);
+}
+
+void Access::installAttached(Connection& connection, const QString& schema) const
+{
+    connection.guardAttached(schema, *rights_);
 }
 
 } // namespace engine

@@ -18,8 +18,9 @@ enum class Change { Update, Insert, Delete };
 class Access {
 public:
     Access();   // everything allowed
-    // Reads the rights of these accounts from the database on the connection.
-    static Access load(Connection& connection, const QStringList& accounts);
+    // Reads the rights of these accounts from the database on the connection, or from the
+    // file attached to it under `schema`.
+    static Access load(Connection& connection, const QStringList& accounts, const QString& schema = QStringLiteral("main"));
 
     bool mayOpen() const;
     // An account that may change nothing gets a read-only database.
@@ -31,6 +32,8 @@ public:
     void checkDesign() const;
     // Makes SQLite refuse every statement that reads or writes what the account may not.
     void install(Connection& connection) const;
+    // The same for the file attached under `schema`.
+    void installAttached(Connection& connection, const QString& schema) const;
 
 private:
     std::shared_ptr<const security::RightsMap> rights_;

@@ -26,6 +26,20 @@ std::optional<QStringList> DatabaseCatalog::tableColumns(const QString& table) c
     return names;
 }
 
+QString DatabaseCatalog::columnType(const QString& table, const QString& column) const
+{
+    Connection& connection = database_.connection();
+    Connection::TrustedScope trusted(connection);
+    PreparedStatement& type = connection.cached(QStringLiteral(
+        "SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
+    type.reset();
+    type.bind(1, table);
+    type.bind(2, column);
+    const QString declared = type.step() ? type.column(0).toString() : QString();
+    type.reset();
+    return declared;
+}
+
 std::optional<QString> DatabaseCatalog::savedQuery(const QString& name) const
 {
     return database_.savedQueryText(name);

@@ -13,6 +13,7 @@ public:
     explicit DatabaseCatalog(const Database& database) : database_(database) {}
     std::optional<QStringList> tableColumns(const QString& table) const override;
     std::optional<QString> savedQuery(const QString& name) const override;
+    QString columnType(const QString& table, const QString& column) const override;
 
 private:
     const Database& database_;

@@ -1,11 +1,13 @@
 #include "platform/engine/Connection.h"
 
 #include "platform/engine/security/Authorizer.h"
+#include "platform/engine/sql/Values.h"
 #include "platform/runtime/Dates.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace engine {
 
@@ -33,15 +35,26 @@ int numberFor(int resultCode, const QString& message)
         case SQLITE_CONSTRAINT_NOTNULL: return err::RequiredValue;
         case SQLITE_CONSTRAINT_UNIQUE:
         case SQLITE_CONSTRAINT_PRIMARYKEY: return err::DuplicateKey;
+        case SQLITE_CONSTRAINT_CHECK:
+        case SQLITE_CONSTRAINT_DATATYPE: return err::ConversionError;
         default: return err::Unexpected;
         }
     case SQLITE_ERROR:
+        // A dialect function or operator that failed keeps its own number (11, 13, ...).
+        if (const int number = sql::values::errorNumberOf(message))
+            return number;
+        if (message == QLatin1String("integer overflow"))   // SQLite's Sum beyond 64 bits
+            return sql::values::failure::Overflow;
         if (message.startsWith(QLatin1String("no such table")))
             return err::InputNotFound;
         if (message.startsWith(QLatin1String("no such column")))
             return err::UnknownName;
         if (message.contains(QLatin1String("already exists")))
             return err::TableExists;
+        // SQLite's own limits on the statements it reads.
+        if (message == QLatin1String("parser stack overflow") || message.startsWith(QLatin1String("Expression tree is too large"))
+            || message.startsWith(QLatin1String("too many terms in compound SELECT")))
+            return err::QueryTooComplex;
         return err::Unexpected;
     default: return err::Unexpected;
     }
@@ -57,9 +70,18 @@ QString wordsFor(int number, const QString& message)
     case err::ReadOnly: return QStringLiteral("The database or object is read-only.");
     case err::UnrecognizedFormat: return QStringLiteral("The file is not a database of a recognized format.");
     case err::DiskOrIo: return QStringLiteral("A disk or network error occurred while reading or writing the database.");
+    case err::QueryTooComplex: return QStringLiteral("Query is too complex.");
     case err::RequiredValue: return QStringLiteral("A required field has no value.");
     case err::DuplicateKey:
         return QStringLiteral("The change would create a duplicate value in a key or unique index.");
+    case err::ConversionError: {
+        // The file's own checks are named after their columns.
+        static const QString refusedByCheck = QStringLiteral("CHECK constraint failed: ");
+        if (message.startsWith(refusedByCheck))
+            return QStringLiteral("The value cannot be stored in the field '%1': it is not of the field's type or does not fit.")
+                .arg(message.mid(refusedByCheck.size()));
+        return message;
+    }
     default: return message;
     }
 }
@@ -201,7 +223,7 @@ QString PreparedStatement::sql() const { return text(sqlite3_sql(stmt_)); }
 
 // ---------------------------------------------------------------------------------------
 
-Connection::Connection(const QString& filePath, bool readOnly, bool create)
+Connection::Connection(const QString& filePath, bool readOnly, bool create, const QString& shownPath)
     : filePath_(filePath)
 {
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -210,7 +232,13 @@ Connection::Connection(const QString& filePath, bool readOnly, bool create)
     flags |= SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const EngineError error = sqliteError(db_, rc, filePath);
+        const int systemError = sqlite3_system_errno(db_);
+        const QString shown = shownPath.isEmpty() ? filePath : shownPath;
+        const EngineError error = (rc & 0xff) == SQLITE_CANTOPEN && (systemError == EACCES || systemError == EPERM)
+            ? EngineError(err::FileAccessDenied,
+                          create ? QStringLiteral("The file '%1' cannot be made: this account may not write in its folder.").arg(shown)
+                                 : QStringLiteral("The file '%1' cannot be opened: this account has no permission to read it.").arg(shown))
+            : sqliteError(db_, rc, filePath);
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw error;
@@ -230,6 +258,19 @@ void Connection::guard(const security::RightsMap& rights)
     // The old guard unhooks itself when it goes, so it must go before the new one hooks in.
     authorizer_.reset();
     authorizer_ = std::make_unique<security::Authorizer>(db_, rights);
+}
+
+void Connection::guardAttached(const QString& schema, const security::RightsMap& rights)
+{
+    if (!authorizer_)
+        authorizer_ = std::make_unique<security::Authorizer>(db_, security::RightsMap());
+    authorizer_->attach(schema, rights);
+}
+
+void Connection::forgetAttached(const QString& schema)
+{
+    if (authorizer_)
+        authorizer_->detach(schema);
 }
 
 Connection::TrustedScope::TrustedScope(Connection& connection)
@@ -260,6 +301,14 @@ Connection::ColumnFacts Connection::columnFacts(const QString& table, const QStr
     if (rc != SQLITE_OK)
         return {};
     return {primaryKey != 0 && autoIncrement != 0, notNull != 0};
+}
+
+bool Connection::tableInUse(const QString& table) const
+{
+    for (const QStringList& tables : tablesInUse_)
+        if (tables.contains(table, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 void Connection::finishPendingReads()

@@ -64,8 +64,9 @@ private:
 
 class Connection {
 public:
-    // Opens an existing file (create = false) or makes one; flags as sqlite3_open_v2.
-    Connection(const QString& filePath, bool readOnly, bool create);
+    // Opens an existing file (create = false) or makes one; flags as sqlite3_open_v2. A file
+    // this account may not read is refused with 3051 naming `shownPath`.
+    Connection(const QString& filePath, bool readOnly, bool create, const QString& shownPath = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -117,8 +118,17 @@ public:
     bool mayReadLazily() const { return writeAheadLog_; }
     void setWriteAheadLog(bool on) { writeAheadLog_ = on; }
 
+    // The tables each open record set reads, so that none is dropped under a set.
+    void useTables(const void* user, const QStringList& tables) { tablesInUse_[user] = tables; }
+    void releaseTables(const void* user) { tablesInUse_.remove(user); }
+    bool tableInUse(const QString& table) const;
+
     // Guards the connection with the account's rights (see security/Authorizer.h).
     void guard(const security::RightsMap& rights);
+    // Judges statements on the file attached under `schema` by the account's rights there,
+    // until forgetAttached.
+    void guardAttached(const QString& schema, const security::RightsMap& rights);
+    void forgetAttached(const QString& schema);
 
     // While a scope is alive the engine's own statements pass the account's rights check
     // (reading saved queries and rights, which the account may not touch directly).
@@ -142,6 +152,7 @@ private:
     std::unique_ptr<security::Authorizer> authorizer_;
     std::vector<PendingRead*> pendingReads_;
     bool writeAheadLog_ = false;
+    QHash<const void*, QStringList> tablesInUse_;
 };
 
 // Holds a write transaction for its scope: BEGIN IMMEDIATE on a connection in autocommit

@@ -47,18 +47,36 @@ std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString& name, const 
     return workspace;
 }
 
+QString DBEngine::defaultAccount() const { return defaultUser_.isEmpty() ? DefaultAdmin : defaultUser_; }
+
+bool DBEngine::defaultInUse() const
+{
+    return default_ && (!default_->openDatabases().empty() || default_->transactionLevel() != 0);
+}
+
+void DBEngine::makeDefault(std::shared_ptr<Workspace> workspace)
+{
+    default_ = std::move(workspace);
+    defaultSignedInWith_ = defaultPassword_;
+    defaultSystemDB_ = systemDB_;
+}
+
 std::shared_ptr<Workspace> DBEngine::defaultWorkspace()
 {
-    const QString user = defaultUser_.isEmpty() ? DefaultAdmin : defaultUser_;
+    const QString user = defaultAccount();
     // The default account may change until the default workspace has a database open.
     const bool changed = default_ && (default_->UserName().compare(user, Qt::CaseInsensitive) != 0
                                       || defaultSignedInWith_ != defaultPassword_ || defaultSystemDB_ != systemDB_);
-    if (!default_ || (changed && default_->openDatabases().empty() && default_->transactionLevel() == 0)) {
-        default_ = CreateWorkspace(QStringLiteral("#Default Workspace#"), user, defaultPassword_);
-        defaultSignedInWith_ = defaultPassword_;
-        defaultSystemDB_ = systemDB_;
-    }
+    if (!default_ || (changed && !defaultInUse()))
+        makeDefault(CreateWorkspace(QStringLiteral("#Default Workspace#"), user, defaultPassword_));
     return default_;
+}
+
+void DBEngine::signInDefault()
+{
+    std::shared_ptr<Workspace> signedIn = CreateWorkspace(QStringLiteral("#Default Workspace#"), defaultUser_, defaultPassword_);
+    if (!defaultInUse())
+        makeDefault(std::move(signedIn));
 }
 
 Workspace& DBEngine::Workspaces(int index)

@@ -41,6 +41,11 @@ public:
     // "Admin") when first used.
     Workspace& Workspaces(int index);
     std::shared_ptr<Workspace> defaultWorkspace();
+    // Signs DefaultUser in now, with DefaultPassword, and makes it the default workspace, so
+    // that the password is proved once, here: 3029 when the name (an empty one too) or the
+    // password is wrong. A default workspace with a database open or a transaction running
+    // stays the default one.
+    void signInDefault();
 
     std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false,
                                            bool readOnly = false, const QString& connect = {});
@@ -66,6 +71,10 @@ public:
     void Close();
 
 private:
+    QString defaultAccount() const;
+    bool defaultInUse() const;
+    void makeDefault(std::shared_ptr<Workspace> workspace);
+
     QString systemDB_;
     QString defaultUser_;
     QString defaultPassword_;

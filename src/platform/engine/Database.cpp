@@ -2,11 +2,14 @@
 
 #include "platform/engine/Catalog.h"
 #include "platform/engine/Connection.h"
+#include "platform/engine/DatabaseFile.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/RecordSource.h"
 #include "platform/engine/Statements.h"
 #include "platform/engine/Workspace.h"
 #include "platform/engine/security/Rights.h"
+
+#include <QFileInfo>
 
 namespace engine {
 
@@ -46,6 +49,15 @@ std::shared_ptr<Connection> Database::sharedConnection() const
 }
 
 bool Database::IsOpen() const { return connection_ != nullptr; }
+
+EngineError Database::readOnlyError() const
+{
+    if (!isFolderWritable(filePath()))
+        return EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only: this account may not write "
+                                                         "in its folder '%2'.")
+                                              .arg(name_, QFileInfo(filePath()).absolutePath()));
+    return EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only.").arg(name_));
+}
 
 void Database::Grant(const QString& account, const QString& object, unsigned rights)
 {
@@ -90,9 +102,9 @@ void Database::Execute(const QString& statementOrQuery, int options)
         return;
     }
     if (readOnly_)
-        throw EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only.").arg(name_));
+        throw readOnlyError();
     const DatabaseCatalog catalog(*this);
-    const sql::Statement statement = translateStatement(statementOrQuery, catalog);
+    const sql::Statement statement = translateStatement(statementOrQuery, catalog, filePath());
     if (!statement.parameters.isEmpty())
         throw EngineError(err::TooFewParameters,
                           QStringLiteral("Too few parameters. Expected %1.").arg(statement.parameters.size()));
@@ -171,7 +183,7 @@ void Database::saveQuery(const QString& name, const QString& sql, bool replace)
     checkOpen();
     access_.checkDesign();
     if (readOnly_)
-        throw EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only.").arg(name_));
+        throw readOnlyError();
     Connection::TrustedScope trusted(*connection_);
     WriteTransaction transaction(*connection_);
     connection_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_querydefs "
@@ -227,6 +239,7 @@ void Database::DeleteTableDef(const QString& name)
     checkOpen();
     if (!tableExists(*connection_, name))
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no table named '%1'.").arg(name));
+    refuseWhileInUse(*connection_, name);
     WriteTransaction transaction(*connection_);
     connection_->exec(QStringLiteral("DROP TABLE %1").arg(sql::quoteIdentifier(name)));
     transaction.commit();

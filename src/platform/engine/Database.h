@@ -5,6 +5,7 @@
 // a savepoint of it.
 
 #include "platform/engine/Access.h"
+#include "platform/engine/EngineError.h"
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/TableDef.h"
@@ -82,6 +83,8 @@ private:
     Database(std::shared_ptr<Workspace> workspace, const QString& name,
              std::shared_ptr<Connection> connection, bool readOnly, Access access);
     void checkOpen() const;
+    // 3027 for a change to a database open read-only, naming a folder that is the reason.
+    EngineError readOnlyError() const;
     void saveQuery(const QString& name, const QString& sql, bool replace);
 
     std::weak_ptr<Workspace> workspace_;

@@ -27,7 +27,7 @@ QueryDef::~QueryDef() = default;
 void QueryDef::compile()
 {
     auto prepared = std::make_shared<PreparedQuery>();
-    prepared->statement = translateStatement(sql_, DatabaseCatalog(*database_));
+    prepared->statement = translateStatement(sql_, DatabaseCatalog(*database_), database_->filePath());
     std::vector<Parameter> parameters;
     auto known = [&](const QString& name) {
         for (const Parameter& p : parameters)
@@ -139,6 +139,8 @@ void QueryDef::Execute(int options)
     const std::vector<QVariant> values = boundValues();
     const sql::Statement& statement = prepared_->statement;
     using Kind = sql::Statement::Kind;
+    if (database_->readOnly_ && statement.kind != Kind::Select && statement.kind != Kind::Crosstab)
+        throw database_->readOnlyError();
     const bool plain = (statement.kind == Kind::Insert || statement.kind == Kind::Update || statement.kind == Kind::Delete)
         && statement.targetDatabase.isEmpty();
     if (!plain) {

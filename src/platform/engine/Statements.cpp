@@ -2,9 +2,11 @@
 
 #include "platform/engine/Connection.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DatabaseFile.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/RecordSource.h"
 #include "platform/engine/Workspace.h"
+#include "platform/runtime/Dates.h"
 #include "platform/runtime/Paths.h"
 
 #include <QFileInfo>
@@ -15,31 +17,66 @@ namespace {
 
 using Kind = sql::Statement::Kind;
 
-// Attaches the file of an IN 'file' clause for the life of the scope.
+bool isSameFile(const QString& one, const QString& other)
+{
+    const QString canonical = QFileInfo(one).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+}
+
+// Attaches the file of an IN 'file' clause for the life of the scope. The file is opened as
+// any database is, under the same account: its own rights judge every statement on it.
 class ExternalDatabase {
 public:
-    ExternalDatabase(Connection& connection, const QString& path, const QString& schema)
-        : connection_(connection), schema_(schema)
+    ExternalDatabase(Database& database, const QString& path, const QString& schema)
+        : connection_(database.connection()), schema_(schema)
     {
         if (path.isEmpty())
             return;
         const QString file = runtime::MapPath(path);
-        if (!QFileInfo::exists(file))
-            throw EngineError(err::FileNotFound, QStringLiteral("Could not find the database file '%1'.").arg(path));
-        if (connection.inTransaction())
+        checkDatabasePath(path, file);
+        if (connection_.inTransaction())
             throw EngineError(err::OperationNotSupported,
                               QStringLiteral("A statement that writes into another database file cannot run inside a transaction."));
-        // Attaching is the engine's own step of a statement the account may run.
-        Connection::TrustedScope trusted(connection);
-        PreparedStatement attach(connection, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(sql::quoteIdentifier(schema)));
-        attach.bind(1, file);
-        attach.run();
+        {
+            // Attaching is the engine's own step of a statement the account may run.
+            Connection::TrustedScope trusted(connection_);
+            PreparedStatement attach(connection_, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(sql::quoteIdentifier(schema)));
+            attach.bind(1, file);
+            attach.run();
+        }
         attached_ = true;
+        try {
+            admit(database, path);
+        } catch (...) {
+            detach();
+            throw;
+        }
     }
-    ~ExternalDatabase()
+    ~ExternalDatabase() { detach(); }
+    ExternalDatabase(const ExternalDatabase&) = delete;
+    ExternalDatabase& operator=(const ExternalDatabase&) = delete;
+
+private:
+    void admit(Database& database, const QString& path)
+    {
+        if (!hasDatabaseHeader(connection_.handle(), schema_))
+            throw EngineError(err::UnrecognizedFormat,
+                              QStringLiteral("The file '%1' is not a database of a recognized format.").arg(path));
+        const auto workspace = database.workspace();
+        const Access access = Access::load(connection_, workspace ? workspace->accounts() : QStringList(), schema_);
+        if (!access.mayOpen())
+            throw EngineError(err::NoPermission,
+                              QStringLiteral("The account '%1' has no permission to open the database '%2'.")
+                                  .arg(workspace ? workspace->UserName() : QString(), path));
+        access.installAttached(connection_, schema_);
+    }
+
+    void detach()
     {
         if (!attached_)
             return;
+        attached_ = false;
+        connection_.forgetAttached(schema_);
         try {
             Connection::TrustedScope trusted(connection_);
             connection_.exec(QStringLiteral("DETACH DATABASE %1").arg(sql::quoteIdentifier(schema_)));
@@ -47,27 +84,31 @@ public:
             // Still in use by a statement that has not been reset; SQLite detaches on close.
         }
     }
-    ExternalDatabase(const ExternalDatabase&) = delete;
-    ExternalDatabase& operator=(const ExternalDatabase&) = delete;
 
-private:
     Connection& connection_;
     QString schema_;
     bool attached_ = false;
 };
 
-// The declared type for a column of a SELECT ... INTO: the source column's own, or the
-// type of the values it holds.
-QString declaredTypeOf(const PreparedStatement& statement, int column, const QVariant& firstValue)
+// The field type of a column of a SELECT ... INTO: the source column's own, or the type
+// of the values it holds.
+FieldShape shapeOf(const PreparedStatement& statement, int column, const QVariant& firstValue)
 {
-    const QString declared = statement.columnDeclaredType(column);
-    if (const auto shape = shapeOfDeclaredType(declared))
-        return declaredType(shape->type, shape->size, false);
+    if (const auto shape = shapeOfDeclaredType(statement.columnDeclaredType(column)))
+        return FieldShape{shape->type, shape->size, false};
     switch (firstValue.typeId()) {
-    case QMetaType::LongLong: return declaredType(dbLong);
-    case QMetaType::Double: return declaredType(dbDouble);
-    case QMetaType::QByteArray: return declaredType(dbLongBinary);
-    default: return declaredType(dbMemo);
+    case QMetaType::LongLong: {
+        // A whole number beyond 32 bits needs the larger numeric type.
+        const bool fits = firstValue.toLongLong() == int(firstValue.toLongLong());
+        return FieldShape{fits ? dbLong : dbDouble, defaultSize(fits ? dbLong : dbDouble), false};
+    }
+    case QMetaType::Double: return FieldShape{dbDouble, defaultSize(dbDouble), false};
+    case QMetaType::QByteArray: return FieldShape{dbLongBinary, defaultSize(dbLongBinary), false};
+    default: {
+        // A computed date stays a date.
+        const DataType type = runtime::FromCanonicalDateText(firstValue.toString()) ? dbDate : dbMemo;
+        return FieldShape{type, defaultSize(type), false};
+    }
     }
 }
 
@@ -86,17 +127,19 @@ qint64 selectInto(Connection& connection, const sql::Statement& statement, const
 
     source.bindAll(values);
     const bool haveRow = source.step();
-    QStringList columns;
+    QStringList columns, names;
     for (int c = 0; c < source.columnCount(); ++c) {
-        const QString type = declaredTypeOf(source, c, haveRow ? source.column(c) : QVariant());
-        QString column = sql::quoteIdentifier(source.columnName(c)) + QLatin1Char(' ') + type;
+        const FieldShape shape = shapeOf(source, c, haveRow ? source.column(c) : QVariant());
+        const QString type = declaredType(shape.type, shape.size, false);
+        names << source.columnName(c);
+        QString column = sql::quoteIdentifier(names.back()) + QLatin1Char(' ') + type;
         if (type.contains(QLatin1String("TEXT")))
             column += QStringLiteral(" COLLATE NOCASE");
-        columns << column;
+        columns << column + columnRules(names.back(), shape, false);
     }
     source.reset();
     connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, columns.join(QStringLiteral(", "))));
-    PreparedStatement insert(connection, QStringLiteral("INSERT INTO %1 %2").arg(target, statement.sql));
+    PreparedStatement insert(connection, sql::storingInsertSql(schema, statement.targetTable, names, statement.sql));
     insert.bindAll(values);
     const qint64 changed = insert.run();
     transaction.commit();
@@ -105,10 +148,18 @@ qint64 selectInto(Connection& connection, const sql::Statement& statement, const
 
 } // namespace
 
-sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog)
+sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog, const QString& ownFile)
 {
     try {
-        return sql::translate(text, catalog);
+        sql::Statement statement = sql::translate(text, catalog);
+        if (!statement.targetDatabase.isEmpty() && isSameFile(runtime::MapPath(statement.targetDatabase), ownFile)) {
+            // Attaching the file a second time would make the statement wait for itself.
+            sql::Options options;
+            options.externalSchema = QStringLiteral("main");
+            statement = sql::translate(text, catalog, options);
+            statement.targetDatabase.clear();
+        }
+        return statement;
     } catch (const sql::SyntaxError& error) {
         throw EngineError(error.number(), error.text());
     }
@@ -122,13 +173,13 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
     case Kind::Crosstab:
         throw EngineError(err::CannotExecuteSelect, QStringLiteral("A select query cannot be executed; open a record set on it."));
     case Kind::SelectInto: {
-        ExternalDatabase external(connection, statement.targetDatabase, sql::Options().externalSchema);
+        ExternalDatabase external(database, statement.targetDatabase, sql::Options().externalSchema);
         return selectInto(connection, statement, values);
     }
     case Kind::Insert:
     case Kind::Update:
     case Kind::Delete: {
-        ExternalDatabase external(connection, statement.targetDatabase, sql::Options().externalSchema);
+        ExternalDatabase external(database, statement.targetDatabase, sql::Options().externalSchema);
         // Prepared first, so that a refused statement is refused before anything is locked.
         PreparedStatement action(connection, statement.sql);
         action.bindAll(values);
@@ -140,7 +191,9 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
     default: {
         if (tableExists(connection, statement.targetTable) && statement.kind == Kind::CreateTable)
             throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
-        PreparedStatement definition(connection, statement.sql);
+        PreparedStatement definition(connection, statement.sql);   // the account's rights first
+        if (statement.kind == Kind::DropTable)
+            refuseWhileInUse(connection, statement.targetTable);
         definition.bindAll(values);
         WriteTransaction transaction(connection);
         definition.run();
@@ -158,12 +211,14 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     source->statement = statement;
     source->values = values;
     if (statement.kind == Kind::Crosstab) {
-        // The column headings are the pivot values the rows hold now.
-        QVariantList headings;
-        PreparedStatement pivots(database.connection(), statement.crosstab.pivotValuesSql);
-        pivots.bindAll(values);
-        while (pivots.step())
-            headings << pivots.column(0);
+        // The column headings are those of PIVOT ... IN, else the pivot values the rows hold now.
+        QVariantList headings = statement.crosstab.fixedHeadings;
+        if (!statement.crosstab.headingsFixed) {
+            PreparedStatement pivots(database.connection(), statement.crosstab.pivotValuesSql);
+            pivots.bindAll(values);
+            while (pivots.step())
+                headings << pivots.column(0);
+        }
         source->statement.kind = Kind::Select;
         source->statement.sql = sql::crosstabSql(statement.crosstab, headings);
         source->statement.select = sql::SelectParts();
@@ -174,6 +229,13 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     std::shared_ptr<Recordset> recordset(new Recordset(database.shared_from_this(), source, type, options));
     recordset->open();
     return recordset;
+}
+
+void refuseWhileInUse(const Connection& connection, const QString& table)
+{
+    if (connection.tableInUse(table))
+        throw EngineError(err::TableInUse,
+                          QStringLiteral("The table '%1' is in use by an open record set; close it first.").arg(table));
 }
 
 bool hasTable(Connection& connection, const QString& name)
@@ -227,7 +289,8 @@ TableDef readTableDef(Connection& connection, const QString& name)
         if (counter || shape.autoIncrement)
             attributes |= dbAutoIncrField;
         field.setAttributes(attributes | dbUpdatableField);
-        field.setRequired(columns.columnInt(2) != 0 && !counter);
+        // A Yes/No column is never Null, but it takes its default rather than require a value.
+        field.setRequired(columns.columnInt(2) != 0 && !counter && shape.type != dbBoolean);
         table.Append(field);
     }
     return table;

@@ -19,8 +19,10 @@ namespace engine {
 class Connection;
 class Database;
 
-// Translates dialect text; syntax errors become EngineErrors with the same numbers.
-sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog);
+// Translates dialect text; syntax errors become EngineErrors with the same numbers. A
+// statement whose IN 'file' names `ownFile` (the file of the database that runs it) writes
+// into that database itself.
+sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog, const QString& ownFile = {});
 
 // Runs an action statement (INSERT, UPDATE, DELETE, SELECT ... INTO, DDL) in a write
 // transaction; returns the rows changed. 3065 for a SELECT.
@@ -28,6 +30,9 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
 
 std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name, const sql::Statement& statement,
                                          const std::vector<QVariant>& values, RecordsetType type, int options);
+
+// 3211 while a record set open on the connection reads the table.
+void refuseWhileInUse(const Connection& connection, const QString& table);
 
 bool tableExists(Connection& connection, const QString& name);
 bool hasTable(Connection& connection, const QString& name);   // also the engine's own tables

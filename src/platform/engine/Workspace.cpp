@@ -58,7 +58,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     if (connect.trimmed().startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive))
         throw EngineError(err::ConnectionFailed, QStringLiteral("The connection '%1' cannot be made: this engine opens database files only.").arg(connect));
     const QString filePath = runtime::MapPath(path);
-    checkDatabaseFile(path, filePath);
+    checkDatabasePath(path, filePath);
     // A second open of the same file in this workspace shares the first one's connection,
     // so that both take part in the workspace's transaction.
     for (const auto& open : openDatabases()) {
@@ -69,15 +69,22 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
             return database;
         }
     }
-    std::shared_ptr<Connection> connection = openConnection(engine_, filePath, readOnly, false);
+    std::shared_ptr<Connection> connection = openConnection(engine_, filePath, readOnly, false, path);
 
     Access access = Access::load(*connection, accounts_);
     if (!access.mayOpen())
         throw EngineError(err::NoPermission,
                           QStringLiteral("The account '%1' has no permission to open the database '%2'.").arg(user_, path));
-    const bool onlyReads = readOnly || !access.mayWriteAnything();
+    // An account that may write gets a read-only database where it may not make the
+    // journal files beside it.
+    const bool folderWritable = isFolderWritable(filePath);
+    if (!readOnly && access.mayWriteAnything() && !folderWritable)
+        engine_.notice(QStringLiteral("The database folder '%1' is read-only for this account: '%2' is open for reading only.")
+                           .arg(QFileInfo(filePath).absolutePath(), path));
+    const bool onlyReads = readOnly || !access.mayWriteAnything() || !folderWritable;
     if (onlyReads && !readOnly)
         connection->exec(QStringLiteral("PRAGMA query_only = 1"));
+    setUpJournal(engine_, *connection, !onlyReads);
     access.install(*connection);
 
     if (exclusive) {
@@ -91,7 +98,8 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     }
     enterLevels(*connection, 0, level_);
 
-    std::shared_ptr<Database> database(new Database(shared_from_this(), path, std::move(connection), readOnly, access));
+    std::shared_ptr<Database> database(new Database(shared_from_this(), path, std::move(connection),
+                                                    readOnly || !folderWritable, access));
     databases_.push_back(database);
     return database;
 }
@@ -108,7 +116,7 @@ std::shared_ptr<Database> Workspace::CreateDatabase(const QString& path, const Q
         throw EngineError(err::DatabaseExists, QStringLiteral("The database '%1' already exists.").arg(path));
     {
         // A new file gets its header at once, so that it is recognized as a database.
-        auto connection = openConnection(engine_, filePath, false, true);
+        auto connection = openConnection(engine_, filePath, false, true, path);
         connection->exec(QStringLiteral("PRAGMA user_version = 1"));
     }
     return OpenDatabase(path);

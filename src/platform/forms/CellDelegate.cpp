@@ -4,10 +4,12 @@
 #include "platform/forms/DataDropDown.h"
 #include "platform/forms/DataGrid.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace forms {
 namespace {
@@ -50,6 +52,10 @@ QWidget* CellDelegate::valueListEditor(QWidget* parent, int column) const
     combo->setInsertPolicy(QComboBox::NoInsert);
     for (const ValueItem& item : grid_.Columns(column).ValueItems().items())
         combo->addItem(item.display);
+    // The list opens wide enough to read every entry, however narrow the column.
+    QAbstractItemView* list = combo->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth()
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     connect(combo, &QComboBox::activated, &grid_, &DataGrid::change);
     connect(combo->lineEdit(), &QLineEdit::textEdited, &grid_, &DataGrid::change);
     return combo;

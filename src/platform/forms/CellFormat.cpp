@@ -8,8 +8,9 @@
 namespace forms {
 namespace {
 
-const QString shortDateFormat = QStringLiteral("Short Date");
-const QString yesNoFormat = QStringLiteral("Yes/No");
+const QString ShortDateFormat = QStringLiteral("Short Date");
+const QString YesNoFormat = QStringLiteral("Yes/No");
+const QString FixedFormat = QStringLiteral("Fixed");
 
 QString numberText(const QVariant& value)
 {
@@ -45,14 +46,19 @@ QString formatValue(const QVariant& value, const QString& numberFormat)
 {
     if (value.isNull())
         return QString();
-    if (numberFormat.compare(yesNoFormat, Qt::CaseInsensitive) == 0
+    if (numberFormat.compare(YesNoFormat, Qt::CaseInsensitive) == 0
         && (value.typeId() == QMetaType::Bool || isNumber(value)))
         return value.toDouble() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
     if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
         return dateText(value.typeId() == QMetaType::QDate ? runtime::WallClock(value.toDate()) : value.toDateTime(),
-                        numberFormat.compare(shortDateFormat, Qt::CaseInsensitive) != 0);
+                        numberFormat.compare(ShortDateFormat, Qt::CaseInsensitive) != 0);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (numberFormat.compare(FixedFormat, Qt::CaseInsensitive) == 0 && isNumber(value)) {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value.toDouble(), 'f', 2);
+    }
     if (isNumber(value))
         return numberText(value);
     return value.toString();
@@ -62,14 +68,14 @@ QVariant valueFromText(const QString& text, const QString& numberFormat)
 {
     if (text.isEmpty())
         return QVariant();
-    if (numberFormat.compare(yesNoFormat, Qt::CaseInsensitive) == 0) {
+    if (numberFormat.compare(YesNoFormat, Qt::CaseInsensitive) == 0) {
         const QString word = text.trimmed();
         if (word.compare(QStringLiteral("Yes"), Qt::CaseInsensitive) == 0)
             return true;
         if (word.compare(QStringLiteral("No"), Qt::CaseInsensitive) == 0)
             return false;
     }
-    if (numberFormat.compare(shortDateFormat, Qt::CaseInsensitive) == 0) {
+    if (numberFormat.compare(ShortDateFormat, Qt::CaseInsensitive) == 0) {
         if (const std::optional<QDateTime> date = runtime::ParseDate(text))
             return *date;
     }

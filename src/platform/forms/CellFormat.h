@@ -1,9 +1,9 @@
 #pragma once
 
 // What a cell shows for a field value under a column's number format, and what a text typed
-// into it stores. Formats: "Short Date" (the user's short date), "Yes/No"; without one, dates
-// show as short dates (with the time when there is one), Yes/No fields as True/False and
-// numbers without group separators.
+// into it stores. Formats: "Short Date" (the user's short date), "Yes/No", "Fixed" (numbers
+// with two decimals); without one, dates show as short dates (with the time when there is
+// one), Yes/No fields as True/False and numbers without group separators.
 
 #include <QString>
 #include <QVariant>

@@ -12,7 +12,7 @@
 namespace forms {
 namespace {
 
-constexpr int rowsShown = 8;
+constexpr int RowsShown = 8;
 
 } // namespace
 
@@ -82,7 +82,7 @@ void DataDropDown::open(QWidget* anchor, const QString& text)
 
     const int width = horizontalHeader()->length() + 2 * frameWidth();
     const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
-    const int height = std::max(1, std::min(rows, rowsShown)) * verticalHeader()->defaultSectionSize()
+    const int height = std::max(1, std::min(rows, RowsShown)) * verticalHeader()->defaultSectionSize()
         + headerHeight + 2 * frameWidth();
     setGeometry(QRect(anchor->mapToGlobal(QPoint(0, anchor->height())), QSize(width, height)));
     show();

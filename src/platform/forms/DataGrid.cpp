@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -36,6 +37,8 @@ DataGrid::DataGrid(QWidget* parent)
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 
     horizontalHeader()->setSectionsMovable(true);
+    // Selected rows leave the column headings as they are (bold ones would not fit).
+    horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     selector_->setSectionResizeMode(QHeaderView::Interactive);
     selector_->setMinimumSectionSize(1);
@@ -114,6 +117,8 @@ void DataGrid::applyRowHeight(int pixels)
     viewport()->update();
     selector_->viewport()->update();
 }
+
+bool DataGrid::isEditingCell() const { return state() == QAbstractItemView::EditingState; }
 
 bool DataGrid::AllowAddNew() const { return model_->allowAddNew(); }
 
@@ -248,8 +253,26 @@ int DataGrid::recordRow() const
 
 void DataGrid::showRecordset()
 {
+    // A new record set of the same rows (a refresh) leaves the user where they were: in the
+    // same column, and scrolled as before while the current record is still in sight.
+    const int column = currentIndex().column();
+    const int left = horizontalScrollBar()->value();
+    const int top = verticalScrollBar()->value();
     model_->setRecordset(source_ ? source_->Recordset() : nullptr);
-    followRecord();
+    const int row = recordRow();
+    if (row < 0 || column < 0) {
+        followRecord();
+        return;
+    }
+    {
+        QScopedValueRollback guard(following_, true);
+        selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+    }
+    model_->setCurrentRow(row);
+    updateGeometries();
+    horizontalScrollBar()->setValue(left);
+    verticalScrollBar()->setValue(top);
+    scrollTo(model_->index(row, column));
 }
 
 void DataGrid::followRecord()

@@ -63,6 +63,8 @@ public:
 
     // Writes the current row if it has changes; false when that was refused or failed.
     bool updateRow();
+    // A cell's editor is open: what is typed there is not in the row yet.
+    bool isEditingCell() const;
     // Changes a cell of the current row from code, putting the row into edit when needed. A
     // text is read as if typed (value list, format); other values go to the field as they are.
     bool setCellValue(int column, const QVariant& value);

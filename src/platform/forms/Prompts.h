@@ -14,7 +14,7 @@ enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Answer { OK, Cancel, Yes, No, Retry };
 
-inline const QString applicationTitle = QStringLiteral("Tarvelo");
+inline const QString ApplicationTitle = QStringLiteral("Tarvelo");
 
 class Prompter {
 public:
@@ -31,8 +31,8 @@ public:
 std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> prompter);
 
 Answer MsgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
-              const QString& title = applicationTitle);
-std::optional<QString> InputBox(const QString& prompt, const QString& title = applicationTitle,
+              const QString& title = ApplicationTitle);
+std::optional<QString> InputBox(const QString& prompt, const QString& title = ApplicationTitle,
                                 const QString& defaultText = {});
 
 } // namespace forms

@@ -2,6 +2,7 @@
 
 #include "platform/engine/EngineError.h"
 #include "platform/forms/DataSource.h"
+#include "platform/forms/EntryError.h"
 
 #include <QScopedValueRollback>
 
@@ -10,13 +11,13 @@
 namespace forms {
 namespace {
 
-constexpr size_t rowsKept = 256;
+constexpr size_t RowsKept = 256;
 // What the cells of a record show once another program has deleted it.
-const QString deletedText = QStringLiteral("#Deleted");
+const QString DeletedText = QStringLiteral("#Deleted");
 
 } // namespace
 
-RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent), cache_(rowsKept) {}
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent), cache_(RowsKept) {}
 
 Column& RecordsetModel::addColumn(const QString& caption, const QString& dataField)
 {
@@ -148,7 +149,7 @@ bool RecordsetModel::isDeleted(int row) const
 QString RecordsetModel::textAt(int row, int column) const
 {
     if (isDeleted(row))
-        return deletedText;
+        return DeletedText;
     return this->column(column).displayText(valueAt(row, column));
 }
 
@@ -196,10 +197,11 @@ bool RecordsetModel::writeField(int row, int column, const QVariant& value)
     const int field = fieldIndex(column);
     if (field < 0 || !source_ || !beginRowEdit(row))
         return false;
+    engine::Field& target = recordset_->Fields(field);
     try {
-        recordset_->Fields(field).setValue(value);
+        target.setValue(value);
     } catch (const engine::EngineError& e) {
-        source_->reportError(e);
+        source_->reportError(entryError(e, this->column(column).Caption(), target));
         return false;
     }
     // The row shows its pending values now; the cache waits for the write. The whole row is

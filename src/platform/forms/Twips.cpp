@@ -21,12 +21,12 @@ double dotsPerInch(Qt::Orientation direction)
 
 int twipsToPixels(double twips, Qt::Orientation direction)
 {
-    return int(runtime::RoundHalfEven(twips * dotsPerInch(direction) / twipsPerInch));
+    return int(runtime::RoundHalfEven(twips * dotsPerInch(direction) / TwipsPerInch));
 }
 
 double pixelsToTwips(int pixels, Qt::Orientation direction)
 {
-    return pixels * twipsPerInch / dotsPerInch(direction);
+    return pixels * TwipsPerInch / dotsPerInch(direction);
 }
 
 void setGeometryTwips(QWidget* widget, double left, double top, double width, double height)

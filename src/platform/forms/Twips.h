@@ -9,7 +9,7 @@ class QWidget;
 
 namespace forms {
 
-constexpr double twipsPerInch = 1440.0;
+constexpr double TwipsPerInch = 1440.0;
 
 int twipsToPixels(double twips, Qt::Orientation direction);
 double pixelsToTwips(int pixels, Qt::Orientation direction);

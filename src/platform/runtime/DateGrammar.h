@@ -31,4 +31,12 @@ std::optional<DateAndTime> SplitOffTime(const QString& text);
 // the text does not fit or the format lacks the day, month or year.
 std::optional<QDate> ReadDate(const QString& text, const QString& format);
 
+// Reads a date with its month in words, as ReadDate reads month names: "March 9, 2026",
+// "Mar 9 2026", "9 Mar 2026", "9-March-26", "9. März 2026".
+std::optional<QDate> ReadWordDate(const QString& text);
+
+// A day and month of numbers alone ("3/9", "9.3") with the Clock's year added in the same
+// layout ("3/9/2026"); nullopt for any other text.
+std::optional<QString> WithThisYear(const QString& text);
+
 } // namespace runtime

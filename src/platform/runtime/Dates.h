@@ -20,10 +20,11 @@ QDateTime WallClock(const QDateTime& value);
 
 // Dates as the user types them: a date in the short format of the user's locale, QLocale(),
 // or month/day/year with '/', '-' or '.' separators and a two- or four-digit year (see
-// FullYear), or an ISO date (yyyy-mm-dd), or the locale's long or medium date, each
-// optionally followed by a time (h:mm[:ss] [AM|PM]). The locale's own digits are read as
-// well as ASCII ones, month names in any case, and direction marks (U+200F and the like)
-// are ignored.
+// FullYear), or an ISO date (yyyy-mm-dd), or the locale's long or medium date, a day and
+// month alone in the locale's layout for this year ("3/9"), or a month in words ("March 9,
+// 2026", "9 Mar 2026"), each optionally followed by a time (h:mm[:ss] [AM|PM]). The locale's
+// own digits are read as well as ASCII ones, month names in any case, and direction marks
+// (U+200F and the like) are ignored.
 bool IsDate(const QString& text);
 QDateTime CDate(const QString& text);                 // RuntimeError 13 when not a date
 std::optional<QDateTime> ParseDate(const QString& text);

@@ -14,7 +14,7 @@
 namespace runtime {
 namespace {
 
-const QString mediumDateFormat = QStringLiteral("dd-MMM-yy");
+const QString MediumDateFormat = QStringLiteral("dd-MMM-yy");
 
 std::optional<QDate> readUserDate(const QString& text)
 {
@@ -26,12 +26,14 @@ std::optional<QDate> readUserDate(const QString& text)
     // and medium dates come last, as the program writes them.
     const QStringList formats{shortFormat, QStringLiteral("M/d/yy"), QStringLiteral("M-d-yy"),
                               QStringLiteral("M.d.yy"), QStringLiteral("yyyy-M-d"),
-                              PlainDateText(locale.dateFormat(QLocale::LongFormat)), mediumDateFormat};
+                              PlainDateText(locale.dateFormat(QLocale::LongFormat)), MediumDateFormat};
     for (const QString& format : formats) {
         if (const std::optional<QDate> date = ReadDate(text, format))
             return date;
     }
-    return std::nullopt;
+    if (const std::optional<QString> dated = WithThisYear(text))
+        return readUserDate(*dated);
+    return ReadWordDate(text);
 }
 
 } // namespace
@@ -71,7 +73,7 @@ QString LongDate(const QDate& date)
 
 QString MediumDate(const QDate& date)
 {
-    return QLocale().toString(date, mediumDateFormat);
+    return QLocale().toString(date, MediumDateFormat);
 }
 
 QString EntryDate(const QDate& date)

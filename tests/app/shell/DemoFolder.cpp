@@ -4,6 +4,7 @@
 #include "settings/CKelvaneOptions.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
 #include "platform/engine/security/RightBits.h"
 #include "platform/engine/security/Workgroup.h"
@@ -61,4 +62,18 @@ QVariant DemoFolder::lookUp(const QString& query) const
 {
     const ShippingSession session(*this);
     return session.database->OpenRecordset(query, engine::dbOpenSnapshot)->Fields(0).Value();
+}
+
+QStringList DemoFolder::rows(const QString& query) const
+{
+    const ShippingSession session(*this);
+    QStringList rows;
+    const auto all = session.database->OpenRecordset(query, engine::dbOpenSnapshot);
+    for (; !all->IsEOF(); all->MoveNext()) {
+        QStringList fields;
+        for (int i = 0; i < all->FieldCount(); ++i)
+            fields << all->Fields(i).Value().toString();
+        rows << fields.join(u'|');
+    }
+    return rows;
 }

@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class DemoFolder {
@@ -22,6 +23,8 @@ public:
     // field of the first row of a query.
     void execute(const QString& statement) const;
     QVariant lookUp(const QString& query) const;
+    // Every row of a query, its fields as text joined by '|'.
+    QStringList rows(const QString& query) const;
 
 private:
     TempFolder folder_;

@@ -26,7 +26,7 @@ namespace shell_test {
 
 namespace {
 
-const QString watchName = QStringLiteral("loginDialogWatch");
+const QString WatchName = QStringLiteral("loginDialogWatch");
 
 // Watches for the login dialog's showing and then hands it to the steps.
 class LoginDialogWatch final : public QObject {
@@ -35,7 +35,7 @@ public:
         : QObject(qApp)
         , steps_(std::move(steps))
     {
-        setObjectName(watchName);
+        setObjectName(WatchName);
         qApp->installEventFilter(this);
     }
 
@@ -68,7 +68,7 @@ private:
 void closeProgram()
 {
     // A watch whose dialog never showed must not act in the next test.
-    qDeleteAll(qApp->findChildren<QObject*>(watchName, Qt::FindDirectChildrenOnly));
+    qDeleteAll(qApp->findChildren<QObject*>(WatchName, Qt::FindDirectChildrenOnly));
     // Collected first: the frame takes its menus, which are windows of their own, along.
     QList<frmMain*> frames;
     for (QWidget* window : QApplication::topLevelWidgets())

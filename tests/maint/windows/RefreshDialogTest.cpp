@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 #include "app/MaintWindows.h"
+#include "forms/ScriptedPrompter.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "settings/SettingsStore.h"
@@ -159,27 +160,61 @@ TEST_F(RefreshDialogTest, EveryKeyTypedIsStoredAtOnce)
 }
 
 struct MinutesCase {
-    const char* text;
-    qint16 interval;   // from 10
+    const char* typed;   // key by key, over the box
+    const char* text;    // what the box holds and the setting stores afterwards
+    qint16 interval;     // from 10
 };
 
 class MinutesTextTest : public RefreshDialogTest, public testing::WithParamInterface<MinutesCase> {};
 
-TEST_P(MinutesTextTest, TheTextIsStoredAsTypedAndTheIntervalIsItsWholeNumber)
+TEST_P(MinutesTextTest, OnlyWholeMinutesOfTheTimersRangeAreTaken)
 {
     open(true, 10);
-    typeMinutes(GetParam().text);
+    typeMinutes(GetParam().typed);
 
+    EXPECT_EQ(dialog->txtRefreshTimer->text(), GetParam().text);
     EXPECT_EQ(stored("Interval"), GetParam().text);
     EXPECT_EQ(RefreshInterval, GetParam().interval);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MinutesTextTest,
-                         testing::Values(MinutesCase{"7.5", 8}, MinutesCase{"8.5", 8}, MinutesCase{"0", 0},
-                                         MinutesCase{"32767", 32767},
-                                         // no whole number of minutes: the last one stays
-                                         MinutesCase{"", 10}, MinutesCase{"abc", 10}, MinutesCase{"12 min", 12},
-                                         MinutesCase{"32768", 3276}, MinutesCase{"-", 10}));
+                         testing::Values(MinutesCase{"0", "0", 0}, MinutesCase{"32767", "32767", 32767},
+                                         // keys that would make no whole number of the range are refused
+                                         MinutesCase{"7.5", "75", 75}, MinutesCase{"12 min", "12", 12},
+                                         MinutesCase{"32768", "3276", 3276}, MinutesCase{"99999", "9999", 9999},
+                                         MinutesCase{"-5", "5", 5}, MinutesCase{"abc", "", 10},
+                                         // while the box is empty the last number stays in effect
+                                         MinutesCase{"", "", 10}));
+
+TEST_F(RefreshDialogTest, OkWithoutMinutesSaysWhatItTakesAndStaysOpen)
+{
+    ScriptedPrompter prompter;
+    frmRefresh& refresh = open(true, 10);
+    typeMinutes("");
+    prompter.answer(forms::Answer::OK);
+    QTest::mouseClick(refresh.cmdOK, Qt::LeftButton);
+    ASSERT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_EQ(prompter.prompts()[0].text, "The time between refreshes is a whole number of minutes from 0 to 32767.  "
+                                          "Enter the minutes, or switch automatic refresh off.");
+    EXPECT_TRUE(refresh.isVisible());
+
+    prompter.answer(forms::Answer::OK);
+    refresh.close();   // by its window frame: refused the same way
+    EXPECT_TRUE(refresh.isVisible());
+
+    typeMinutes("3");
+    QTest::mouseClick(refresh.cmdOK, Qt::LeftButton);
+    EXPECT_FALSE(refresh.isVisible());
+    EXPECT_EQ(prompter.prompts().size(), 2u);
+    EXPECT_EQ(RefreshInterval, 3);
+
+    frmRefresh& off = open(true, 10);
+    typeMinutes("");
+    QTest::mouseClick(off.chkAutoRefresh, Qt::LeftButton);
+    QTest::mouseClick(off.cmdOK, Qt::LeftButton);   // switched off, no minutes are needed
+    EXPECT_FALSE(off.isVisible());
+    EXPECT_EQ(prompter.prompts().size(), 2u);
+}
 
 struct Opening {
     bool autoRefresh;

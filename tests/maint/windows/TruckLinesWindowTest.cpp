@@ -23,12 +23,12 @@
 
 namespace {
 
-const QString abbreviationHelp = QStringLiteral("Enter a short (3 or 4 letter) abbreviation for this truck line.");
-const QString nameHelp = QStringLiteral("Enter the full name of the truck line plus any payment modifiers, e.g. /Collect.");
+const QString AbbreviationHelp = QStringLiteral("Enter a short (3 or 4 letter) abbreviation for this truck line.");
+const QString NameHelp = QStringLiteral("Enter the full name of the truck line plus any payment modifiers, e.g. /Collect.");
 
 // The demo book's truck lines come sorted by abbreviation: AAA, ABF, ABFP, CNWY, CPU, EST,
 // FDXF, ODFL, RDWY, SAIA, UPS, YRC.
-constexpr int demoTruckLines = 12;
+constexpr int DemoTruckLines = 12;
 
 class TruckLinesWindowTest : public ProgramTest {
 protected:
@@ -75,7 +75,7 @@ TEST_F(TruckLinesWindowTest, ShowsTheTruckLinesCentredOverTheFrame)
     EXPECT_EQ(child().windowTitle(), "Available Trucking Lines");
     EXPECT_EQ(grid().model()->headerData(0, Qt::Horizontal).toString(), "Abbreviation");
     EXPECT_EQ(grid().model()->headerData(1, Qt::Horizontal).toString(), "Name");
-    EXPECT_EQ(grid().model()->rowCount(), demoTruckLines + 1);   // and the new-row line
+    EXPECT_EQ(grid().model()->rowCount(), DemoTruckLines + 1);   // and the new-row line
     EXPECT_EQ(text(0, 0), "AAA");
     EXPECT_EQ(text(0, 1), "AAA Cooper Transportation/Collect");
     EXPECT_EQ(window.datTruckLines->caption(), "AAA Cooper Transportation/Collect");
@@ -97,17 +97,17 @@ TEST_F(TruckLinesWindowTest, MovingThroughTheRowsShowsEachNameAndColumnHelp)
 
     click(2, 1);
     EXPECT_EQ(form().datTruckLines->caption(), "ABF Freight/Prepaid");
-    EXPECT_EQ(statusText(), nameHelp);
+    EXPECT_EQ(statusText(), NameHelp);
     click(4, 0);
     EXPECT_EQ(form().datTruckLines->caption(), "Customer Pick-Up");
-    EXPECT_EQ(statusText(), abbreviationHelp);
+    EXPECT_EQ(statusText(), AbbreviationHelp);
     QTest::mouseClick(form().datTruckLines->findChild<QWidget*>("moveLast"), Qt::LeftButton);
     EXPECT_EQ(form().datTruckLines->caption(), "YRC Freight/Collect");
 
     // The new-row line has no name: the caption stays.
-    click(demoTruckLines, 1);
+    click(DemoTruckLines, 1);
     EXPECT_EQ(form().datTruckLines->caption(), "YRC Freight/Collect");
-    EXPECT_EQ(statusText(), nameHelp);
+    EXPECT_EQ(statusText(), NameHelp);
 }
 
 TEST_F(TruckLinesWindowTest, ActivationShowsTheHelpOfTheCurrentColumn)
@@ -122,20 +122,20 @@ TEST_F(TruckLinesWindowTest, ActivationShowsTheHelpOfTheCurrentColumn)
 
     frame().mdiArea()->setActiveSubWindow(&child());
 
-    EXPECT_EQ(statusText(), nameHelp);
+    EXPECT_EQ(statusText(), NameHelp);
 }
 
 TEST_F(TruckLinesWindowTest, ATruckLineAddedInTheLastRowIsWrittenByUpdate)
 {
     openAs("shipping");
 
-    type(demoTruckLines, 0, "FXF");
-    type(demoTruckLines, 1, "FedEx Freight/Collect");
+    type(DemoTruckLines, 0, "FXF");
+    type(DemoTruckLines, 1, "FedEx Freight/Collect");
     EXPECT_EQ(storedCount("TruckLineAbbr = 'FXF'"), 0);
     QTest::mouseClick(form().cmdUpdate, Qt::LeftButton);
 
     EXPECT_EQ(storedName("FXF"), "FedEx Freight/Collect");
-    EXPECT_EQ(storedCount("True"), demoTruckLines + 1);
+    EXPECT_EQ(storedCount("True"), DemoTruckLines + 1);
 }
 
 TEST_F(TruckLinesWindowTest, AnEditedNameIsWrittenWhenTheRowIsLeft)
@@ -156,13 +156,13 @@ TEST_F(TruckLinesWindowTest, DeleteRemovesTheCurrentRowWithoutAsking)
     const QVariant shipmentsOnYrc = demo->lookUp("SELECT Count(*) FROM Shipments WHERE Carrier = 'YRC'");
     ASSERT_GT(shipmentsOnYrc.toInt(), 0);
 
-    click(demoTruckLines - 1, 0);
+    click(DemoTruckLines - 1, 0);
     QTest::mouseClick(form().cmdDelete, Qt::LeftButton);
 
     EXPECT_TRUE(prompter.prompts().empty());
     EXPECT_EQ(storedCount("TruckLineAbbr = 'YRC'"), 0);
-    EXPECT_EQ(storedCount("True"), demoTruckLines - 1);
-    EXPECT_EQ(grid().model()->rowCount(), demoTruckLines);
+    EXPECT_EQ(storedCount("True"), DemoTruckLines - 1);
+    EXPECT_EQ(grid().model()->rowCount(), DemoTruckLines);
     EXPECT_EQ(demo->lookUp("SELECT Count(*) FROM Shipments WHERE Carrier = 'YRC'"), shipmentsOnYrc);
 }
 
@@ -170,24 +170,24 @@ TEST_F(TruckLinesWindowTest, DeleteWaitsForATruckLineOnTheNewRowLine)
 {
     openAs("shipping");
 
-    click(demoTruckLines, 0);
+    click(DemoTruckLines, 0);
     EXPECT_FALSE(form().cmdDelete->isEnabled());
-    type(demoTruckLines, 0, "FXF");
+    type(DemoTruckLines, 0, "FXF");
     EXPECT_FALSE(form().cmdDelete->isEnabled());
-    type(demoTruckLines, 1, "FedEx Freight/Collect");
+    type(DemoTruckLines, 1, "FedEx Freight/Collect");
     QTest::mouseClick(form().cmdUpdate, Qt::LeftButton);
     EXPECT_TRUE(form().cmdDelete->isEnabled());
 
     QTest::mouseClick(form().cmdDelete, Qt::LeftButton);
     EXPECT_EQ(storedCount("TruckLineAbbr = 'FXF'"), 0);
-    EXPECT_EQ(storedCount("True"), demoTruckLines);
+    EXPECT_EQ(storedCount("True"), DemoTruckLines);
 }
 
 TEST_F(TruckLinesWindowTest, AReadOnlyAccountSeesUpdateAndDeleteDisabled)
 {
     frmTruckLines& window = openAs("sales");
 
-    EXPECT_EQ(grid().model()->rowCount() - (grid().AllowAddNew() ? 1 : 0), demoTruckLines);
+    EXPECT_EQ(grid().model()->rowCount() - (grid().AllowAddNew() ? 1 : 0), DemoTruckLines);
     EXPECT_FALSE(window.cmdUpdate->isEnabled());
     EXPECT_FALSE(window.cmdDelete->isEnabled());
     EXPECT_TRUE(window.cmdClose->isEnabled());
@@ -197,8 +197,8 @@ TEST_F(TruckLinesWindowTest, AReadOnlyAccountSeesUpdateAndDeleteDisabled)
 TEST_F(TruckLinesWindowTest, ClosingOffersTheNewTruckLineInTheShipmentsGrid)
 {
     openAs("shipping");
-    type(demoTruckLines, 0, "FXF");
-    type(demoTruckLines, 1, "FedEx Freight/Collect");
+    type(DemoTruckLines, 0, "FXF");
+    type(DemoTruckLines, 1, "FedEx Freight/Collect");
     QPointer<frmTruckLines> closing(&form());
 
     QTest::mouseClick(form().cmdClose, Qt::LeftButton);
@@ -214,18 +214,18 @@ TEST_F(TruckLinesWindowTest, ClosingOffersTheNewTruckLineInTheShipmentsGrid)
     }
     ASSERT_NE(truckLine, nullptr);
     EXPECT_EQ(truckLine->ValueItems().displayFor("FXF"), "FedEx Freight/Collect");
-    EXPECT_EQ(truckLine->ValueItems().items().size(), size_t(demoTruckLines + 1));
+    EXPECT_EQ(truckLine->ValueItems().items().size(), size_t(DemoTruckLines + 1));
 
     // Opened again, it is a new window with the new line.
     EXPECT_NE(&TruckLinesForm(), closing.data());
-    EXPECT_EQ(grid().model()->rowCount(), demoTruckLines + 2);
+    EXPECT_EQ(grid().model()->rowCount(), DemoTruckLines + 2);
 }
 
 TEST_F(TruckLinesWindowTest, ARowTheFileRefusesKeepsTheWindowOpen)
 {
     openAs("shipping");
-    type(demoTruckLines, 0, "ABF");   // taken
-    type(demoTruckLines, 1, "Another ABF");
+    type(DemoTruckLines, 0, "ABF");   // taken
+    type(DemoTruckLines, 1, "Another ABF");
     prompter.answer(forms::Answer::OK);
 
     QTest::mouseClick(form().cmdClose, Qt::LeftButton);
@@ -234,9 +234,9 @@ TEST_F(TruckLinesWindowTest, ARowTheFileRefusesKeepsTheWindowOpen)
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts().front().icon, forms::Icon::Exclamation);
     EXPECT_TRUE(child().isVisible());
-    EXPECT_EQ(text(demoTruckLines, 1), "Another ABF");
+    EXPECT_EQ(text(DemoTruckLines, 1), "Another ABF");
     EXPECT_EQ(storedName("ABF"), "ABF Freight/Collect");
-    EXPECT_EQ(storedCount("True"), demoTruckLines);
+    EXPECT_EQ(storedCount("True"), DemoTruckLines);
 }
 
 } // namespace

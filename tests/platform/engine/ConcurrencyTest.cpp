@@ -8,6 +8,9 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <csignal>
@@ -63,6 +66,30 @@ void signalReady(int fd)
     const char byte = 1;
     if (write(fd, &byte, 1) != 1)
         _exit(4);
+}
+
+// The files this process holds open whose name is `path` with "(deleted)": removed from the
+// folder while still in use here.
+QStringList deletedFilesHeldOpen(const QString& path)
+{
+    QStringList deleted;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+        if (target.startsWith(path) && target.endsWith(QLatin1String(" (deleted)")))
+            deleted << target;
+    }
+    return deleted;
+}
+
+// Another program that opens the file, reads it, writes one row and closes it again.
+void visit(const QString& file, const QString& customer)
+{
+    QProcess visitor;
+    visitor.start(QStringLiteral(DATABASE_VISITOR), {file, customer});
+    ASSERT_TRUE(visitor.waitForFinished(60000));
+    ASSERT_EQ(visitor.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(visitor.exitCode(), 0) << visitor.readAllStandardError().toStdString();
 }
 
 } // namespace
@@ -179,4 +206,44 @@ TEST_F(ConcurrencyTest, AWriterKilledInTheMiddleLeavesWholeTransactionsAndASound
     for (; !rows->IsEOF(); rows->MoveNext())
         EXPECT_EQ(rows->Fields(QStringLiteral("Lines")).Value().toInt(), LinesPerBatch)
             << "batch " << rows->Fields(0).Value().toInt();
+}
+
+TEST_F(ConcurrencyTest, SavesSurviveOtherProgramsOpeningAndClosingTheFile)
+{
+    // This process is the long-lived writer: it keeps its connection, saves, and opens the
+    // file again for each command as the program does; around every save other programs
+    // open the file, read, write and close it.
+    QStringList saved;
+    QStringList visited;
+    visit(path, QStringLiteral("before"));
+    visited << QStringLiteral("before");
+    for (int round = 0; round < 6; ++round) {
+        const QString customer = QStringLiteral("saved %1").arg(round);
+        addShipment(customer, QStringLiteral("J-100"), round + 1);
+        saved << customer;
+        {
+            auto again = dbEngine.OpenDatabase(path);
+            EXPECT_EQ(again->OpenRecordset(QStringLiteral("Shipments"), dbOpenSnapshot)->Fields(0).Name(), QStringLiteral("ShipmentID"));
+            again->Close();
+        }
+        DBEngine otherWorkspace;
+        otherWorkspace.OpenDatabase(path)->Close();
+        const QString visitor = QStringLiteral("visitor %1").arg(round);
+        visit(path, visitor);
+        visited << visitor;
+        EXPECT_EQ(deletedFilesHeldOpen(path), QStringList()) << "round " << round;
+        EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Customer = '%1'").arg(visitor)), 1)
+            << "the writer sees the other program's row, round " << round;
+    }
+    db.reset();
+    dbEngine.Close();
+
+    DBEngine reader;
+    auto rows = reader.OpenDatabase(path)->OpenRecordset(QStringLiteral("SELECT Customer FROM Shipments"), dbOpenSnapshot);
+    QStringList inFile;
+    for (; !rows->IsEOF(); rows->MoveNext())
+        inFile << rows->Fields(0).Value().toString();
+    for (const QString& customer : saved + visited)
+        EXPECT_TRUE(inFile.contains(customer)) << customer.toStdString() << " is missing";
+    EXPECT_EQ(inFile.size(), saved.size() + visited.size());
 }

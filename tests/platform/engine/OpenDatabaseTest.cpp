@@ -4,6 +4,7 @@
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/security/RightBits.h"
 #include "platform/runtime/Paths.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using namespace engine;
 
@@ -79,5 +82,83 @@ TEST(OpenDatabaseTest, JournalFollowsTheFileSystem)
         auto mode = first->OpenRecordset(QStringLiteral("SELECT 1 AS One"), dbOpenSnapshot);
         EXPECT_EQ(QFileInfo::exists(path + QStringLiteral("-wal")), !network);
         EXPECT_EQ(notices.size(), network ? 1 : 0) << "said once, not per open";
+    }
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void runSqlite(const QString& path, const char* sql)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+}
+
+} // namespace
+
+TEST(OpenDatabaseTest, AFileThatIsOnlyReadIsNeverChanged)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("kept.db"));
+    {
+        DBEngine maker;
+        auto db = maker.CreateDatabase(path);
+        db->Execute(QStringLiteral("CREATE TABLE Notes (ID LONG PRIMARY KEY, Body TEXT(255))"));
+        db->Execute(QStringLiteral("INSERT INTO Notes VALUES (1, 'one')"));
+        // From now on the default account may only read.
+        db->Grant(QStringLiteral("Admins"), QString(), security::Rights::Open);
+        db->Grant(QStringLiteral("Admins"), QStringLiteral("*"), security::Rights::Read);
+    }
+    runSqlite(path, "PRAGMA journal_mode = DELETE");
+    const QByteArray kept = bytesOf(path);
+    ASSERT_EQ(kept[18], 1) << "a rollback-journal file";
+
+    struct Case {
+        const char* what;
+        bool readOnly;
+    };
+    for (const Case& c : {Case{"opened read-only", true}, Case{"by an account that may only read", false}}) {
+        DBEngine reader;
+        auto db = reader.OpenDatabase(path, false, c.readOnly);
+        EXPECT_EQ(db->OpenRecordset(QStringLiteral("Notes"), dbOpenSnapshot)->RecordCount(), 1) << c.what;
+        EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("DELETE * FROM Notes")); }) != 0, true) << c.what;
+        db->Close();
+        EXPECT_EQ(bytesOf(path), kept) << c.what;
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal"))) << c.what;
+    }
+
+    // A damaged file whose rights cannot be read: the open fails and the file is as it was.
+    const QString damagedPath = folder.file(QStringLiteral("damaged.db"));
+    ASSERT_TRUE(QFile::copy(path, damagedPath));
+    QByteArray damaged = bytesOf(damagedPath);
+    int rightsPage = 0;
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(damagedPath.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_stmt* find = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE name = 'tv_rights'", -1, &find, nullptr);
+        ASSERT_EQ(sqlite3_step(find), SQLITE_ROW);
+        rightsPage = sqlite3_column_int(find, 0);
+        sqlite3_finalize(find);
+        sqlite3_close(raw);
+    }
+    const int pageSize = (uchar(damaged[16]) << 8) | uchar(damaged[17]);
+    damaged.replace(qsizetype(rightsPage - 1) * pageSize, pageSize, QByteArray(pageSize, '\xff'));
+    {
+        QFile file(damagedPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    for (const bool readOnly : {false, true}) {
+        DBEngine reader;
+        EXPECT_EQ(engineErrorOf([&] { reader.OpenDatabase(damagedPath, false, readOnly); }), err::UnrecognizedFormat);
+        EXPECT_EQ(bytesOf(damagedPath), damaged) << "read-only " << readOnly;
     }
 }

@@ -56,6 +56,37 @@ TEST_F(SecurityTest, WrongNameOrPasswordIsRefused)
     EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("Admin"), QString()); }), 0);
 }
 
+TEST_F(SecurityTest, TheDefaultAccountSignedInAtOnceIsProvedOnce)
+{
+    struct Case {
+        const char* name;
+        QString user;
+        QString password;
+        int error;
+    };
+    const Case cases[] = {
+        {"right password", QStringLiteral("shipping"), QStringLiteral("ship-pw"), 0},
+        {"wrong password", QStringLiteral("shipping"), QStringLiteral("nope"), err::BadAccount},
+        {"no name", QString(), QString(), err::BadAccount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBEngine fresh;
+        fresh.setSystemDB(workgroupPath);
+        fresh.setDefaultUser(c.user);
+        fresh.setDefaultPassword(c.password);
+        EXPECT_EQ(engineErrorOf([&] { fresh.signInDefault(); }), c.error);
+        if (c.error != 0)
+            continue;
+        // Another program changes the password now: the account signed in goes on without
+        // being proved again, as it would have to be with the password it was given.
+        security::Workgroup::open(workgroupPath).setPassword(c.user, QStringLiteral("changed-pw"));
+        EXPECT_EQ(engineErrorOf([&] { fresh.OpenDatabase(path)->Close(); }), 0);
+        EXPECT_EQ(fresh.Workspaces(0).UserName(), c.user);
+        security::Workgroup::open(workgroupPath).setPassword(c.user, c.password);
+    }
+}
+
 TEST_F(SecurityTest, AccountWithFullRightsReadsAndWrites)
 {
     auto shipping = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));

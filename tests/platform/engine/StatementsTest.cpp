@@ -84,3 +84,19 @@ TEST_F(StatementsTest, ActionStatementsOfTheDialectChangeRows)
     EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("UPDATE Shipments SET Quantity = [Nothing]")); }), err::TooFewParameters);
     EXPECT_NE(engineErrorOf([&] { db->Execute(QStringLiteral("UPDATE Shipments SET")); }), 0);
 }
+
+TEST_F(StatementsTest, StatementsTooDeepForTheEngineOrForSqliteAreTooComplex)
+{
+    addShipment(QStringLiteral("Virirezuzo"), QStringLiteral("J-100"), 40);
+    QStringList terms;
+    for (int i = 1; i <= 7000; ++i)
+        terms << QStringLiteral("Quantity <> %1").arg(i);
+    const QString manyTerms = QStringLiteral("SELECT * FROM Shipments WHERE ") + terms.join(QStringLiteral(" AND "));
+    // Read by the engine, but nested deeper than SQLite reads.
+    const QString manyNots = QStringLiteral("SELECT * FROM Shipments WHERE ") + QStringLiteral("NOT ").repeated(200) + QStringLiteral("Late");
+    for (const QString& statement : {manyTerms, manyNots}) {
+        EXPECT_EQ(engineErrorOf([&] { db->OpenRecordset(statement, dbOpenSnapshot); }), err::QueryTooComplex);
+        EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("DELETE") + statement.mid(8)); }), err::QueryTooComplex);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments")), 1) << "nothing was deleted";
+}

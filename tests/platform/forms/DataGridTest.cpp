@@ -3,6 +3,8 @@
 #include "platform/engine/Database.h"
 #include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Dates.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -178,17 +180,40 @@ TEST_F(DataGridTest, AWriteTheEngineRefusesIsReportedAndTheRowStaysInEdit)
     EXPECT_EQ(text(0, 0), "Mine");
 }
 
-TEST_F(DataGridTest, ATextTheFieldCannotHoldIsRefusedWithAMessage)
+TEST_F(DataGridTest, ATextTheFieldCannotHoldIsRefusedWithAMessageInPlainWords)
 {
-    prompts.answer(Answer::OK);
+    struct Refusal {
+        int column;
+        QString typed;
+        QString message;
+        QString shown;   // the cell afterwards: its old value
+    };
+    runtime::Clock::fix(QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
+    const Refusal refusals[] = {
+        {3, "someday", "Day must be a date, such as " + runtime::ShortDate(QDate(2026, 3, 4)) + ".", "7/4/26"},
+        {2, "maybe", "Flag? must be Yes or No.", "Yes"},
+        {0, QString(51, u'x'), "Name can hold at most 50 characters.", "Alpha"},
+        {1, "Eleven long", "Truck Line can hold at most 10 characters.", "ABF Freight"},
+    };
     QSignalSpy accepted(grid, &forms::DataGrid::afterColUpdate);
-    type(0, 3, "someday");
-    enter();
-    ASSERT_EQ(prompts.prompts().size(), 1u);
-    EXPECT_EQ(prompts.prompts()[0].text, "The value 'someday' cannot be stored in the field 'Day', which holds dates.");
-    EXPECT_EQ(prompts.prompts()[0].icon, forms::Icon::Exclamation);
-    EXPECT_EQ(text(0, 3), "7/4/26");
+    for (const Refusal& refusal : refusals) {
+        const size_t asked = prompts.prompts().size();
+        prompts.answer(Answer::OK);
+        type(0, refusal.column, refusal.typed);
+        enter();
+        ASSERT_EQ(prompts.prompts().size(), asked + 1) << refusal.typed.toStdString();
+        EXPECT_EQ(prompts.prompts().back().text, refusal.message);
+        EXPECT_EQ(prompts.prompts().back().icon, forms::Icon::Exclamation);
+        EXPECT_EQ(text(0, refusal.column), refusal.shown);
+    }
     EXPECT_EQ(accepted.count(), 0);
+    // Escape leaves the row as it was, and nothing of it is written.
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(data->EditMode(), engine::dbEditNone);
+    click(1, 0);
+    EXPECT_EQ(sample.storedField(1, "Name"), "Alpha");
+    EXPECT_EQ(prompts.prompts().size(), std::size(refusals));
+    runtime::Clock::release();
 }
 
 TEST(DataGridEditTest, EditsGoThroughTheModelsSetDataAndReachTheFileWithTheRow)
@@ -210,7 +235,7 @@ TEST(DataGridEditTest, EditsGoThroughTheModelsSetDataAndReachTheFileWithTheRow)
         {"typed display value", 1, "United Parcel Service", Qt::EditRole, true, 1, 1, "United Parcel Service", "UPS", {}},
         {"value set by code", 0, "Alfa", forms::RecordsetModel::FieldValueRole, true, 0, 0, "Alfa", "Alfa", {}},
         {"text refused by the field", 3, "someday", Qt::EditRole, false, 1, 0, "7/4/26", {},
-         "The value 'someday' cannot be stored in the field 'Day', which holds dates."},
+         "Day must be a date, such as " + runtime::ShortDate(runtime::Clock::today()) + "."},
         {"a role that edits nothing", 0, "Alfa", Qt::DisplayRole, false, 0, 0, "Alpha", {}, {}},
     };
     for (const Case& c : cases) {

@@ -109,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDateRejects, testing::Values(
     RejectedCase{"en_US", ""},
     RejectedCase{"en_US", "abc"},
     RejectedCase{"en_US", "12"},
-    RejectedCase{"en_US", "7/4"},
+    RejectedCase{"en_US", "7/4/"},
+    RejectedCase{"en_US", "March"},
+    RejectedCase{"en_US", "9 Foo 2026"},
+    RejectedCase{"en_US", "Ma 9, 2026"},
+    RejectedCase{"en_US", "February 30, 2026"},
     RejectedCase{"en_US", "7/4/202"},
     RejectedCase{"en_US", "7/4-2026"},
     RejectedCase{"en_US", "26-07-04"},
@@ -121,6 +125,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDateRejects, testing::Values(
     RejectedCase{"en_US", "Saturday, Jully 4, 2026"},
     RejectedCase{"en_US", "04-Jul"},
     RejectedCase{"en_US", "31-Feb-26"}));
+
+// A day and month alone are of the Clock's year; months may be named in words.
+TEST(ParseDateShortAndWordForms, ReadAsTheirDates)
+{
+    runtime::Clock::fix(QDateTime(QDate(2026, 12, 18), QTime(9, 30)));
+    for (const AcceptedCase& c : {AcceptedCase{"en_US", "3/9", at(2026, 3, 9)},
+                                  AcceptedCase{"en_US", "7-4", at(2026, 7, 4)},
+                                  AcceptedCase{"en_GB", "9/3", at(2026, 3, 9)},
+                                  AcceptedCase{"de_DE", "9.3", at(2026, 3, 9)},
+                                  AcceptedCase{"en_US", "March 9, 2026", at(2026, 3, 9)},
+                                  AcceptedCase{"en_US", "mar 9 2026", at(2026, 3, 9)},
+                                  AcceptedCase{"en_US", "9 Mar 2026", at(2026, 3, 9)},
+                                  AcceptedCase{"en_US", "9-March-26", at(2026, 3, 9)},
+                                  AcceptedCase{"en_US", "Sep 30, 2027 8:15", at(2027, 9, 30, 8, 15)},
+                                  AcceptedCase{"de_DE", "9. März 2026", at(2026, 3, 9)}}) {
+        const WithLocale locale(c.locale);
+        EXPECT_EQ(runtime::ParseDate(QString::fromUtf8(c.text)), c.expected) << c.locale << " " << c.text;
+    }
+    runtime::Clock::release();
+}
 
 TEST(UserDateTexts, FollowTheUserLocale)
 {

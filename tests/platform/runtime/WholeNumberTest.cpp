@@ -56,19 +56,19 @@ TEST_P(WholeNumberRange, OverflowsOutsideWithError6)
     EXPECT_EQ(overflowNumber(c.value, c.asLong), c.fits ? 0 : 6) << c.value;
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(Edges, WholeNumberRange, testing::Values(
     RangeCase{32767, false, true}, RangeCase{32767.4, false, true},
     RangeCase{32767.5, false, false}, RangeCase{40000, false, false},
     RangeCase{-32768, false, true}, RangeCase{-32768.5, false, true},
-    RangeCase{-32768.6, false, false}, RangeCase{nan, false, false},
-    RangeCase{infinity, false, false},
+    RangeCase{-32768.6, false, false}, RangeCase{Nan, false, false},
+    RangeCase{Infinity, false, false},
     RangeCase{40000, true, true}, RangeCase{2147483647, true, true},
     RangeCase{2147483647.5, true, false}, RangeCase{2147483648.0, true, false},
     RangeCase{-2147483648.0, true, true}, RangeCase{-2147483648.6, true, false},
-    RangeCase{nan, true, false}, RangeCase{-infinity, true, false}));
+    RangeCase{Nan, true, false}, RangeCase{-Infinity, true, false}));
 
 TEST(WholeNumbers, LimitsConvertExactly)
 {

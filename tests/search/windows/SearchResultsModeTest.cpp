@@ -127,8 +127,6 @@ using SearchResultsTest = SearchTest;
 
 TEST_F(SearchResultsTest, AnAccountThatMayOnlyReadSeesReadOnlyResults)
 {
-    // Start-up's flagging of late shipments is refused.
-    prompter.answer(forms::Answer::OK);
     frmSearch& form = openSearch("sales");
     EXPECT_EQ(shipments().windowTitle(), "Search Results (Read Only)");
     EXPECT_GT(form.lstCustList->count(), 0);

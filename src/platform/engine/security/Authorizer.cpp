@@ -48,12 +48,6 @@ bool isTempSchema(const char* schema)
     return schema && std::strcmp(schema, "temp") == 0;
 }
 
-// Another file attached to the connection (not main, not temp).
-bool isAttachedSchema(const char* schema)
-{
-    return schema && std::strcmp(schema, "main") != 0 && !isTempSchema(schema);
-}
-
 QString textOf(const char* name)
 {
     return QString::fromUtf8(name ? name : "");
@@ -75,9 +69,17 @@ QString rowsRefusal(unsigned right, const char* table)
 
 } // namespace
 
-Authorizer::Authorizer(sqlite3* db, const RightsMap& rights) : db_(db)
+Authorizer::Holdings::Holdings(const RightsMap& rightsHeld)
+    : rights(rightsHeld),
+      mayChangeDesign(rightsHeld.on(QString()) & Rights::Administer),
+      onEveryTable(rightsHeld.on(QStringLiteral("*")))
 {
-    setRights(rights);
+    for (const QString& object : rights.objects())
+        onTable[object.toStdString()] = rights.on(object);
+}
+
+Authorizer::Authorizer(sqlite3* db, const RightsMap& rights) : db_(db), main_(rights)
+{
     sqlite3_set_authorizer(db_, &Authorizer::callback, this);
 }
 
@@ -88,12 +90,25 @@ Authorizer::~Authorizer()
 
 void Authorizer::setRights(const RightsMap& rights)
 {
-    rights_ = rights;
-    mayChangeDesign_ = rights_.on(QString()) & Rights::Administer;
-    onEveryTable_ = rights_.on(QStringLiteral("*"));
-    onTable_.clear();
-    for (const QString& object : rights_.objects())
-        onTable_[object.toStdString()] = rights_.on(object);
+    main_ = Holdings(rights);
+}
+
+void Authorizer::attach(const QString& schema, const RightsMap& rights)
+{
+    attached_.insert_or_assign(schema.toStdString(), Holdings(rights));
+}
+
+void Authorizer::detach(const QString& schema)
+{
+    attached_.erase(schema.toStdString());
+}
+
+const Authorizer::Holdings* Authorizer::holdingsOf(const char* schema) const
+{
+    if (!schema || std::strcmp(schema, "main") == 0)
+        return &main_;
+    const auto found = attached_.find(schema);
+    return found == attached_.end() ? nullptr : &found->second;
 }
 
 EngineError Authorizer::refusal() const
@@ -138,7 +153,7 @@ int Authorizer::judge(int action, const char* third, const char* fourth, const c
         return judgeDesign(fourth, fourth, third);
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-        return mayChangeDesign_ ? SQLITE_OK : refuse(QStringLiteral("No permission to attach or detach a database."));
+        return main_.mayChangeDesign ? SQLITE_OK : refuse(QStringLiteral("No permission to attach or detach a database."));
     case SQLITE_PRAGMA:
         // A writable catalog would let any statement rename the engine's tables.
         return equalsNoCase(third, "writable_schema")
@@ -153,15 +168,18 @@ int Authorizer::judgeRows(unsigned right, const char* table, const char* schema)
 {
     if (isEngineTable(table))
         return refuse(rowsRefusal(right, table));
-    if (isTempSchema(schema) || isAttachedSchema(schema))
+    if (isTempSchema(schema))
         return SQLITE_OK;
+    const Holdings* holdings = holdingsOf(schema);
+    if (!holdings)
+        return refuse(rowsRefusal(right, table));
     // Creating or dropping anything writes the catalog; that is a change of design.
     if (isCatalogTable(table)) {
-        return right == Rights::Read || mayChangeDesign_
+        return right == Rights::Read || holdings->mayChangeDesign
             ? SQLITE_OK
             : refuse(QStringLiteral("No permission to change the design of the database."));
     }
-    if (rightsOnTable(table) & right)
+    if (rightsOnTable(*holdings, table) & right)
         return SQLITE_OK;
     // Statements that read no column (count(*)) name the table without its schema.
     if (!schema && isTempTable(table))
@@ -171,15 +189,16 @@ int Authorizer::judgeRows(unsigned right, const char* table, const char* schema)
 
 int Authorizer::judgeDesign(const char* object, const char* table, const char* schema)
 {
+    const Holdings* holdings = isTempSchema(schema) ? nullptr : holdingsOf(schema);
     const bool allowed = !isEngineTable(object) && !isEngineTable(table)
-        && (isTempSchema(schema) || isAttachedSchema(schema) || mayChangeDesign_);
+        && (isTempSchema(schema) || (holdings && holdings->mayChangeDesign));
     return allowed ? SQLITE_OK
                    : refuse(QStringLiteral("No permission to change the design of '%1'.").arg(textOf(object)));
 }
 
-unsigned Authorizer::rightsOnTable(const char* table)
+unsigned Authorizer::rightsOnTable(const Holdings& holdings, const char* table)
 {
-    if (!rights_.defined())
+    if (!holdings.rights.defined())
         return Rights::All;
     foldedName_.assign(table ? table : "");
     const bool ascii = std::all_of(foldedName_.begin(), foldedName_.end(),
@@ -188,8 +207,8 @@ unsigned Authorizer::rightsOnTable(const char* table)
         std::transform(foldedName_.begin(), foldedName_.end(), foldedName_.begin(), asciiLower);
     else
         foldedName_ = foldName(QString::fromUtf8(foldedName_)).toStdString();
-    const auto found = onTable_.find(foldedName_);
-    return found == onTable_.end() ? onEveryTable_ : found->second;
+    const auto found = holdings.onTable.find(foldedName_);
+    return found == holdings.onTable.end() ? holdings.onEveryTable : found->second;
 }
 
 bool Authorizer::isTempTable(const char* table) const

@@ -11,8 +11,9 @@
 // - The engine's own tables (named "tv_...") and the switch that makes the catalog
 //   writable are refused to every statement outside a TrustedScope, even in a database
 //   without rights.
-// - The temp schema is always allowed; attached files are judged by the engine that
-//   attached them.
+// - The temp schema is always allowed. A file the engine attaches (for IN 'file') is judged
+//   by the account's rights in that file, set with attach(); any other attached schema is
+//   refused.
 //
 // A connection has one Authorizer at a time: it installs itself when made and removes itself
 // when destroyed, so destroy it before the connection is closed, and change rights with
@@ -38,9 +39,12 @@ public:
     Authorizer(const Authorizer&) = delete;
     Authorizer& operator=(const Authorizer&) = delete;
 
-    const RightsMap& rights() const { return rights_; }
+    const RightsMap& rights() const { return main_.rights; }
     // For rights changed while the connection is open.
     void setRights(const RightsMap& rights);
+    // The account's rights in a file attached under `schema`, until detach(schema).
+    void attach(const QString& schema, const RightsMap& rights);
+    void detach(const QString& schema);
 
     // The last refusal as an engine error 3033 ("No permission to read 'Shipments'.").
     EngineError refusal() const;
@@ -50,21 +54,29 @@ private:
 
     static int callback(void* self, int action, const char* third, const char* fourth, const char* schema,
                         const char* inner);
+    // The rights held in one file, precomputed so that the callback, which runs for every
+    // column of every statement, neither allocates nor converts text on its usual path.
+    struct Holdings {
+        explicit Holdings(const RightsMap& rights);
+        RightsMap rights;
+        bool mayChangeDesign = true;
+        unsigned onEveryTable = 0;
+        std::unordered_map<std::string, unsigned> onTable; // keys case-folded UTF-8
+    };
+
     int judge(int action, const char* third, const char* fourth, const char* schema);
     int judgeRows(unsigned right, const char* table, const char* schema);
     int judgeDesign(const char* object, const char* table, const char* schema);
-    unsigned rightsOnTable(const char* table);
+    // The rights of the file under the schema; null for a schema nobody attached.
+    const Holdings* holdingsOf(const char* schema) const;
+    unsigned rightsOnTable(const Holdings& holdings, const char* table);
     bool isTempTable(const char* table) const;
     int refuse(const QString& text);
 
     sqlite3* db_;
-    RightsMap rights_;
-    // Precomputed from rights_ so that the callback, which runs for every column of every
-    // statement, neither allocates nor converts text on its usual path.
-    bool mayChangeDesign_ = true;
-    unsigned onEveryTable_ = 0;
-    std::unordered_map<std::string, unsigned> onTable_; // keys case-folded UTF-8
-    std::string foldedName_;                            // reused by rightsOnTable
+    Holdings main_;
+    std::unordered_map<std::string, Holdings> attached_;   // by schema name
+    std::string foldedName_;                               // reused by rightsOnTable
     int trustedDepth_ = 0;
     QString refusal_;
 };

@@ -12,7 +12,7 @@ namespace engine::security::Rights {
 
 namespace {
 
-const std::array<std::pair<Bit, const char*>, 6> names{{
+const std::array<std::pair<Bit, const char*>, 6> BitNames{{
     {Open, "open"},
     {Read, "read"},
     {Update, "update"},
@@ -42,9 +42,9 @@ unsigned parse(const QString& text)
             bits |= All;
             continue;
         }
-        const auto named = std::find_if(names.begin(), names.end(),
+        const auto named = std::find_if(BitNames.begin(), BitNames.end(),
                                         [&](const auto& entry) { return name == QLatin1String(entry.second); });
-        if (named == names.end())
+        if (named == BitNames.end())
             throw notARight(piece.trimmed());
         bits |= named->first;
     }
@@ -56,7 +56,7 @@ QString text(unsigned bits)
     if ((bits & All) == All)
         return QStringLiteral("all");
     QStringList held;
-    for (const auto& [bit, name] : names) {
+    for (const auto& [bit, name] : BitNames) {
         if (bits & bit)
             held << QLatin1String(name);
     }

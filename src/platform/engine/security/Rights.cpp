@@ -14,9 +14,16 @@ namespace engine::security::Rights {
 
 namespace {
 
-bool rightsTableExists(sqlite3* db)
+// The schema as SQL text, between double quotes.
+QByteArray quotedSchema(const QString& schema)
 {
-    return Statement(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tv_rights'").next();
+    return '"' + schema.toUtf8().replace('"', "\"\"") + '"';
+}
+
+bool rightsTableExists(sqlite3* db, const QString& schema = QStringLiteral("main"))
+{
+    const QByteArray sql = "SELECT 1 FROM " + quotedSchema(schema) + ".sqlite_master WHERE type = 'table' AND name = 'tv_rights'";
+    return Statement(db, sql.constData()).next();
 }
 
 void checkChange(const QString& account, unsigned bits)
@@ -56,15 +63,16 @@ void rewrite(sqlite3* db, const QString& account, const QString& object,
 
 } // namespace
 
-RightsMap load(sqlite3* db, const QStringList& accounts)
+RightsMap load(sqlite3* db, const QStringList& accounts, const QString& schema)
 {
-    if (!rightsTableExists(db))
+    if (!rightsTableExists(db, schema))
         return RightsMap();
     QSet<QString> wanted;
     for (const QString& account : accounts)
         wanted.insert(foldName(account));
     QHash<QString, unsigned> bitsByObject;
-    Statement rows(db, "SELECT account, object, rights FROM tv_rights");
+    const QByteArray sql = "SELECT account, object, rights FROM " + quotedSchema(schema) + ".tv_rights";
+    Statement rows(db, sql.constData());
     while (rows.next()) {
         if (wanted.contains(foldName(rows.text(0))))
             bitsByObject[rows.text(1)] |= static_cast<unsigned>(rows.integer(2));

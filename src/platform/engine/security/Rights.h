@@ -19,8 +19,9 @@ struct sqlite3;
 
 namespace engine::security::Rights {
 
-// The rights of these accounts (a user and its groups) on the database.
-RightsMap load(sqlite3* db, const QStringList& accounts);
+// The rights of these accounts (a user and its groups) on the database, or on the file
+// attached under `schema`.
+RightsMap load(sqlite3* db, const QStringList& accounts, const QString& schema = QStringLiteral("main"));
 
 // Adds rights to the account's rights on the object. 3001 for an empty account or no right.
 void grant(sqlite3* db, const QString& account, const QString& object, unsigned bits);

@@ -8,7 +8,7 @@ namespace engine::security {
 
 namespace {
 
-const QString everyObject = QStringLiteral("*");
+const QString EveryObject = QStringLiteral("*");
 
 } // namespace
 
@@ -23,7 +23,7 @@ unsigned RightsMap::on(const QString& object) const
     if (!defined_)
         return Rights::All;
     const unsigned own = bitsByObject_.value(foldName(object));
-    return object.isEmpty() ? own : own | bitsByObject_.value(everyObject);
+    return object.isEmpty() ? own : own | bitsByObject_.value(EveryObject);
 }
 
 bool RightsMap::mayWriteAnything() const
@@ -38,7 +38,7 @@ QStringList RightsMap::objects() const
 {
     QStringList names;
     for (auto row = bitsByObject_.cbegin(); row != bitsByObject_.cend(); ++row) {
-        if (!row.key().isEmpty() && row.key() != everyObject)
+        if (!row.key().isEmpty() && row.key() != EveryObject)
             names << row.key();
     }
     return names;

@@ -18,6 +18,8 @@ void throwSqliteError(sqlite3* db, int code)
         throw EngineError(err::ReadOnly, QStringLiteral("The file can only be read: %1.").arg(detail));
     case SQLITE_NOTADB:
         throw EngineError(err::UnrecognizedFormat, QStringLiteral("The file is not a database."));
+    case SQLITE_CORRUPT:
+        throw EngineError(err::UnrecognizedFormat, QStringLiteral("The file is damaged: %1.").arg(detail));
     default:
         throw EngineError(err::DiskOrIo, QStringLiteral("The file could not be used: %1.").arg(detail));
     }

@@ -13,19 +13,21 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace engine::security {
 
 namespace {
 
 // What marks a file as ours ("TVWG") and which layout of the tables it has.
-constexpr int applicationId = 0x54565747;
-constexpr int format = 1;
+constexpr int ApplicationId = 0x54565747;
+constexpr int FormatVersion = 1;
 
 // Other programs may be writing the file; wait this long for them.
-constexpr int busyTimeoutMs = 5000;
+constexpr int BusyTimeoutMs = 5000;
 
 // account_key is the case-folded name, so that names differing only in case are one account.
-const char* const schema = R"sql(
+const char* const SchemaSql = R"sql(
 CREATE TABLE tv_accounts(
   account_key TEXT PRIMARY KEY,
   name TEXT NOT NULL,
@@ -40,9 +42,9 @@ CREATE TABLE tv_members(
 );
 )sql";
 
-const QString adminUser = QStringLiteral("Admin");
-const QString adminsGroup = QStringLiteral("Admins");
-const QString usersGroup = QStringLiteral("Users");
+const QString AdminUser = QStringLiteral("Admin");
+const QString AdminsGroup = QStringLiteral("Admins");
+const QString UsersGroup = QStringLiteral("Users");
 
 EngineError notAWorkgroup(const QString& path)
 {
@@ -56,8 +58,8 @@ EngineError noSuchAccount(const QString& name)
 
 void markAsWorkgroup(sqlite3* db)
 {
-    const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(applicationId)
-        + "; PRAGMA user_version = " + QByteArray::number(format);
+    const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(ApplicationId)
+        + "; PRAGMA user_version = " + QByteArray::number(FormatVersion);
     execute(db, mark.constData());
 }
 
@@ -68,7 +70,7 @@ bool carriesMark(sqlite3* db)
     try {
         Statement id(db, "PRAGMA application_id");
         Statement version(db, "PRAGMA user_version");
-        return id.next() && id.integer(0) == applicationId && version.next() && version.integer(0) == format;
+        return id.next() && id.integer(0) == ApplicationId && version.next() && version.integer(0) == FormatVersion;
     } catch (const EngineError& error) {
         if (error.number() == err::FileInUse)
             throw;
@@ -136,12 +138,12 @@ void Workgroup::create(const QString& path)
         execute(raw, "PRAGMA foreign_keys = ON");
         WriteTransaction change(raw);
         markAsWorkgroup(raw);
-        execute(raw, schema);
-        made.addUser(adminUser, QString());
-        made.addGroup(adminsGroup);
-        made.addGroup(usersGroup);
-        made.addMember(adminUser, adminsGroup);
-        made.addMember(adminUser, usersGroup);
+        execute(raw, SchemaSql);
+        made.addUser(AdminUser, QString());
+        made.addGroup(AdminsGroup);
+        made.addGroup(UsersGroup);
+        made.addMember(AdminUser, AdminsGroup);
+        made.addMember(AdminUser, UsersGroup);
         change.commit();
     }
     QFile file(partial.path());
@@ -160,9 +162,15 @@ Workgroup Workgroup::open(const QString& path)
     sqlite3* raw = nullptr;
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Workgroup workgroup(raw, path);
-    if (code != SQLITE_OK)
+    if (code != SQLITE_OK) {
+        const int systemError = sqlite3_system_errno(raw);
+        if (systemError == EACCES || systemError == EPERM)
+            throw EngineError(err::FileAccessDenied,
+                              QStringLiteral("The workgroup file '%1' cannot be opened: this account has no permission to read it.")
+                                  .arg(path));
         throw notAWorkgroup(path);
-    sqlite3_busy_timeout(raw, busyTimeoutMs);
+    }
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
     if (!carriesMark(raw))
         throw notAWorkgroup(path);
     execute(raw, "PRAGMA foreign_keys = ON");

@@ -1,6 +1,7 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
 #include "platform/engine/sql/Functions.h"
+#include "platform/engine/sql/Values.h"
 #include "platform/runtime/Dates.h"
 
 namespace engine::sql {
@@ -21,6 +22,15 @@ QVariant constantValue(const ast::Expr& expr)
             return -value.toDouble();
     }
     throw SyntaxError(syntax::InExpression, QStringLiteral("The headings after PIVOT ... IN must be constants."));
+}
+
+// A heading written as text for a pivot of dates is the date it names.
+QVariant headingValue(const QVariant& constant, const ast::Expr& pivot)
+{
+    if (pivot.type != dbDate || constant.typeId() != QMetaType::QString || values::isStoredDate(constant))
+        return constant;
+    const std::optional<QDateTime> date = runtime::ParseDate(constant.toString());
+    return date ? QVariant(runtime::CanonicalDateText(*date)) : constant;
 }
 
 // The SQLite aggregate behind a dialect aggregate's name.
@@ -46,26 +56,31 @@ Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
     Crosstab crosstab;
     crosstab.valueFunction = QString(function->name).toLower();
     crosstab.valueArgument = value.star ? QStringLiteral("*") : expression(*value.operands.front());
+    crosstab.valueIsText = (crosstab.valueFunction == QLatin1String("min") || crosstab.valueFunction == QLatin1String("max"))
+        && mayBeText(*value.operands.front());
     crosstab.valueAlias = statement.valueAlias;
     crosstab.rowColumns = items(core);
     crosstab.from = from(core.from);
     crosstab.where = core.where ? condition(*core.where) : QString();
-    crosstab.groupBy = list(core.groupBy);
+    crosstab.groupBy = groupBy(core);
     crosstab.having = core.having ? condition(*core.having) : QString();
     crosstab.orderBy = orderBy(statement.select->orderBy);
     crosstab.pivotExpression = expression(*statement.pivot);
+    crosstab.pivotIsText = mayBeText(*statement.pivot);
     crosstab.headingsFixed = statement.headingsFixed;
     for (const ast::ExprPtr& heading : statement.fixedHeadings)
-        crosstab.fixedHeadings << constantValue(*heading);
+        crosstab.fixedHeadings << headingValue(constantValue(*heading), *statement.pivot);
     if (!statement.headingsFixed)
-        crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(crosstab.pivotExpression, crosstab.from)
+        crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2")
+                                      .arg(collated(crosstab.pivotExpression, *statement.pivot), crosstab.from)
             + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1");
     return crosstab;
 }
 
+// Dates are headed in the short date form, numbers in their shortest.
 QString pivotHeading(const QVariant& value)
 {
-    return !value.isValid() || value.isNull() ? QStringLiteral("<>") : value.toString();
+    return values::isNull(value) ? QStringLiteral("<>") : values::text(value);
 }
 
 QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings)
@@ -74,12 +89,18 @@ QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings)
     if (!crosstab.rowColumns.isEmpty())
         columns << crosstab.rowColumns;
     const QString argument = crosstab.valueArgument == QLatin1String("*") ? QStringLiteral("1") : crosstab.valueArgument;
+    // A heading takes the rows whose pivot value equals it as text compares; Min and Max of
+    // text find the least and greatest as text compares.
+    const QString textCollation = QStringLiteral(" COLLATE %1").arg(QLatin1String(TextCollation));
+    const QString collation = crosstab.pivotIsText ? textCollation : QString();
+    const QString valueCollation = crosstab.valueIsText ? textCollation : QString();
     for (const QVariant& heading : headings) {
         const bool isNull = !heading.isValid() || heading.isNull();
         const QString condition = isNull ? QStringLiteral("%1 IS NULL").arg(crosstab.pivotExpression)
-                                         : QStringLiteral("%1 = %2").arg(crosstab.pivotExpression, literalSql(heading));
-        columns << QStringLiteral("%1(CASE WHEN %2 THEN %3 END) AS %4")
+                                         : QStringLiteral("%1 = %2%3").arg(crosstab.pivotExpression, literalSql(heading), collation);
+        columns << QStringLiteral("%1(CASE WHEN %2 THEN %3 END%4) AS %5")
                        .arg(aggregateSql(crosstab.valueFunction), condition, argument,
+                            valueCollation,
                             quoteIdentifier(pivotHeading(heading)));
     }
     return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), crosstab.from)

@@ -22,7 +22,7 @@ Interval intervalOf(const QString& text)
     };
     const auto found = intervals.constFind(text.trimmed().toLower());
     if (found == intervals.constEnd())
-        throw values::FunctionError("Invalid procedure call: unknown interval '" + text.toStdString() + "'");
+        throw values::FunctionError(values::failure::InvalidCall, QStringLiteral("unknown interval '%1'").arg(text));
     return *found;
 }
 
@@ -36,14 +36,42 @@ qint64 floorDivide(qint64 value, qint64 by) { return value >= 0 ? value / by : -
 
 int quarterOf(const QDate& date) { return (date.month() - 1) / 3 + 1; }
 
-QDate startOfWeek(const QDate& date) { return date.addDays(1 - weekday(date)); }
+QDate startOfWeek(const QDate& date, int firstDayOfWeek) { return date.addDays(1 - weekday(date, firstDayOfWeek)); }
 
-} // namespace
-
-QDateTime dateAdd(const QString& interval, double number, const QDateTime& date)
+// The first day of week 1 of a year.
+QDate firstWeekStart(int year, int firstDayOfWeek, FirstWeek rule)
 {
-    const qint64 whole = qint64(std::trunc(number));
-    switch (intervalOf(interval)) {
+    const QDate january1(year, 1, 1);
+    QDate start = startOfWeek(january1, firstDayOfWeek);
+    const qint64 daysInYear = 7 - start.daysTo(january1);
+    if ((rule == FirstWeek::FirstFourDays && daysInYear < 4) || (rule == FirstWeek::FirstFullWeek && start < january1))
+        start = start.addDays(7);
+    return start;
+}
+
+[[noreturn]] void outOfRange()
+{
+    throw values::FunctionError(values::failure::InvalidCall, QStringLiteral("the date is outside the years 100 to 9999"));
+}
+
+QDateTime checked(const QDateTime& date)
+{
+    if (!values::inDateRange(date.date()))
+        outOfRange();
+    return date;
+}
+
+// 0 stands for the system's first day, which is Sunday here.
+int firstDay(int firstDayOfWeek)
+{
+    if (firstDayOfWeek < 0 || firstDayOfWeek > 7)
+        throw values::FunctionError(values::failure::InvalidCall, QStringLiteral("the first day of the week is 0 to 7"));
+    return firstDayOfWeek == 0 ? 1 : firstDayOfWeek;
+}
+
+QDateTime moved(Interval unit, qint64 whole, const QDateTime& date)
+{
+    switch (unit) {
     case Interval::Year: return runtime::WallClock(date.date().addYears(int(whole)), date.time());
     case Interval::Quarter: return runtime::WallClock(date.date().addMonths(int(whole * 3)), date.time());
     case Interval::Month: return runtime::WallClock(date.date().addMonths(int(whole)), date.time());
@@ -58,8 +86,29 @@ QDateTime dateAdd(const QString& interval, double number, const QDateTime& date)
     return date;
 }
 
-qint64 dateDiff(const QString& interval, const QDateTime& from, const QDateTime& to)
+} // namespace
+
+QDateTime dateAdd(const QString& interval, double number, const QDateTime& date)
 {
+    const Interval unit = intervalOf(interval);
+    // More than this many seconds leaves the years a date may have, whatever the unit.
+    if (!std::isfinite(number) || std::fabs(number) > 4.0e11)
+        outOfRange();
+    const qint64 whole = qint64(std::trunc(number));
+    if (unit <= Interval::Month && std::fabs(number) > 1.0e6)
+        outOfRange();
+    if (unit >= Interval::DayOfYear && unit <= Interval::Week && std::fabs(number) > 1.0e8)
+        outOfRange();
+    try {
+        return checked(moved(unit, whole, date));
+    } catch (const values::FunctionError&) {
+        outOfRange();
+    }
+}
+
+qint64 dateDiff(const QString& interval, const QDateTime& from, const QDateTime& to, int firstDayOfWeek)
+{
+    firstDayOfWeek = firstDay(firstDayOfWeek);
     const QDate a = from.date(), b = to.date();
     switch (intervalOf(interval)) {
     case Interval::Year: return b.year() - a.year();
@@ -68,7 +117,7 @@ qint64 dateDiff(const QString& interval, const QDateTime& from, const QDateTime&
     case Interval::DayOfYear:
     case Interval::Day: return a.daysTo(b);
     case Interval::Weekday: return a.daysTo(b) / 7;
-    case Interval::Week: return startOfWeek(a).daysTo(startOfWeek(b)) / 7;
+    case Interval::Week: return startOfWeek(a, firstDayOfWeek).daysTo(startOfWeek(b, firstDayOfWeek)) / 7;
     case Interval::Hour: return floorDivide(secondsOf(to), 3600) - floorDivide(secondsOf(from), 3600);
     case Interval::Minute: return floorDivide(secondsOf(to), 60) - floorDivide(secondsOf(from), 60);
     case Interval::Second: return secondsOf(to) - secondsOf(from);
@@ -76,8 +125,9 @@ qint64 dateDiff(const QString& interval, const QDateTime& from, const QDateTime&
     return 0;
 }
 
-qint64 datePart(const QString& interval, const QDateTime& date)
+qint64 datePart(const QString& interval, const QDateTime& date, int firstDayOfWeek, FirstWeek firstWeek)
 {
+    firstDayOfWeek = firstDay(firstDayOfWeek);
     const QDate day = date.date();
     switch (intervalOf(interval)) {
     case Interval::Year: return day.year();
@@ -85,8 +135,14 @@ qint64 datePart(const QString& interval, const QDateTime& date)
     case Interval::Month: return day.month();
     case Interval::DayOfYear: return day.dayOfYear();
     case Interval::Day: return day.day();
-    case Interval::Weekday: return weekday(day);
-    case Interval::Week: return startOfWeek(QDate(day.year(), 1, 1)).daysTo(startOfWeek(day)) / 7 + 1;
+    case Interval::Weekday: return weekday(day, firstDayOfWeek);
+    case Interval::Week: {
+        // A day before the year's first week belongs to the last week of the year before.
+        QDate start = firstWeekStart(day.year(), firstDayOfWeek, firstWeek);
+        if (day < start)
+            start = firstWeekStart(day.year() - 1, firstDayOfWeek, firstWeek);
+        return start.daysTo(startOfWeek(day, firstDayOfWeek)) / 7 + 1;
+    }
     case Interval::Hour: return date.time().hour();
     case Interval::Minute: return date.time().minute();
     case Interval::Second: return date.time().second();
@@ -100,13 +156,22 @@ int weekday(const QDate& date, int firstDayOfWeek)
     return (sundayBased - firstDayOfWeek + 7) % 7 + 1;
 }
 
-QDate dateSerial(int year, int month, int day)
+QDate dateSerial(double year, double month, double day)
 {
-    if (year >= 0 && year < 30)
-        year += 2000;
-    else if (year >= 30 && year < 100)
-        year += 1900;
-    return QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    for (const double part : {year, month, day})
+        if (!std::isfinite(part) || std::fabs(part) > 1.0e7)
+            outOfRange();
+    int wholeYear = int(year);
+    if (wholeYear >= 0 && wholeYear < 30)
+        wholeYear += 2000;
+    else if (wholeYear >= 30 && wholeYear < 100)
+        wholeYear += 1900;
+    if (wholeYear < 100 || wholeYear > 9999)
+        outOfRange();
+    const QDate date = QDate(wholeYear, 1, 1).addMonths(int(month) - 1).addDays(qint64(day) - 1);
+    if (!values::inDateRange(date))
+        outOfRange();
+    return date;
 }
 
 } // namespace engine::sql::dates

@@ -1,5 +1,6 @@
 #include "platform/engine/sql/Formatting.h"
 
+#include "platform/engine/sql/DateFunctions.h"
 #include "platform/engine/sql/Values.h"
 #include "platform/runtime/Dates.h"
 
@@ -75,7 +76,7 @@ bool hasDateTokens(const QString& format)
         QString skipped;
         if (literalAt(format, i, skipped))
             continue;
-        if (QStringLiteral("dmyhns").contains(format[i].toLower()))
+        if (QStringLiteral("dmyhnsqw").contains(format[i].toLower()))
             return true;
     }
     return false;
@@ -88,7 +89,8 @@ QString datePattern(const QDateTime& moment, const QString& format)
         QStringLiteral("dd"), QStringLiteral("d"), QStringLiteral("mmmm"), QStringLiteral("mmm"),
         QStringLiteral("mm"), QStringLiteral("m"), QStringLiteral("yyyy"), QStringLiteral("yy"),
         QStringLiteral("y"), QStringLiteral("hh"), QStringLiteral("h"), QStringLiteral("nn"),
-        QStringLiteral("n"), QStringLiteral("ss"), QStringLiteral("s"),
+        QStringLiteral("n"), QStringLiteral("ss"), QStringLiteral("s"), QStringLiteral("ww"),
+        QStringLiteral("w"), QStringLiteral("q"),
     };
     const bool twelveHour = format.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
         || format.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
@@ -144,8 +146,10 @@ QString datePattern(const QDateTime& moment, const QString& format)
             out += QString::number(time.minute());
         else if (t == QLatin1String("ss"))
             out += two(time.second());
-        else
+        else if (t == QLatin1String("s"))
             out += QString::number(time.second());
+        else   // ww, w, q: week of the year, day of the week, quarter
+            out += QString::number(dates::datePart(t, moment));
         afterHour = t.startsWith(u'h');
     }
     return out;
@@ -191,6 +195,88 @@ QString numberPattern(double value, const QString& format)
     return (negative ? QStringLiteral("-") : QString()) + prefix + text + suffix;
 }
 
+// The sections of a format, split at the semicolons outside quoted text.
+QStringList sections(const QString& format)
+{
+    QStringList parts{QString()};
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const qsizetype start = i;
+        QString skipped;
+        if (literalAt(format, i, skipped))
+            parts.back() += format.mid(start, i - start + 1);
+        else if (format[i] == u';')
+            parts << QString();
+        else
+            parts.back() += format[i];
+    }
+    return parts;
+}
+
+bool isTextFormat(const QString& format)
+{
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        QString skipped;
+        if (!literalAt(format, i, skipped) && QStringLiteral("@&<>!").contains(format[i]))
+            return true;
+    }
+    return false;
+}
+
+// @ stands for a character or a space, & for a character or nothing; they are filled from
+// the right unless ! fills them from the left; < writes the text in lower case, > in upper.
+QString textPattern(QString value, const QString& format)
+{
+    QString out;
+    QList<qsizetype> placeholders;
+    bool fromLeft = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (literalAt(format, i, out))
+            continue;
+        const QChar c = format[i];
+        if (c == u'<')
+            value = value.toLower();
+        else if (c == u'>')
+            value = value.toUpper();
+        else if (c == u'!')
+            fromLeft = true;
+        else if (c == u'@' || c == u'&') {
+            placeholders << out.size();
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    if (placeholders.isEmpty())
+        return out + value;
+    qsizetype used = 0;
+    const qsizetype count = placeholders.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype at = placeholders[fromLeft ? k : count - 1 - k];
+        const bool have = used < value.size();
+        const QChar character = have ? value[fromLeft ? used : value.size() - 1 - used] : QChar();
+        if (have)
+            ++used;
+        if (have)
+            out[at] = character;
+        else
+            out[at] = out[at] == u'@' ? u' ' : QChar();
+    }
+    out.remove(QChar());
+    const QString rest = fromLeft ? value.mid(used) : value.left(value.size() - used);
+    return fromLeft ? out + rest : rest + out;
+}
+
+// Sections for positive numbers, negative numbers (written without their sign) and zero;
+// a missing or empty section is the first one's.
+QString numberSections(double value, const QStringList& parts)
+{
+    if (value < 0 && parts.size() > 1 && !parts[1].isEmpty())
+        return numberPattern(-value, parts[1]);
+    if (value == 0 && parts.size() > 2 && !parts[2].isEmpty())
+        return numberPattern(value, parts[2]);
+    return numberPattern(value, parts[0]);
+}
+
 } // namespace
 
 QString formatValue(const QVariant& value, const QString& format)
@@ -199,11 +285,14 @@ QString formatValue(const QVariant& value, const QString& format)
         return values::text(value);
     if (const std::optional<QString> text = named(value, format))
         return *text;
+    const QStringList parts = sections(format);
+    if (isTextFormat(parts[0]))
+        return textPattern(values::text(value), parts[0]);
     if (hasDateTokens(format))
         if (const std::optional<QDateTime> moment = values::toDate(value))
-            return datePattern(*moment, format);
+            return datePattern(*moment, parts[0]);
     if (const std::optional<double> numeric = values::toNumber(value))
-        return numberPattern(*numeric, format.section(u';', 0, 0));
+        return numberSections(*numeric, parts);
     return values::text(value);
 }
 

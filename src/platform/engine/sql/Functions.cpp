@@ -1,5 +1,7 @@
 #include "platform/engine/sql/Functions.h"
 
+#include "platform/engine/sql/Translator.h"
+
 #include <algorithm>
 #include <array>
 
@@ -36,14 +38,29 @@ QString inStr(const QStringList& a)
 // Count(*) arrives with the argument "*".
 QString count(const QStringList& a) { return QStringLiteral("count(%1)").arg(a.value(0)); }
 
-// DateDiff and DatePart take an optional first day of the week (and of the year) that
-// only matter for week counts; the functions count weeks from Sunday.
-QString dateDiff(const QStringList& a) { return QStringLiteral("tv_datediff(%1, %2, %3)").arg(a[0], a[1], a[2]); }
-QString datePart(const QStringList& a) { return QStringLiteral("tv_datepart(%1, %2)").arg(a[0], a[1]); }
+// Switch(test, value, ...): the value of the first test that holds, else Null.
+QString switchCase(const QStringList& a)
+{
+    if (a.size() % 2 != 0)
+        throw SyntaxError(syntax::InExpression, QStringLiteral("Switch takes pairs of a test and a value."));
+    QString text = QStringLiteral("(CASE");
+    for (qsizetype i = 0; i < a.size(); i += 2)
+        text += QStringLiteral(" WHEN %1 THEN %2").arg(a[i], a[i + 1]);
+    return text + QStringLiteral(" END)");
+}
+
+// Choose(index, value, ...): the value at the whole part of index, else Null.
+QString choose(const QStringList& a)
+{
+    QString text = QStringLiteral("(CASE tv_fix(%1)").arg(a[0]);
+    for (qsizetype i = 1; i < a.size(); ++i)
+        text += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(a[i]);
+    return text + QStringLiteral(" END)");
+}
 
 constexpr QLatin1StringView operator""_l1(const char* text, size_t size) { return QLatin1StringView(text, qsizetype(size)); }
 
-const std::array functions = {
+const std::array BuiltInFunctions = {
     // Dates and times.
     BuiltInFunction{"Date"_l1, 0, 0, "tv_date"_l1},
     BuiltInFunction{"Now"_l1, 0, 0, "tv_now"_l1},
@@ -58,20 +75,29 @@ const std::array functions = {
     BuiltInFunction{"DateValue"_l1, 1, 1, "tv_datevalue"_l1},
     BuiltInFunction{"TimeValue"_l1, 1, 1, "tv_timevalue"_l1},
     BuiltInFunction{"DateSerial"_l1, 3, 3, "tv_dateserial"_l1},
+    BuiltInFunction{"TimeSerial"_l1, 3, 3, "tv_timeserial"_l1},
     BuiltInFunction{"DateAdd"_l1, 3, 3, "tv_dateadd"_l1},
-    BuiltInFunction{"DateDiff"_l1, 3, 5, {}, dateDiff},
-    BuiltInFunction{"DatePart"_l1, 2, 4, {}, datePart},
+    // After their dates, the first day of the week and the first week of the year (which
+    // no difference depends on).
+    BuiltInFunction{"DateDiff"_l1, 3, 5, "tv_datediff"_l1},
+    BuiltInFunction{"DatePart"_l1, 2, 4, "tv_datepart"_l1},
+    BuiltInFunction{"IsDate"_l1, 1, 1, "tv_isdate"_l1},
     BuiltInFunction{"Format"_l1, 1, 2, "tv_format"_l1},
     // Choices and nulls.
     BuiltInFunction{"IIf"_l1, 3, 3, {}, iif, false, true},
     BuiltInFunction{"Nz"_l1, 1, 2, {}, nz},
     BuiltInFunction{"IsNull"_l1, 1, 1, {}, isNull},
+    BuiltInFunction{"Switch"_l1, 2, 254, {}, switchCase},
+    BuiltInFunction{"Choose"_l1, 2, 254, {}, choose},
     // Text.
     BuiltInFunction{"Len"_l1, 1, 1, "tv_len"_l1},
     BuiltInFunction{"Left"_l1, 2, 2, "tv_left"_l1},
     BuiltInFunction{"Right"_l1, 2, 2, "tv_right"_l1},
     BuiltInFunction{"Mid"_l1, 2, 3, "tv_mid"_l1},
     BuiltInFunction{"InStr"_l1, 2, 4, {}, inStr},
+    BuiltInFunction{"InStrRev"_l1, 2, 4, "tv_instrrev"_l1},
+    BuiltInFunction{"StrComp"_l1, 2, 3, "tv_strcomp"_l1},
+    BuiltInFunction{"String"_l1, 2, 2, "tv_string"_l1},
     BuiltInFunction{"UCase"_l1, 1, 1, "tv_ucase"_l1},
     BuiltInFunction{"LCase"_l1, 1, 1, "tv_lcase"_l1},
     BuiltInFunction{"Trim"_l1, 1, 1, "tv_trim"_l1},
@@ -83,6 +109,9 @@ const std::array functions = {
     BuiltInFunction{"Asc"_l1, 1, 1, "tv_asc"_l1},
     // Conversions and numbers.
     BuiltInFunction{"Val"_l1, 1, 1, "tv_val"_l1},
+    BuiltInFunction{"Str"_l1, 1, 1, "tv_str"_l1},
+    BuiltInFunction{"Hex"_l1, 1, 1, "tv_hex"_l1},
+    BuiltInFunction{"IsNumeric"_l1, 1, 1, "tv_isnumeric"_l1},
     BuiltInFunction{"CStr"_l1, 1, 1, "tv_cstr"_l1},
     BuiltInFunction{"CLng"_l1, 1, 1, "tv_clng"_l1},
     BuiltInFunction{"CInt"_l1, 1, 1, "tv_cint"_l1},
@@ -105,6 +134,10 @@ const std::array functions = {
     BuiltInFunction{"Max"_l1, 1, 1, "max"_l1, nullptr, true},
     BuiltInFunction{"First"_l1, 1, 1, "tv_first"_l1, nullptr, true},
     BuiltInFunction{"Last"_l1, 1, 1, "tv_last"_l1, nullptr, true},
+    BuiltInFunction{"StDev"_l1, 1, 1, "tv_stdev"_l1, nullptr, true},
+    BuiltInFunction{"StDevP"_l1, 1, 1, "tv_stdevp"_l1, nullptr, true},
+    BuiltInFunction{"Var"_l1, 1, 1, "tv_var"_l1, nullptr, true},
+    BuiltInFunction{"VarP"_l1, 1, 1, "tv_varp"_l1, nullptr, true},
 };
 
 } // namespace
@@ -119,10 +152,10 @@ QString BuiltInFunction::print(const QStringList& arguments) const
 const BuiltInFunction* findBuiltInFunction(const QString& name)
 {
     const QString bare = name.endsWith(u'$') ? name.chopped(1) : name;
-    const auto found = std::find_if(functions.begin(), functions.end(), [&](const BuiltInFunction& function) {
+    const auto found = std::find_if(BuiltInFunctions.begin(), BuiltInFunctions.end(), [&](const BuiltInFunction& function) {
         return bare.compare(function.name, Qt::CaseInsensitive) == 0;
     });
-    return found == functions.end() ? nullptr : &*found;
+    return found == BuiltInFunctions.end() ? nullptr : &*found;
 }
 
 } // namespace engine::sql

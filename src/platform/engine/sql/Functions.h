@@ -28,7 +28,12 @@ struct BuiltInFunction {
 // nullptr for a name that is no built-in function.
 const BuiltInFunction* findBuiltInFunction(const QString& name);
 
-// Registers the tv_... functions on a connection; the engine calls it for every connection.
+// The collation by which the dialect compares text: without regard to case, for every
+// letter (Unicode case folding).
+inline constexpr char TextCollation[] = "tv_text";
+
+// Registers the tv_... functions and the text collation on a connection; the engine calls it
+// for every connection.
 void registerFunctions(sqlite3* db);
 
 } // namespace engine::sql

@@ -39,7 +39,7 @@ Element set(const QString& pattern, qsizetype& i)
 {
     const qsizetype close = pattern.indexOf(u']', i + 1);
     if (close < 0)
-        throw values::FunctionError("Invalid pattern string");
+        throw values::FunctionError(values::failure::InvalidPattern);
     Element element;
     element.kind = Element::Kind::Set;
     qsizetype k = i + 1;

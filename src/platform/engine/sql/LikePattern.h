@@ -8,7 +8,7 @@
 
 namespace engine::sql {
 
-// FunctionError "Invalid pattern string" for an unclosed '['.
+// FunctionError 93 (invalid pattern string) for an unclosed '['.
 bool likeMatches(const QString& text, const QString& pattern);
 
 } // namespace engine::sql

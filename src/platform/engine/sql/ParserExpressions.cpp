@@ -28,22 +28,57 @@ ast::ExprPtr binary(ast::Operator op, ast::ExprPtr left, ast::ExprPtr right)
     return expr;
 }
 
-// #m/d/yyyy [time]#, also #yyyy-mm-dd [time]# and a time alone, which is a moment of
-// day zero (12/30/1899).
+std::optional<QTime> timeLiteral(const QString& text)
+{
+    for (const char* format : {"h:mm", "h:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP", "h:mm:ssAP"}) {
+        const QTime time = QLocale::c().toTime(text.trimmed().toUpper(), QString::fromLatin1(format));
+        if (time.isValid())
+            return time;
+    }
+    return std::nullopt;
+}
+
+// A month written in English words: Jan 5, 2024, January 5 2024, 5 Jan 2024, 5-Jan-2024,
+// each optionally followed by a time.
+std::optional<QDateTime> wordDate(const QString& text)
+{
+    QString day = text.simplified();
+    QTime time(0, 0);
+    if (const qsizetype colon = day.indexOf(u':'); colon >= 0) {
+        const qsizetype space = day.lastIndexOf(u' ', colon);
+        const std::optional<QTime> written = space < 0 ? std::nullopt : timeLiteral(day.mid(space + 1));
+        if (!written)
+            return std::nullopt;
+        time = *written;
+        day = day.left(space).trimmed();
+    }
+    for (const char* format : {"MMM d, yyyy", "MMMM d, yyyy", "MMM d yyyy", "MMMM d yyyy", "d MMM yyyy",
+                               "d MMMM yyyy", "d-MMM-yyyy", "d-MMMM-yyyy", "MMM-d-yyyy", "d-MMM-yy"}) {
+        QDate date = QLocale::c().toDate(day, QString::fromLatin1(format));
+        if (date.isValid() && QString::fromLatin1(format).endsWith(QLatin1String("-yy")) && date.year() < 1930)
+            date = date.addYears(100);
+        if (date.isValid())
+            return runtime::WallClock(date, time);
+    }
+    return std::nullopt;
+}
+
+// #m/d/yyyy [time]#, also #yyyy-mm-dd [time]#, #Jan 5, 2024# and a time alone, which is a
+// moment of day zero (12/30/1899).
 std::optional<QDateTime> dateLiteral(const QString& text)
 {
     if (std::optional<QDateTime> date = runtime::ParseDateLiteral(text))
         return date;
     const QString trimmed = text.trimmed();
+    if (std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); }))
+        if (std::optional<QDateTime> date = wordDate(trimmed))
+            return date;
     const bool iso = trimmed.size() > 5 && trimmed[4] == u'-'
         && std::all_of(trimmed.begin(), trimmed.begin() + 4, [](QChar c) { return c.isDigit(); });
     if (iso)
         return runtime::ParseDate(trimmed);
-    for (const char* format : {"h:mm", "h:mm:ss", "h:mm AP", "h:mm:ss AP", "h:mmAP", "h:mm:ssAP"}) {
-        const QTime time = QLocale::c().toTime(trimmed.toUpper(), QString::fromLatin1(format));
-        if (time.isValid())
-            return runtime::WallClock(QDate(1899, 12, 30), time);
-    }
+    if (const std::optional<QTime> time = timeLiteral(trimmed))
+        return runtime::WallClock(QDate(1899, 12, 30), *time);
     return std::nullopt;
 }
 
@@ -70,32 +105,44 @@ ast::ExprPtr unaryNode(ast::Operator op, ast::ExprPtr operand)
 ast::ExprPtr Parser::expression()
 {
     ExpressionScope scope(*this, peek().offset);
+    NestingScope nested(nesting_, NestingScope::NestedCost);
+    ChainScope chain(nesting_);
     ast::ExprPtr left = orExpression();
-    while (acceptWord(QLatin1StringView("XOR")))
+    while (acceptWord(QLatin1StringView("XOR"))) {
+        chain.link();
         left = binary(ast::Operator::Xor, std::move(left), orExpression());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::orExpression()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = andExpression();
-    while (acceptWord(QLatin1StringView("OR")))
+    while (acceptWord(QLatin1StringView("OR"))) {
+        chain.link();
         left = binary(ast::Operator::Or, std::move(left), andExpression());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::andExpression()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = notExpression();
-    while (acceptWord(QLatin1StringView("AND")))
+    while (acceptWord(QLatin1StringView("AND"))) {
+        chain.link();
         left = binary(ast::Operator::And, std::move(left), notExpression());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::notExpression()
 {
-    if (acceptWord(QLatin1StringView("NOT")))
+    if (acceptWord(QLatin1StringView("NOT"))) {
+        NestingScope nested(nesting_, NestingScope::NestedCost);
         return unaryNode(ast::Operator::Not, notExpression());
+    }
     return comparison();
 }
 
@@ -109,8 +156,10 @@ ast::ExprPtr Parser::comparison()
         {QLatin1StringView(">"), ast::Operator::Greater},
         {QLatin1StringView(">="), ast::Operator::GreaterEqual},
     };
+    ChainScope chain(nesting_);
     ast::ExprPtr left = concatenation();
     for (;;) {
+        chain.link();
         const auto found = std::find_if(comparisons.begin(), comparisons.end(),
                                         [this](const auto& entry) { return atSymbol(entry.first); });
         if (found != comparisons.end()) {
@@ -173,16 +222,21 @@ ast::ExprPtr Parser::membership(ast::ExprPtr operand, bool negated)
 
 ast::ExprPtr Parser::concatenation()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = additive();
-    while (acceptSymbol(QLatin1StringView("&")))
+    while (acceptSymbol(QLatin1StringView("&"))) {
+        chain.link();
         left = binary(ast::Operator::Concat, std::move(left), additive());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::additive()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = modulo();
     for (;;) {
+        chain.link();
         if (acceptSymbol(QLatin1StringView("+")))
             left = binary(ast::Operator::Add, std::move(left), modulo());
         else if (acceptSymbol(QLatin1StringView("-")))
@@ -194,24 +248,32 @@ ast::ExprPtr Parser::additive()
 
 ast::ExprPtr Parser::modulo()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = integerDivision();
-    while (acceptWord(QLatin1StringView("MOD")))
+    while (acceptWord(QLatin1StringView("MOD"))) {
+        chain.link();
         left = binary(ast::Operator::Modulo, std::move(left), integerDivision());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::integerDivision()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = multiplicative();
-    while (acceptSymbol(QLatin1StringView("\\")))
+    while (acceptSymbol(QLatin1StringView("\\"))) {
+        chain.link();
         left = binary(ast::Operator::IntegerDivide, std::move(left), multiplicative());
+    }
     return left;
 }
 
 ast::ExprPtr Parser::multiplicative()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = unary();
     for (;;) {
+        chain.link();
         if (acceptSymbol(QLatin1StringView("*")))
             left = binary(ast::Operator::Multiply, std::move(left), unary());
         else if (acceptSymbol(QLatin1StringView("/")))
@@ -223,17 +285,23 @@ ast::ExprPtr Parser::multiplicative()
 
 ast::ExprPtr Parser::unary()
 {
-    if (acceptSymbol(QLatin1StringView("-")))
+    if (acceptSymbol(QLatin1StringView("-"))) {
+        NestingScope nested(nesting_, NestingScope::NestedCost);
         return unaryNode(ast::Operator::Negate, unary());
-    if (acceptSymbol(QLatin1StringView("+")))
+    }
+    if (acceptSymbol(QLatin1StringView("+"))) {
+        NestingScope nested(nesting_, NestingScope::NestedCost);
         return unary();
+    }
     return power();
 }
 
 ast::ExprPtr Parser::power()
 {
+    ChainScope chain(nesting_);
     ast::ExprPtr left = primary();
     while (acceptSymbol(QLatin1StringView("^"))) {
+        chain.link();
         ast::ExprPtr exponent = acceptSymbol(QLatin1StringView("-"))
             ? unaryNode(ast::Operator::Negate, primary()) : primary();
         left = binary(ast::Operator::Power, std::move(left), std::move(exponent));

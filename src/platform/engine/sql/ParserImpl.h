@@ -5,6 +5,7 @@
 
 #include "platform/engine/sql/Ast.h"
 #include "platform/engine/sql/Lexer.h"
+#include "platform/engine/sql/Nesting.h"
 
 namespace engine::sql {
 
@@ -86,6 +87,7 @@ private:
     ast::ColumnDefinition columnDefinition();
     ast::TableConstraint tableConstraint(const QString& constraintName);
     FieldShape fieldType();
+    QVariant defaultValue();
     QStringList nameList();
 
     const QString& text_;
@@ -94,6 +96,7 @@ private:
     ast::Position origin_;
     int clause_ = syntax::NotAStatement;
     int expressionStart_ = -1;   // offset of the expression being read, -1 outside one
+    int nesting_ = 0;            // depth of the statement read so far (see Nesting.h)
 
     friend class ClauseScope;
     friend class ExpressionScope;

@@ -6,6 +6,7 @@ namespace engine::sql {
 // of a top-level SELECT.
 ast::SelectPtr Parser::select(bool allowInto)
 {
+    NestingScope nested(nesting_, NestingScope::NestedCost);
     auto select = std::make_unique<ast::Select>();
     select->cores.push_back(selectCore(allowInto));
     while (acceptWord(QLatin1StringView("UNION"))) {
@@ -34,7 +35,9 @@ ast::SelectCore Parser::selectCore(bool allowInto)
     ast::SelectCore core;
     if (acceptWord(QLatin1StringView("DISTINCT")))
         core.distinct = true;
-    else if (!acceptWord(QLatin1StringView("DISTINCTROW")))   // row-unique already: a plain SELECT
+    else if (acceptWord(QLatin1StringView("DISTINCTROW")))
+        core.distinctRow = true;
+    else
         acceptWord(QLatin1StringView("ALL"));
     if (acceptWord(QLatin1StringView("TOP"))) {
         bool whole = false;
@@ -42,8 +45,9 @@ ast::SelectCore Parser::selectCore(bool allowInto)
         if (!whole || top < 0)
             fail(QStringLiteral("A whole number was expected after TOP"));
         take();
-        if (atWord(QLatin1StringView("PERCENT")))
-            fail(QStringLiteral("TOP n PERCENT is not supported"));
+        core.topPercent = acceptWord(QLatin1StringView("PERCENT"));
+        if (core.topPercent && top > 100)
+            fail(QStringLiteral("TOP n PERCENT needs n from 0 to 100"));
         core.top = top;
     }
     do
@@ -110,8 +114,11 @@ std::vector<ast::TableSourcePtr> Parser::fromList()
 ast::TableSourcePtr Parser::tableSource()
 {
     ClauseScope scope(*this, syntax::InFrom);
+    NestingScope nested(nesting_, NestingScope::NestedCost);
+    ChainScope chain(nesting_);
     ast::TableSourcePtr source = primarySource();
     for (;;) {
+        chain.link();
         ast::JoinType type = ast::JoinType::Inner;
         if (acceptWord(QLatin1StringView("LEFT")))
             type = ast::JoinType::Left;

@@ -1,6 +1,9 @@
 #include "platform/engine/sql/Resolver.h"
 
+#include "platform/engine/sql/Nesting.h"
 #include "platform/engine/sql/Parser.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -19,6 +22,14 @@ bool containsName(const QStringList& names, const QString& name)
 struct Source {
     QString qualifier;     // the alias, else the table or query name
     QStringList columns;
+    QString table;         // the catalog's table; empty for a subquery
+    std::vector<std::optional<DataType>> types;   // of a subquery's columns, where known
+};
+
+// The names of a result's columns, and their types where known.
+struct Columns {
+    QStringList names;
+    std::vector<std::optional<DataType>> types;
 };
 
 // The names visible in one SELECT: its sources, its select list (for aliases) and the
@@ -30,15 +41,106 @@ struct Scope {
     enum class State { Pending, InProgress, Done };
     std::vector<State> itemStates;
 
-    bool hasColumn(const QString& name) const
+    // The source with that column, of this SELECT or an enclosing one; with a qualifier,
+    // the source of that name.
+    const Source* find(const QString& qualifier, const QString& name) const
     {
         for (const Scope* scope = this; scope; scope = scope->outer)
             for (const Source& source : scope->sources)
-                if (containsName(source.columns, name))
-                    return true;
-        return false;
+                if (qualifier.isEmpty() ? containsName(source.columns, name) : sameName(source.qualifier, qualifier))
+                    return &source;
+        return nullptr;
     }
 };
+
+// What the dialect's built-in functions give: dates, numbers, text, or the type of their
+// (first value) argument.
+std::optional<DataType> callType(const ast::Expr& call)
+{
+    static const QSet<QString> dates = {
+        QStringLiteral("date"), QStringLiteral("now"), QStringLiteral("time"), QStringLiteral("datevalue"),
+        QStringLiteral("timevalue"), QStringLiteral("dateserial"), QStringLiteral("timeserial"),
+        QStringLiteral("dateadd"), QStringLiteral("cdate"),
+    };
+    static const QSet<QString> texts = {
+        QStringLiteral("format"), QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("mid"),
+        QStringLiteral("ucase"), QStringLiteral("lcase"), QStringLiteral("trim"), QStringLiteral("ltrim"),
+        QStringLiteral("rtrim"), QStringLiteral("space"), QStringLiteral("replace"), QStringLiteral("chr"),
+        QStringLiteral("cstr"), QStringLiteral("string"), QStringLiteral("str"), QStringLiteral("hex"),
+    };
+    static const QSet<QString> sameAsArgument = {
+        QStringLiteral("min"), QStringLiteral("max"), QStringLiteral("first"), QStringLiteral("last"),
+        QStringLiteral("nz"),
+    };
+    static const QSet<QString> mixed = {QStringLiteral("iif"), QStringLiteral("switch"), QStringLiteral("choose")};
+    QString name = call.name.toLower();
+    if (name.endsWith(u'$'))
+        name.chop(1);
+    if (dates.contains(name))
+        return dbDate;
+    if (texts.contains(name))
+        return dbText;
+    if (sameAsArgument.contains(name))
+        return call.operands.empty() ? std::nullopt : call.operands.front()->type;
+    if (mixed.contains(name))
+        return std::nullopt;
+    return dbDouble;
+}
+
+bool isDateOrNumber(std::optional<DataType> type) { return type && *type != dbText && *type != dbMemo; }
+
+// The type of an expression from its operands' types, where it is plain.
+std::optional<DataType> typeOf(const ast::Expr& expr)
+{
+    using Kind = ast::Expr::Kind;
+    const auto operandType = [&](size_t i) { return expr.operands[i]->type; };
+    switch (expr.kind) {
+    case Kind::Literal:
+        switch (expr.value.typeId()) {
+        case QMetaType::LongLong: return dbLong;
+        case QMetaType::Double: return dbDouble;
+        case QMetaType::QString: return dbText;
+        case QMetaType::QDateTime: return dbDate;
+        default: return std::nullopt;
+        }
+    case Kind::Name:
+        return expr.role == ast::NameRole::Alias ? expr.aliased->type : expr.type;
+    case Kind::Unary:
+        return expr.op == ast::Operator::Not ? std::optional<DataType>(dbBoolean) : operandType(0);
+    case Kind::Binary:
+        switch (expr.op) {
+        case ast::Operator::Concat: return dbText;
+        case ast::Operator::Add:
+            if (operandType(0) == dbDate || operandType(1) == dbDate)
+                return dbDate;
+            return isDateOrNumber(operandType(0)) && isDateOrNumber(operandType(1)) ? std::optional<DataType>(dbDouble)
+                                                                                  : std::nullopt;
+        case ast::Operator::Subtract:
+            if (operandType(0) == dbDate && operandType(1) != dbDate)
+                return dbDate;
+            return dbDouble;
+        case ast::Operator::Multiply:
+        case ast::Operator::Divide:
+        case ast::Operator::IntegerDivide:
+        case ast::Operator::Modulo:
+        case ast::Operator::Power: return dbDouble;
+        default: return dbBoolean;
+        }
+    case Kind::Like:
+    case Kind::Between:
+    case Kind::InList:
+    case Kind::InSelect:
+    case Kind::IsNull:
+    case Kind::Exists: return dbBoolean;
+    case Kind::Subquery: {
+        const ast::SelectCore& core = expr.select->cores.front();
+        return core.items.empty() ? std::nullopt : core.items.front().expr->type;
+    }
+    case Kind::Call: return callType(expr);
+    case Kind::Star: return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 class Resolver {
 public:
@@ -56,11 +158,13 @@ public:
     {
         Scope scope;
         for (const QString& table : tables)
-            scope.sources.push_back({table, catalog_.tableColumns(table).value_or(QStringList())});
+            scope.sources.push_back({table, catalog_.tableColumns(table).value_or(QStringList()), table, {}});
         resolve(expr, scope);
     }
 
     const QList<DeclaredParameter>& declared() const { return declared_; }
+    const QStringList& tables() const { return tables_; }
+    void setPrintedAliases(const QList<QPair<QString, QString>>& aliases) { printedAliases_ = aliases; }
 
     // Declared parameters that are used, in declaration order, then the others by first
     // appearance; `existing` keep their places.
@@ -99,6 +203,9 @@ private:
 
     void resolve(ast::InsertStatement& insert)
     {
+        // Values go to the columns in table order when the statement names none.
+        if (insert.columns.isEmpty() && insert.target.database.isEmpty())
+            insert.columns = catalog_.tableColumns(insert.target.table).value_or(QStringList());
         Scope scope;
         for (ast::ExprPtr& value : insert.values)
             resolve(*value, scope);
@@ -138,10 +245,11 @@ private:
 
     // Resolves every core and the ORDER BY; returns the column names of the result.
     // `inFirstCore` resolves more expressions in the first core's scope (a crosstab's).
-    QStringList select(ast::Select& select, const Scope* outer,
+    Columns select(ast::Select& select, const Scope* outer,
                        const std::function<void(Scope&)>& inFirstCore = {})
     {
-        QStringList columns;
+        const NestingScope level(depth_);
+        Columns columns;
         for (size_t i = 0; i < select.cores.size(); ++i) {
             Scope scope;
             scope.outer = outer;
@@ -199,19 +307,36 @@ private:
                 item.alias = QStringLiteral("Expr%1").arg(next++);
     }
 
-    static QStringList outputColumns(const ast::SelectCore& core, const Scope& scope)
+    Columns outputColumns(const ast::SelectCore& core, const Scope& scope) const
     {
-        QStringList columns;
+        Columns columns;
         for (const ast::SelectItem& item : core.items) {
             if (item.expr->kind != ast::Expr::Kind::Star) {
-                columns << (item.alias.isEmpty() ? item.expr->name : item.alias);
+                columns.names << (item.alias.isEmpty() ? item.expr->name : item.alias);
+                columns.types.push_back(item.expr->type);
                 continue;
             }
             for (const Source& source : scope.sources)
                 if (item.expr->qualifier.isEmpty() || sameName(item.expr->qualifier, source.qualifier))
-                    columns << source.columns;
+                    for (qsizetype c = 0; c < source.columns.size(); ++c) {
+                        columns.names << source.columns[c];
+                        columns.types.push_back(columnType(source, source.columns[c]));
+                    }
         }
         return columns;
+    }
+
+    std::optional<DataType> columnType(const Source& source, const QString& name) const
+    {
+        if (source.table.isEmpty()) {
+            for (qsizetype c = 0; c < source.columns.size(); ++c)
+                if (sameName(source.columns[c], name))
+                    return size_t(c) < source.types.size() ? source.types[size_t(c)] : std::nullopt;
+            return std::nullopt;
+        }
+        if (const std::optional<FieldShape> shape = shapeOfDeclaredType(catalog_.columnType(source.table, name)))
+            return shape->type;
+        return std::nullopt;
     }
 
     // --- FROM ----------------------------------------------------------------------------
@@ -223,14 +348,18 @@ private:
             this->source(*source.left, scope);
             this->source(*source.right, scope);
             return;
-        case ast::TableSource::Kind::Subquery:
-            scope.sources.push_back({source.alias, select(*source.select, nullptr)});
+        case ast::TableSource::Kind::Subquery: {
+            Columns columns = select(*source.select, nullptr);
+            scope.sources.push_back({source.alias, columns.names, {}, std::move(columns.types)});
             return;
+        }
         case ast::TableSource::Kind::Table:
             break;
         }
         if (std::optional<QStringList> columns = catalog_.tableColumns(source.name)) {
-            scope.sources.push_back({source.alias.isEmpty() ? source.name : source.alias, *columns});
+            if (!containsName(tables_, source.name))
+                tables_ << source.name;
+            scope.sources.push_back({source.alias.isEmpty() ? source.name : source.alias, *columns, source.name, {}});
             return;
         }
         if (std::optional<QString> text = catalog_.savedQuery(source.name)) {
@@ -261,13 +390,13 @@ private:
             if (!isDeclared(parameter.name))
                 declared_ << parameter;
         savedQueries_ << source.name;
-        const QStringList columns = this->select(*select->select, nullptr);
+        Columns columns = this->select(*select->select, nullptr);
         savedQueries_.removeLast();
         source.kind = ast::TableSource::Kind::Subquery;
         source.select = std::move(select->select);
         if (source.alias.isEmpty())
             source.alias = source.name;
-        scope.sources.push_back({source.alias, columns});
+        scope.sources.push_back({source.alias, columns.names, {}, std::move(columns.types)});
     }
 
     // ON conditions see every source of the FROM clause.
@@ -284,28 +413,46 @@ private:
 
     void resolve(ast::Expr& expr, Scope& scope)
     {
+        const NestingScope level(depth_);
         if (expr.kind == ast::Expr::Kind::Name)
             name(expr, scope);
         for (ast::ExprPtr& operand : expr.operands)
             resolve(*operand, scope);
         if (expr.select)
             select(*expr.select, &scope);
+        if (expr.kind != ast::Expr::Kind::Name)
+            expr.type = typeOf(expr);
     }
 
     void name(ast::Expr& expr, Scope& scope)
     {
         if (!expr.qualifier.isEmpty()) {
-            expr.role = ast::NameRole::Column;
+            column(expr, scope.find(expr.qualifier, expr.name));
         } else if (isDeclared(expr.name)) {
             parameter(expr);
-        } else if (scope.hasColumn(expr.name)) {
-            expr.role = ast::NameRole::Column;
+        } else if (const Source* source = scope.find({}, expr.name)) {
+            column(expr, source);
         } else if (const ast::Expr* aliased = alias(expr.name, scope)) {
             expr.role = ast::NameRole::Alias;
             expr.aliased = aliased;
+            expr.type = aliased->type;
+        } else if (const auto printed = std::find_if(printedAliases_.begin(), printedAliases_.end(),
+                                                     [&](const auto& alias) { return sameName(alias.first, expr.name); });
+                   printed != printedAliases_.end()) {
+            expr.role = ast::NameRole::Alias;
+            expr.aliasSql = printed->second;
         } else {
             parameter(expr);
         }
+    }
+
+    void column(ast::Expr& expr, const Source* source)
+    {
+        expr.role = ast::NameRole::Column;
+        if (!source)
+            return;
+        expr.source = source->qualifier;
+        expr.type = columnType(*source, expr.name);
     }
 
     // The expression of another select-list item named `name`, resolved first.
@@ -327,6 +474,10 @@ private:
     void parameter(ast::Expr& expr)
     {
         expr.role = ast::NameRole::Parameter;
+        for (const DeclaredParameter& declared : declared_)
+            if (sameName(declared.name, expr.name))
+                if (const std::optional<FieldShape> shape = shapeOfDeclaredType(declared.typeName))
+                    expr.type = shape->type;
         occurrences_.push_back({expr.position, expr.name});
     }
 
@@ -337,9 +488,12 @@ private:
     }
 
     const Catalog& catalog_;
+    int depth_ = 0;   // of the tree being resolved, saved queries included (Nesting.h)
     QList<DeclaredParameter> declared_;
     QStringList savedQueries_;   // being inlined, to refuse a query that uses itself
     std::vector<std::pair<ast::Position, QString>> occurrences_;
+    QStringList tables_;
+    QList<QPair<QString, QString>> printedAliases_;   // of a finished SELECT, for its filter
 };
 
 } // namespace
@@ -348,13 +502,14 @@ Binding resolveStatement(ast::Statement& statement, const Catalog& catalog)
 {
     Resolver resolver(catalog, statement.declared);
     resolver.statement(statement.body);
-    return {resolver.parameterOrder(), resolver.declared()};
+    return {resolver.parameterOrder(), resolver.declared(), resolver.tables()};
 }
 
 void resolveExpression(ast::Expr& expr, const Catalog& catalog, const QStringList& tables,
-                       QStringList& parameters)
+                       QStringList& parameters, const QList<QPair<QString, QString>>& aliases)
 {
     Resolver resolver(catalog, {});
+    resolver.setPrintedAliases(aliases);
     resolver.expression(expr, tables);
     parameters = resolver.parameterOrder(parameters);
 }

@@ -1,6 +1,8 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
 #include "platform/engine/sql/Functions.h"
+#include "platform/engine/sql/Nesting.h"
+#include "platform/engine/sql/Values.h"
 #include "platform/runtime/Dates.h"
 
 #include <QDateTime>
@@ -37,16 +39,18 @@ QString operatorSql(ast::Operator op)
     case ast::Operator::LessEqual: return QStringLiteral("<=");
     case ast::Operator::Greater: return QStringLiteral(">");
     case ast::Operator::GreaterEqual: return QStringLiteral(">=");
-    case ast::Operator::Multiply: return QStringLiteral("*");
     default: return {};
     }
 }
 
 // Operators whose dialect meaning SQLite lacks are registered functions: & treats Null
-// as empty text, + and - add days to dates, \ and Mod round their operands first.
+// as empty text, + and - add days to dates, \ and Mod round their operands first, * and /
+// refuse text that is no number, / by zero fails, and whole numbers never wrap.
 QString functionOf(ast::Operator op)
 {
     switch (op) {
+    case ast::Operator::Multiply: return QStringLiteral("tv_multiply");
+    case ast::Operator::Divide: return QStringLiteral("tv_divide");
     case ast::Operator::Concat: return QStringLiteral("tv_concat");
     case ast::Operator::Add: return QStringLiteral("tv_add");
     case ast::Operator::Subtract: return QStringLiteral("tv_subtract");
@@ -107,6 +111,24 @@ QString SqlitePrinter::list(const std::vector<ast::ExprPtr>& exprs, size_t from)
 
 namespace {
 
+bool isLogical(ast::Operator op)
+{
+    return op == ast::Operator::Or || op == ast::Operator::And || op == ast::Operator::Xor || op == ast::Operator::Not;
+}
+
+bool isComparison(ast::Operator op)
+{
+    switch (op) {
+    case ast::Operator::Equal:
+    case ast::Operator::NotEqual:
+    case ast::Operator::Less:
+    case ast::Operator::LessEqual:
+    case ast::Operator::Greater:
+    case ast::Operator::GreaterEqual: return true;
+    default: return false;
+    }
+}
+
 bool isTruthValue(const ast::Expr& expr)
 {
     using Kind = ast::Expr::Kind;
@@ -118,29 +140,82 @@ bool isTruthValue(const ast::Expr& expr)
     case Kind::IsNull:
     case Kind::Exists: return true;
     case Kind::Unary: return expr.op == ast::Operator::Not;
-    case Kind::Binary:
-        switch (expr.op) {
-        case ast::Operator::Or:
-        case ast::Operator::And:
-        case ast::Operator::Xor:
-        case ast::Operator::Equal:
-        case ast::Operator::NotEqual:
-        case ast::Operator::Less:
-        case ast::Operator::LessEqual:
-        case ast::Operator::Greater:
-        case ast::Operator::GreaterEqual: return true;
-        default: return false;
-        }
+    case Kind::Binary: return (isLogical(expr.op) && expr.op != ast::Operator::Not) || isComparison(expr.op);
     default: return false;
     }
 }
 
-bool isLogical(ast::Operator op)
+bool isDate(const ast::Expr& expr) { return expr.type == dbDate; }
+
+// The terms of a chain of one operator (a And b And c ...) in their order, gathered
+// without recursion: a chain may be as long as the statement.
+std::vector<const ast::Expr*> chainTerms(const ast::Expr& chain)
 {
-    return op == ast::Operator::Or || op == ast::Operator::And || op == ast::Operator::Xor || op == ast::Operator::Not;
+    std::vector<const ast::Expr*> terms;
+    std::vector<const ast::Expr*> pending{&chain};
+    while (!pending.empty()) {
+        const ast::Expr* expr = pending.back();
+        pending.pop_back();
+        if (expr->kind == ast::Expr::Kind::Binary && expr->op == chain.op) {
+            pending.push_back(expr->operands[1].get());
+            pending.push_back(expr->operands[0].get());
+        } else {
+            terms.push_back(expr);
+        }
+    }
+    return terms;
 }
 
 } // namespace
+
+// And and Or are associative, so a chain of either is printed as a balanced tree: SQLite
+// reads it with little nesting however many terms it has.
+QString SqlitePrinter::balanced(const std::vector<const ast::Expr*>& terms, size_t from, size_t to, const QString& op) const
+{
+    if (to - from == 1)
+        return condition(*terms[from]);
+    const size_t middle = from + (to - from + 1) / 2;
+    return QStringLiteral("(%1 %2 %3)").arg(balanced(terms, from, middle, op), op, balanced(terms, middle, to, op));
+}
+
+bool mayBeText(const ast::Expr& expr)
+{
+    return !expr.type || *expr.type == dbText || *expr.type == dbMemo;
+}
+
+QString collated(const QString& printed, const ast::Expr& expr)
+{
+    return mayBeText(expr) ? QStringLiteral("%1 COLLATE %2").arg(printed, QLatin1String(TextCollation)) : printed;
+}
+
+QString SqlitePrinter::compared(const ast::Expr& expr, const ast::Expr& other) const
+{
+    if (!isDate(other) || isDate(expr))
+        return expression(expr);
+    if (expr.kind != ast::Expr::Kind::Literal)
+        return QStringLiteral("tv_asdate(%1)").arg(expression(expr));
+    switch (expr.value.typeId()) {
+    case QMetaType::QString:
+        if (const std::optional<QDateTime> date = runtime::ParseDate(expr.value.toString()))
+            return literalSql(*date);
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return literalSql(values::fromDayNumber(expr.value.toDouble()));
+    default:
+        break;
+    }
+    return expression(expr);
+}
+
+// Both sides are read as dates when one is a date; text compares through the collation.
+QString SqlitePrinter::comparison(const ast::Expr& expr) const
+{
+    const ast::Expr& left = *expr.operands[0];
+    const ast::Expr& right = *expr.operands[1];
+    const QString text = QStringLiteral("%1 %2 %3").arg(compared(left, right), operatorSql(expr.op), compared(right, left));
+    return QStringLiteral("(%1)").arg(mayBeText(left) && mayBeText(right) ? collated(text, right) : text);
+}
 
 QString SqlitePrinter::expression(const ast::Expr& expr) const
 {
@@ -150,6 +225,7 @@ QString SqlitePrinter::expression(const ast::Expr& expr) const
 QString SqlitePrinter::condition(const ast::Expr& expr) const
 {
     using Kind = ast::Expr::Kind;
+    const NestingScope level(depth_, 1, MaxPrintedNesting);
     // The operands of And, Or, Xor and Not are tested; all others are values.
     const auto operand = [&](size_t i) {
         return isLogical(expr.op) && (expr.kind == Kind::Unary || expr.kind == Kind::Binary)
@@ -162,35 +238,63 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
     case Kind::Name:
         switch (expr.role) {
         case ast::NameRole::Parameter: return parameter(expr.name);
-        case ast::NameRole::Alias: return QStringLiteral("(%1)").arg(expression(*expr.aliased));
-        default:
-            return expr.qualifier.isEmpty() ? quoteIdentifier(expr.name)
-                                            : quoteIdentifier(expr.qualifier) + u'.' + quoteIdentifier(expr.name);
+        case ast::NameRole::Alias:
+            return QStringLiteral("(%1)").arg(expr.aliased ? expression(*expr.aliased) : expr.aliasSql);
+        default: {
+            const QString qualifier = expr.qualifier.isEmpty() && qualifyColumns_ ? expr.source : expr.qualifier;
+            return qualifier.isEmpty() ? quoteIdentifier(expr.name)
+                                       : quoteIdentifier(qualifier) + u'.' + quoteIdentifier(expr.name);
+        }
         }
     case Kind::Star:
         return expr.qualifier.isEmpty() ? QStringLiteral("*") : quoteIdentifier(expr.qualifier) + QStringLiteral(".*");
     case Kind::Unary:
-        return expr.op == ast::Operator::Not ? QStringLiteral("(NOT %1)").arg(operand(0))
-                                             : QStringLiteral("(- %1)").arg(operand(0));
+        if (expr.op == ast::Operator::Not)
+            return QStringLiteral("(NOT %1)").arg(operand(0));
+        // A value that may be text is negated as a number, or refused.
+        return mayBeText(*expr.operands[0]) ? QStringLiteral("tv_subtract(0, %1)").arg(operand(0))
+                                            : QStringLiteral("(- %1)").arg(operand(0));
     case Kind::Binary:
         switch (expr.op) {
-        case ast::Operator::Divide:   // real division, also of two whole numbers
-            return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(operand(0), operand(1));
         case ast::Operator::Xor:
             return QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(operand(0), operand(1));
+        case ast::Operator::And:
+        case ast::Operator::Or: {
+            const std::vector<const ast::Expr*> terms = chainTerms(expr);
+            return balanced(terms, 0, terms.size(), operatorSql(expr.op));
+        }
         default:
+            if (isComparison(expr.op))
+                return comparison(expr);
             if (const QString function = functionOf(expr.op); !function.isEmpty())
                 return QStringLiteral("%1(%2, %3)").arg(function, operand(0), operand(1));
             return QStringLiteral("(%1 %2 %3)").arg(operand(0), operatorSql(expr.op), operand(1));
         }
     case Kind::Like:
         return QStringLiteral("(%1tv_like(%2, %3))").arg(notText, operand(0), operand(1));
-    case Kind::Between:
-        return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(operand(0), notText, operand(1), operand(2));
-    case Kind::InList:
-        return QStringLiteral("(%1 %2IN (%3))").arg(operand(0), notText, list(expr.operands, 1));
+    case Kind::Between: {
+        const ast::Expr& value = *expr.operands[0];
+        const ast::Expr& low = *expr.operands[1];
+        const ast::Expr& high = *expr.operands[2];
+        const ast::Expr& date = isDate(low) ? low : high;
+        QString tested = compared(value, date);
+        if (mayBeText(value) && (mayBeText(low) || mayBeText(high)))
+            tested = collated(tested, value);
+        return QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(tested, notText, compared(low, value), compared(high, value));
+    }
+    case Kind::InList: {
+        const ast::Expr& value = *expr.operands[0];
+        QStringList members;
+        bool textMember = false;
+        for (size_t i = 1; i < expr.operands.size(); ++i) {
+            members << compared(*expr.operands[i], value);
+            textMember = textMember || mayBeText(*expr.operands[i]);
+        }
+        const QString tested = textMember ? collated(expression(value), value) : expression(value);
+        return QStringLiteral("(%1 %2IN (%3))").arg(tested, notText, members.join(QStringLiteral(", ")));
+    }
     case Kind::InSelect:
-        return QStringLiteral("(%1 %2IN (%3))").arg(operand(0), notText, select(*expr.select));
+        return QStringLiteral("(%1 %2IN (%3))").arg(collated(operand(0), *expr.operands[0]), notText, select(*expr.select));
     case Kind::IsNull:
         return QStringLiteral("(%1 IS %2NULL)").arg(operand(0), notText);
     case Kind::Exists:
@@ -222,6 +326,9 @@ QString SqlitePrinter::call(const ast::Expr& call) const
         arguments << QStringLiteral("*");
     for (const ast::ExprPtr& argument : call.operands)
         arguments << (arguments.isEmpty() && function->testsFirst ? condition(*argument) : expression(*argument));
+    // The least and greatest text are found as text compares.
+    if ((function->name == QLatin1String("Min") || function->name == QLatin1String("Max")) && !call.operands.empty())
+        arguments[0] = collated(arguments[0], *call.operands[0]);
     return function->print(arguments);
 }
 
@@ -233,7 +340,7 @@ bool hasAggregate(const ast::Expr& expr)
             return true;
     }
     if (expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias)
-        return hasAggregate(*expr.aliased);
+        return expr.aliased && hasAggregate(*expr.aliased);
     return std::any_of(expr.operands.begin(), expr.operands.end(),
                        [](const ast::ExprPtr& operand) { return hasAggregate(*operand); });
 }

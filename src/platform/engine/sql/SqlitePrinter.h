@@ -35,11 +35,24 @@ public:
     QString statement(const ast::Body& body) const;
 
 private:
+    // Text compared with a date is read as a date: the other operand, printed for that.
+    QString compared(const ast::Expr& expr, const ast::Expr& other) const;
+    QString comparison(const ast::Expr& expr) const;
     QString parameter(const QString& name) const;
     QString call(const ast::Expr& call) const;
     QString list(const std::vector<ast::ExprPtr>& exprs, size_t from = 0) const;
+    // Terms [from, to) of an And or Or chain, grouped as a balanced tree.
+    QString balanced(const std::vector<const ast::Expr*>& terms, size_t from, size_t to, const QString& op) const;
 
     QString core(const ast::SelectCore& core) const;
+    // GROUP BY of a core: its own, a DISTINCT's items (so that they compare as text does),
+    // or the row keys of a DISTINCTROW's tables.
+    QString groupBy(const ast::SelectCore& core) const;
+    bool distinctByGroups(const ast::SelectCore& core) const;
+    QString distinctRowKeys(const ast::SelectCore& core) const;
+    QString clauses(const ast::SelectCore& core) const;   // FROM ... HAVING
+    // LIMIT of a core's TOP n [PERCENT], rows tied with the last included.
+    QString limit(const ast::SelectCore& core, const std::vector<ast::OrderItem>& order) const;
     QString items(const ast::SelectCore& core) const;
     QString from(const std::vector<ast::TableSourcePtr>& sources) const;
     QString source(const ast::TableSource& source) const;
@@ -60,6 +73,11 @@ private:
 
     QHash<QString, int> placeholders_;   // case-folded name -> placeholder number
     Options options_;
+    // For an UPDATE through an outer join: the changed table's place in the join, printed
+    // as a copy of its rows with their keys, and columns printed with their sources.
+    const ast::TableSource* keyedCopy_ = nullptr;
+    bool qualifyColumns_ = false;
+    mutable int depth_ = 0;              // of the expression being printed (Nesting.h)
 };
 
 // The table an UPDATE or DELETE changes, by its name (not its alias); empty for others.
@@ -67,5 +85,10 @@ QString changedTable(const ast::Body& body);
 
 // True when the expression has an aggregate function outside any subquery.
 bool hasAggregate(const ast::Expr& expr);
+
+// Whether the value may be text, which compares through the text collation.
+bool mayBeText(const ast::Expr& expr);
+// The printed expression with the text collation where its value may be text.
+QString collated(const QString& printed, const ast::Expr& expr);
 
 } // namespace engine::sql

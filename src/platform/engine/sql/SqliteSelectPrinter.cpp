@@ -34,7 +34,129 @@ const ast::TableSource& leftmost(const ast::TableSource& source)
     return source.kind == ast::TableSource::Kind::Join ? leftmost(*source.left) : source;
 }
 
+void leavesOf(const ast::TableSource& source, std::vector<const ast::TableSource*>& leaves)
+{
+    if (source.kind == ast::TableSource::Kind::Join) {
+        leavesOf(*source.left, leaves);
+        leavesOf(*source.right, leaves);
+    } else {
+        leaves.push_back(&source);
+    }
+}
+
+// The qualifiers of the sources whose columns the expression reads, outside subqueries.
+void sourcesRead(const ast::Expr& expr, QStringList& qualifiers)
+{
+    if (expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Column) {
+        const QString qualifier = expr.qualifier.isEmpty() ? expr.source : expr.qualifier;
+        if (!qualifiers.contains(qualifier, Qt::CaseInsensitive))
+            qualifiers << qualifier;
+    }
+    if (expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias)
+        sourcesRead(*expr.aliased, qualifiers);
+    for (const ast::ExprPtr& operand : expr.operands)
+        sourcesRead(*operand, qualifiers);
+}
+
+bool hasStar(const ast::SelectCore& core)
+{
+    return std::any_of(core.items.begin(), core.items.end(),
+                       [](const ast::SelectItem& item) { return item.expr->kind == ast::Expr::Kind::Star; });
+}
+
+bool isLiteral(const ast::SelectItem& item) { return item.expr->kind == ast::Expr::Kind::Literal; }
+
+bool aggregates(const ast::SelectCore& core)
+{
+    return !core.groupBy.empty() || core.having
+        || std::any_of(core.items.begin(), core.items.end(),
+                       [](const ast::SelectItem& item) { return hasAggregate(*item.expr); });
+}
+
 } // namespace
+
+// A DISTINCT of plain items is a GROUP BY of them, which compares text as the dialect does.
+// Literals are left out of it (there a number names a column by its position); they are
+// the same in every row anyway.
+bool SqlitePrinter::distinctByGroups(const ast::SelectCore& core) const
+{
+    return core.distinct && !hasStar(core) && !aggregates(core)
+        && !std::all_of(core.items.begin(), core.items.end(), isLiteral);
+}
+
+// One row per record of the tables whose fields are selected: grouped by their row keys.
+// Nothing to do when the fields come from every table, or from a subquery.
+QString SqlitePrinter::distinctRowKeys(const ast::SelectCore& core) const
+{
+    if (!core.distinctRow || core.distinct || aggregates(core))
+        return {};
+    std::vector<const ast::TableSource*> leaves;
+    for (const ast::TableSourcePtr& source : core.from)
+        leavesOf(*source, leaves);
+    QStringList selected;
+    for (const ast::SelectItem& item : core.items) {
+        if (item.expr->kind == ast::Expr::Kind::Star && item.expr->qualifier.isEmpty())
+            return {};
+        if (item.expr->kind == ast::Expr::Kind::Star)
+            selected << item.expr->qualifier;
+        else
+            sourcesRead(*item.expr, selected);
+    }
+    QStringList keys;
+    for (const ast::TableSource* leaf : leaves) {
+        const QString qualifier = leaf->alias.isEmpty() ? leaf->name : leaf->alias;
+        if (!selected.contains(qualifier, Qt::CaseInsensitive))
+            continue;
+        if (leaf->kind != ast::TableSource::Kind::Table)
+            return {};
+        keys << quoteIdentifier(qualifier) + QStringLiteral(".rowid");
+    }
+    return keys.size() < qsizetype(leaves.size()) ? keys.join(QStringLiteral(", ")) : QString();
+}
+
+QString SqlitePrinter::groupBy(const ast::SelectCore& core) const
+{
+    QStringList printed;
+    for (const ast::ExprPtr& group : core.groupBy)
+        printed << collated(expression(*group), *group);
+    if (distinctByGroups(core))
+        for (const ast::SelectItem& item : core.items)
+            if (!isLiteral(item))
+                printed << collated(expression(*item.expr), *item.expr);
+    if (printed.isEmpty())
+        return distinctRowKeys(core);
+    return printed.join(QStringLiteral(", "));
+}
+
+QString SqlitePrinter::clauses(const ast::SelectCore& core) const
+{
+    return clause(QStringLiteral("FROM"), from(core.from))
+        + clause(QStringLiteral("WHERE"), core.where ? condition(*core.where) : QString())
+        + clause(QStringLiteral("GROUP BY"), groupBy(core))
+        + clause(QStringLiteral("HAVING"), core.having ? condition(*core.having) : QString());
+}
+
+// TOP n takes the rows that rank among the first n in the order, ties included; TOP n
+// PERCENT that part of all rows, rounded up.
+QString SqlitePrinter::limit(const ast::SelectCore& core, const std::vector<ast::OrderItem>& order) const
+{
+    if (!core.top)
+        return {};
+    const QString count = QString::number(*core.top);
+    const bool ranked = !order.empty() && !(core.distinct && !distinctByGroups(core));
+    if (!ranked && !core.topPercent)
+        return count;
+    QStringList keys;
+    for (const ast::OrderItem& item : order)
+        keys << collated(expression(*item.expr), *item.expr) + (item.descending ? QStringLiteral(" DESC") : QString());
+    const QString rank = ranked ? QStringLiteral("rank() OVER (ORDER BY %1)").arg(keys.join(QStringLiteral(", ")))
+                                : QStringLiteral("row_number() OVER ()");
+    const QString bound = core.topPercent ? QStringLiteral("(tv_rows * %1 + 99) / 100").arg(count) : count;
+    const QString rows = core.distinct && !distinctByGroups(core)
+        ? QStringLiteral("SELECT %1 AS tv_rank, count(*) OVER () AS tv_rows FROM (%2)").arg(rank, this->core(core))
+        : QStringLiteral("SELECT %1 AS tv_rank, count(*) OVER () AS tv_rows%2").arg(rank, clauses(core));
+    return QStringLiteral("(SELECT count(*) FROM (%1) WHERE tv_rank <= %2)").arg(rows, bound);
+}
 
 QString SqlitePrinter::select(const ast::Select& select) const
 {
@@ -45,23 +167,20 @@ QString SqlitePrinter::select(const ast::Select& select) const
             text += select.unionAll[i - 1] ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
         // TOP limits its own part of a UNION; SQLite's LIMIT would limit the whole.
         if (part.top && select.cores.size() > 1)
-            text += QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(core(part), QString::number(*part.top));
+            text += QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(core(part), limit(part, {}));
         else
             text += core(part);
     }
     text += clause(QStringLiteral("ORDER BY"), orderBy(select.orderBy));
     if (select.cores.size() == 1 && select.cores.front().top)
-        text += QStringLiteral(" LIMIT %1").arg(*select.cores.front().top);
+        text += QStringLiteral(" LIMIT %1").arg(limit(select.cores.front(), select.orderBy));
     return text;
 }
 
 QString SqlitePrinter::core(const ast::SelectCore& core) const
 {
-    return QStringLiteral("SELECT ") + (core.distinct ? QStringLiteral("DISTINCT ") : QString()) + items(core)
-        + clause(QStringLiteral("FROM"), from(core.from))
-        + clause(QStringLiteral("WHERE"), core.where ? condition(*core.where) : QString())
-        + clause(QStringLiteral("GROUP BY"), list(core.groupBy))
-        + clause(QStringLiteral("HAVING"), core.having ? condition(*core.having) : QString());
+    const bool distinct = core.distinct && !distinctByGroups(core);
+    return QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) + items(core) + clauses(core);
 }
 
 QString SqlitePrinter::items(const ast::SelectCore& core) const
@@ -101,6 +220,9 @@ QString SqlitePrinter::from(const std::vector<ast::TableSourcePtr>& sources) con
 QString SqlitePrinter::source(const ast::TableSource& source) const
 {
     const QString alias = source.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + quoteIdentifier(source.alias);
+    if (&source == keyedCopy_)
+        return QStringLiteral("(SELECT rowid AS tv_key, * FROM %1) AS %2")
+            .arg(quoteIdentifier(source.name), quoteIdentifier(source.alias.isEmpty() ? source.name : source.alias));
     switch (source.kind) {
     case ast::TableSource::Kind::Table:
         return quoteIdentifier(source.name) + alias;
@@ -128,8 +250,8 @@ QString SqlitePrinter::orderBy(const std::vector<ast::OrderItem>& items) const
     for (const ast::OrderItem& item : items) {
         const ast::Expr& expr = *item.expr;
         // An alias is named, so the ORDER BY of a UNION still matches a result column.
-        QString text = expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias
-            ? quoteIdentifier(expr.name) : expression(expr);
+        QString text = collated(expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias
+                                    ? quoteIdentifier(expr.name) : expression(expr), expr);
         if (item.descending)
             text += QStringLiteral(" DESC");
         printed << text;
@@ -145,17 +267,18 @@ SelectParts SqlitePrinter::parts(const ast::Select& select) const
         return parts;
     }
     const ast::SelectCore& core = select.cores.front();
-    parts.distinct = core.distinct;
-    parts.aggregate = !core.groupBy.empty() || core.having
-        || std::any_of(core.items.begin(), core.items.end(),
-                       [](const ast::SelectItem& item) { return hasAggregate(*item.expr); });
+    parts.distinct = core.distinct && !distinctByGroups(core);
+    parts.groupBy = groupBy(core);
+    parts.aggregate = aggregates(core) || !parts.groupBy.isEmpty();
     parts.columns = items(core);
     parts.from = from(core.from);
     parts.where = core.where ? condition(*core.where) : QString();
-    parts.groupBy = list(core.groupBy);
     parts.having = core.having ? condition(*core.having) : QString();
     parts.orderBy = orderBy(select.orderBy);
-    parts.limit = core.top ? QString::number(*core.top) : QString();
+    parts.limit = limit(core, select.orderBy);
+    for (const ast::SelectItem& item : core.items)
+        if (!item.alias.isEmpty())
+            parts.aliases.append({item.alias, expression(*item.expr)});
     if (!core.from.empty()) {
         const ast::TableSource& base = leftmost(*core.from.front());
         if (base.kind == ast::TableSource::Kind::Table) {

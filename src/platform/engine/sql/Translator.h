@@ -7,8 +7,13 @@
 // & concatenation; / real division, \ integer division, Mod; Date(), Now(), IIf, Nz and the
 // other built-in functions of Functions.h; PARAMETERS declarations; [Name] parameter
 // references; SELECT ... INTO table [IN 'file']; INSERT INTO ... [IN 'file'];
-// TRANSFORM ... PIVOT crosstabs; DISTINCT, TOP n, subqueries, UNION [ALL]; nested joins;
+// TRANSFORM ... PIVOT [IN (...)] crosstabs; DISTINCT, DISTINCTROW, TOP n [PERCENT] (with
+// the rows tied with the last), subqueries, UNION [ALL]; nested joins, also in UPDATE;
 // CREATE TABLE / DROP TABLE / CREATE [UNIQUE] INDEX / DROP INDEX / ALTER TABLE ADD COLUMN.
+//
+// Text compares without regard to case through one collation (TextCollation of Functions.h)
+// in every comparison, IN, BETWEEN, GROUP BY, DISTINCT, ORDER BY, Min/Max and pivot
+// heading; text compared with a date is read as a date.
 //
 // Values never become SQL text except as printed literals: identifiers are always printed
 // in double quotes with embedded quotes doubled, text literals in single quotes with
@@ -28,7 +33,7 @@ namespace engine::sql {
 // (3075 syntax error in an expression, 3129 not a statement, 3142 text after the end,
 // 3131 syntax error in FROM, 3134 syntax error in INSERT, 3144 in UPDATE, 3290 in a
 // table definition, 3125 not a valid name; also 3085 undefined function, 3078 no such
-// table or query, 3141 in a SELECT, 3128 in a DELETE).
+// table or query, 3141 in a SELECT, 3128 in a DELETE, 3360 too deeply nested).
 namespace syntax {
 constexpr int InExpression = 3075;
 constexpr int UndefinedFunction = 3085;
@@ -42,6 +47,7 @@ constexpr int InUpdate = 3144;
 constexpr int InDelete = 3128;
 constexpr int InTableDefinition = 3290;
 constexpr int InvalidName = 3125;
+constexpr int TooComplex = 3360;
 } // namespace syntax
 
 class SyntaxError : public std::runtime_error {
@@ -64,6 +70,14 @@ public:
     virtual std::optional<QStringList> tableColumns(const QString& table) const = 0;
     // The dialect text of a saved query, matched without regard to case; nullopt if none.
     virtual std::optional<QString> savedQuery(const QString& name) const = 0;
+    // The declared type of a table's column ("DATETIME", "TEXT(50)"); empty when unknown.
+    // Text compared with a date column is read as a date.
+    virtual QString columnType(const QString& table, const QString& column) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return {};
+    }
 };
 
 struct DeclaredParameter {
@@ -84,6 +98,7 @@ struct SelectParts {
     QString having;
     QString orderBy;
     QString limit;            // from TOP n
+    QList<QPair<QString, QString>> aliases;   // select-list aliases and their SQLite expressions
     QString baseTable;        // leftmost table of FROM as named in the catalog; empty when
                               // that is a subquery or a saved query
     QString baseQualifier;    // how the printed SQL qualifies the base table ("\"Shipments\""
@@ -101,8 +116,10 @@ struct Crosstab {
     QString having;
     QString orderBy;
     QString pivotExpression;  // SQLite text of the PIVOT expression
+    bool pivotIsText = false; // its values may be text, compared through the text collation
     QString valueFunction;    // aggregate of TRANSFORM: count, sum, avg, min, max, first, last
     QString valueArgument;    // its argument ("*" for Count(*))
+    bool valueIsText = false; // Min or Max of values that may be text, which compare as text
     QString valueAlias;
     // PIVOT expr IN (v1, v2, ...): the headings in that order (dates as canonical text);
     // pivotValuesSql is then empty.
@@ -110,7 +127,8 @@ struct Crosstab {
     QVariantList fixedHeadings;
 };
 
-// Column heading of a pivot value: its text; a null value is "<>".
+// Column heading of a pivot value: its text (a date in the short date form); a null value
+// is "<>".
 QString pivotHeading(const QVariant& value);
 // The final SELECT: row columns, then one column per heading in the given order.
 QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings);
@@ -130,6 +148,7 @@ struct Statement {
                                        // none. Pieces such as pivotValuesSql may use
                                        // fewer: bind up to their own parameter count.
     QList<DeclaredParameter> declared; // PARAMETERS clause, in declaration order
+    QStringList tables;                // the tables it reads, saved queries' included
     SelectParts select;                // Select, and the source of SelectInto / Insert
     Crosstab crosstab;                 // Crosstab
     QString targetTable;               // SelectInto, Insert, Update, Delete, DDL
@@ -147,9 +166,19 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
 
 // An expression of the dialect, such as a record-set filter ("Shipments.Late = Yes"),
 // printed for SQLite; its parameter references are appended to `parameters` (existing
-// names keep their placeholder numbers).
+// names keep their placeholder numbers). A name that is no column of the tables but one
+// of `aliases` (a SELECT's, see SelectParts) stands for that alias's expression.
 QString translateExpression(const QString& text, const Catalog& catalog,
-                            const QStringList& tablesInScope, QStringList& parameters);
+                            const QStringList& tablesInScope, QStringList& parameters,
+                            const QList<QPair<QString, QString>>& aliases = {});
+
+// A value written into a column of schema.table, converted as the column stores it or
+// refused (see StoredValue.h): tv_store(value, 'schema', 'table', 'column').
+QString storedValueSql(const QString& valueSql, const QString& schema, const QString& table, const QString& column);
+// INSERT INTO schema.table (columns) of the rows of a SELECT, each value converted for its
+// column.
+QString storingInsertSql(const QString& schema, const QString& table, const QStringList& columns,
+                         const QString& selectSql);
 
 // Literal printing used everywhere a value must appear in SQL text.
 QString quoteIdentifier(const QString& name);   // "na""me"

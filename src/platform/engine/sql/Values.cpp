@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <array>
+
 #include <cmath>
 
 namespace engine::sql::values {
@@ -14,7 +16,38 @@ const QDate dayZero(1899, 12, 30);
 
 QString timeText(const QTime& time) { return time.toString(QStringLiteral("h:mm:ss AP")); }
 
+const std::array<std::pair<int, QLatin1StringView>, 5> FailureWords = {{
+    {failure::InvalidCall, QLatin1StringView("Invalid procedure call")},
+    {failure::Overflow, QLatin1StringView("Overflow")},
+    {failure::DivisionByZero, QLatin1StringView("Division by zero")},
+    {failure::TypeMismatch, QLatin1StringView("Type mismatch")},
+    {failure::InvalidPattern, QLatin1StringView("Invalid pattern string")},
+}};
+
+QString wordsOf(int number)
+{
+    for (const auto& [known, words] : FailureWords)
+        if (known == number)
+            return words;
+    return QStringLiteral("Error %1").arg(number);
+}
+
 } // namespace
+
+FunctionError::FunctionError(int number, const QString& detail)
+    : std::runtime_error((detail.isEmpty() ? wordsOf(number) : wordsOf(number) + QStringLiteral(": ") + detail)
+                             .toStdString()),
+      number_(number)
+{
+}
+
+int errorNumberOf(const QString& message)
+{
+    for (const auto& [number, words] : FailureWords)
+        if (message == words || message.startsWith(words + QLatin1String(": ")))
+            return number;
+    return 0;
+}
 
 bool isNull(const QVariant& value) { return !value.isValid() || value.isNull(); }
 
@@ -45,7 +78,7 @@ double number(const QVariant& value)
 {
     const std::optional<double> number = toNumber(value);
     if (!number)
-        throw FunctionError("Type mismatch");
+        throw FunctionError(failure::TypeMismatch);
     return *number;
 }
 
@@ -66,7 +99,7 @@ QDateTime date(const QVariant& value)
 {
     const std::optional<QDateTime> date = toDate(value);
     if (!date)
-        throw FunctionError("Type mismatch");
+        throw FunctionError(failure::TypeMismatch);
     return *date;
 }
 
@@ -86,7 +119,14 @@ QString text(const QVariant& value)
     }
 }
 
-QVariant dateResult(const QDateTime& value) { return runtime::CanonicalDateText(value); }
+bool inDateRange(const QDate& day) { return day.isValid() && day.year() >= 100 && day.year() <= 9999; }
+
+QVariant dateResult(const QDateTime& value)
+{
+    if (!inDateRange(value.date()))
+        throw FunctionError(failure::Overflow, QStringLiteral("the date is outside the years 100 to 9999"));
+    return runtime::CanonicalDateText(value);
+}
 
 double dayNumber(const QDateTime& value)
 {
@@ -95,6 +135,9 @@ double dayNumber(const QDateTime& value)
 
 QDateTime fromDayNumber(double days)
 {
+    // Day numbers of the years 100 to 9999 lie well inside this.
+    if (!std::isfinite(days) || std::fabs(days) > 4.0e6)
+        throw FunctionError(failure::Overflow, QStringLiteral("the number is too large for a date"));
     const qint64 seconds = qint64(std::llround(days * 86'400.0));
     const qint64 day = seconds >= 0 ? seconds / 86'400 : -((-seconds + 86'399) / 86'400);
     return runtime::WallClock(dayZero.addDays(day), QTime(0, 0).addSecs(int(seconds - day * 86'400)));

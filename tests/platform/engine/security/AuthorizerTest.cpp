@@ -55,9 +55,9 @@ RightsMap granted(const QHash<QString, unsigned>& bitsByObject)
     return RightsMap(bitsByObject);
 }
 
-const QString database;
-const QString shipments = QStringLiteral("Shipments");
-const QString everyObject = QStringLiteral("*");
+const QString Database;
+const QString Shipments = QStringLiteral("Shipments");
+const QString EveryObject = QStringLiteral("*");
 
 } // namespace
 
@@ -73,7 +73,7 @@ TEST_F(GuardedDatabase, WithoutRightsEveryStatementOnTheDataRuns)
 
 TEST_F(GuardedDatabase, ReadOnlyAccountSelectsButCannotPrepareWrites)
 {
-    guard(granted({{database, Rights::Open}, {shipments, Rights::Read}}));
+    guard(granted({{Database, Rights::Open}, {Shipments, Rights::Read}}));
     const struct {
         const char* sql;
         const char* refusal;
@@ -92,8 +92,8 @@ TEST_F(GuardedDatabase, ReadOnlyAccountSelectsButCannotPrepareWrites)
 
 TEST_F(GuardedDatabase, RightsAreGrantedTableByTable)
 {
-    guard(granted({{database, Rights::Open},
-           {shipments, Rights::Read | Rights::Insert},
+    guard(granted({{Database, Rights::Open},
+           {Shipments, Rights::Read | Rights::Insert},
            {QStringLiteral("LIEFERUNG ÄRGER"), Rights::Read}}));
     const struct {
         const char* sql;
@@ -119,7 +119,7 @@ TEST_F(GuardedDatabase, RightsAreGrantedTableByTable)
 
 TEST_F(GuardedDatabase, RightsOnEveryObjectCoverEveryTable)
 {
-    guard(granted({{database, Rights::Open}, {everyObject, Rights::Read}, {shipments, Rights::Update}}));
+    guard(granted({{Database, Rights::Open}, {EveryObject, Rights::Read}, {Shipments, Rights::Update}}));
     EXPECT_EQ(refusalOf("SELECT * FROM Trucks"), QString());
     EXPECT_EQ(refusalOf("UPDATE Shipments SET qty = qty + 1"), QString());
     EXPECT_EQ(refusalOf("UPDATE Trucks SET name = 'x'"), QStringLiteral("No permission to change rows of 'Trucks'."));
@@ -136,12 +136,12 @@ TEST_F(GuardedDatabase, DesignChangesNeedAdministerOnTheDatabase)
         "CREATE VIEW BigShipments AS SELECT * FROM Shipments WHERE qty > 10",
         "CREATE TRIGGER Stamp AFTER INSERT ON Trucks BEGIN SELECT 1; END",
     };
-    guard(granted({{database, Rights::Open}, {everyObject, Rights::All}}));
+    guard(granted({{Database, Rights::Open}, {EveryObject, Rights::All}}));
     for (const char* sql : changes)
         EXPECT_EQ(file.prepareCode(sql), SQLITE_AUTH) << sql;
     EXPECT_TRUE(authorizer->refusal().text().startsWith(QStringLiteral("No permission to change the design of")));
 
-    guard(granted({{database, Rights::Open | Rights::Administer}, {everyObject, Rights::All}}));
+    guard(granted({{Database, Rights::Open | Rights::Administer}, {EveryObject, Rights::All}}));
     for (const char* sql : changes)
         EXPECT_EQ(file.prepareCode(sql), SQLITE_OK) << sql;
     EXPECT_NO_THROW(file.run("CREATE TABLE Extra(x); CREATE INDEX ExtraByX ON Extra(x); DROP TABLE Extra"));
@@ -160,7 +160,7 @@ TEST_F(GuardedDatabase, EngineTablesAreHiddenUnlessTrusted)
         "CREATE TABLE tv_more(x)",
         "PRAGMA writable_schema = ON",
     };
-    for (const RightsMap& rights : {RightsMap(), granted({{database, Rights::All}, {everyObject, Rights::All}})}) {
+    for (const RightsMap& rights : {RightsMap(), granted({{Database, Rights::All}, {EveryObject, Rights::All}})}) {
         guard(rights);
         for (const char* sql : statements)
             EXPECT_EQ(file.prepareCode(sql), SQLITE_AUTH) << sql;
@@ -173,12 +173,12 @@ TEST_F(GuardedDatabase, EngineTablesAreHiddenUnlessTrusted)
 
 TEST_F(GuardedDatabase, RightsAreReadAndWrittenOnlyInTrust)
 {
-    guard(granted({{database, Rights::All}, {everyObject, Rights::All}}));
+    guard(granted({{Database, Rights::All}, {EveryObject, Rights::All}}));
     const QStringList accounts{QStringLiteral("Clerk")};
-    EXPECT_THROW(Rights::grant(file.handle(), accounts.first(), shipments, Rights::Read), EngineError);
+    EXPECT_THROW(Rights::grant(file.handle(), accounts.first(), Shipments, Rights::Read), EngineError);
     {
         const TrustedScope trusted(*authorizer);
-        Rights::grant(file.handle(), accounts.first(), shipments, Rights::Read);
+        Rights::grant(file.handle(), accounts.first(), Shipments, Rights::Read);
     }
     try {
         Rights::load(file.handle(), accounts);
@@ -187,12 +187,12 @@ TEST_F(GuardedDatabase, RightsAreReadAndWrittenOnlyInTrust)
         EXPECT_EQ(error.number(), engine::err::NoPermission);
     }
     const TrustedScope trusted(*authorizer);
-    EXPECT_EQ(Rights::load(file.handle(), accounts).on(shipments), unsigned(Rights::Read));
+    EXPECT_EQ(Rights::load(file.handle(), accounts).on(Shipments), unsigned(Rights::Read));
 }
 
 TEST_F(GuardedDatabase, TheTempSchemaIsAlwaysAllowed)
 {
-    guard(granted({{database, Rights::Open}}));
+    guard(granted({{Database, Rights::Open}}));
     EXPECT_NO_THROW(file.run("CREATE TEMP TABLE Picked(id INTEGER);"
                              "INSERT INTO Picked VALUES (1), (2);"
                              "UPDATE Picked SET id = id + 1;"
@@ -205,15 +205,15 @@ TEST_F(GuardedDatabase, TheTempSchemaIsAlwaysAllowed)
 
 TEST_F(GuardedDatabase, NewRightsTakeEffectOnTheOpenConnection)
 {
-    guard(granted({{database, Rights::Open}}));
+    guard(granted({{Database, Rights::Open}}));
     EXPECT_EQ(file.prepareCode("SELECT * FROM Trucks"), SQLITE_AUTH);
-    authorizer->setRights(granted({{database, Rights::Open}, {QStringLiteral("trucks"), Rights::Read}}));
+    authorizer->setRights(granted({{Database, Rights::Open}, {QStringLiteral("trucks"), Rights::Read}}));
     EXPECT_EQ(file.prepareCode("SELECT * FROM Trucks"), SQLITE_OK);
 }
 
 TEST_F(GuardedDatabase, TheGuardEndsWithTheAuthorizer)
 {
-    guard(granted({{database, Rights::Open}}));
+    guard(granted({{Database, Rights::Open}}));
     EXPECT_EQ(file.prepareCode("SELECT * FROM Trucks"), SQLITE_AUTH);
     authorizer.reset();
     EXPECT_EQ(file.prepareCode("SELECT * FROM Trucks"), SQLITE_OK);
@@ -228,8 +228,8 @@ TEST_F(GuardedDatabase, GroupsGiveTheirMembersRights)
     workgroup.addUser(QStringLiteral("Clerk"), QStringLiteral("pw"));
     workgroup.addUser(QStringLiteral("Visitor"), QStringLiteral("pw"));
     workgroup.addMember(QStringLiteral("Clerk"), QStringLiteral("Shipping"));
-    Rights::grant(file.handle(), QStringLiteral("Shipping"), database, Rights::Open);
-    Rights::grant(file.handle(), QStringLiteral("shipping"), shipments, Rights::Read | Rights::Update);
+    Rights::grant(file.handle(), QStringLiteral("Shipping"), Database, Rights::Open);
+    Rights::grant(file.handle(), QStringLiteral("shipping"), Shipments, Rights::Read | Rights::Update);
 
     const RightsMap clerk = Rights::load(file.handle(), workgroup.accountsFor(QStringLiteral("clerk")));
     const RightsMap visitor = Rights::load(file.handle(), workgroup.accountsFor(QStringLiteral("Visitor")));

@@ -35,13 +35,13 @@ protected:
     SqliteFile file{folder.file(QStringLiteral("shipments.db"))};
 };
 
-const QStringList clerk{QStringLiteral("Clerk"), QStringLiteral("Shipping")};
+const QStringList Clerk{QStringLiteral("Clerk"), QStringLiteral("Shipping")};
 
 } // namespace
 
 TEST_F(RightsInDatabase, DatabaseWithoutRightsAllowsEverything)
 {
-    const RightsMap rights = load(clerk);
+    const RightsMap rights = load(Clerk);
     EXPECT_FALSE(rights.defined());
     EXPECT_TRUE(rights.mayOpen());
     EXPECT_TRUE(rights.mayWriteAnything());
@@ -56,7 +56,7 @@ TEST_F(RightsInDatabase, AccountGetsTheRightsOfItselfAndItsGroups)
     grant("Sales", "Shipments", Rights::Delete);
     grant("Shipping", "*", Rights::Read);
 
-    const RightsMap rights = load(clerk);
+    const RightsMap rights = load(Clerk);
     EXPECT_TRUE(rights.defined());
     EXPECT_TRUE(rights.mayOpen());
     EXPECT_EQ(rights.on(QStringLiteral("Shipments")), Rights::Read | Rights::Update);
@@ -68,7 +68,7 @@ TEST_F(RightsInDatabase, AccountGetsTheRightsOfItselfAndItsGroups)
 TEST_F(RightsInDatabase, AccountWithoutRowsMayNotEvenOpen)
 {
     grant("Admins", "", Rights::All);
-    const RightsMap rights = load(clerk);
+    const RightsMap rights = load(Clerk);
     EXPECT_TRUE(rights.defined());
     EXPECT_FALSE(rights.mayOpen());
     EXPECT_EQ(rights.on(QStringLiteral("Shipments")), 0u);
@@ -92,7 +92,7 @@ TEST_F(RightsInDatabase, OnlyRowWritesMakeAnAccountAWriter)
         file.run("DROP TABLE IF EXISTS tv_rights");
         grant("Clerk", "", Rights::Open);
         grant("Clerk", c.object, c.bits);
-        EXPECT_EQ(load(clerk).mayWriteAnything(), c.writes) << c.object << " " << c.bits;
+        EXPECT_EQ(load(Clerk).mayWriteAnything(), c.writes) << c.object << " " << c.bits;
     }
 }
 
@@ -111,11 +111,11 @@ TEST_F(RightsInDatabase, RevokeTakesRightsAwayButKeepsTheDatabaseGuarded)
 {
     grant("Clerk", "Shipments", Rights::All);
     revoke("clerk", "shipments", Rights::Update | Rights::Administer);
-    EXPECT_EQ(load(clerk).on(QStringLiteral("Shipments")), Rights::All & ~(Rights::Update | Rights::Administer));
+    EXPECT_EQ(load(Clerk).on(QStringLiteral("Shipments")), Rights::All & ~(Rights::Update | Rights::Administer));
 
     revoke("Clerk", "Shipments", Rights::All);
     EXPECT_EQ(file.number("SELECT count(*) FROM tv_rights"), 0);
-    const RightsMap rights = load(clerk);
+    const RightsMap rights = load(Clerk);
     EXPECT_TRUE(rights.defined());
     EXPECT_EQ(rights.on(QStringLiteral("Shipments")), 0u);
 }
@@ -124,7 +124,7 @@ TEST_F(RightsInDatabase, RevokeInAnUnguardedDatabaseLeavesItOpen)
 {
     revoke("Clerk", "Shipments", Rights::Read);
     EXPECT_FALSE(hasRightsTable());
-    EXPECT_FALSE(load(clerk).defined());
+    EXPECT_FALSE(load(Clerk).defined());
 }
 
 TEST_F(RightsInDatabase, BadChangesAreRefusedAndChangeNothing)
@@ -154,9 +154,9 @@ TEST_F(RightsInDatabase, AGrantInsideTheCallersTransactionRollsBackWithIt)
 {
     file.run("BEGIN");
     grant("Clerk", "Shipments", Rights::Read);
-    EXPECT_EQ(load(clerk).on(QStringLiteral("Shipments")), unsigned(Rights::Read));
+    EXPECT_EQ(load(Clerk).on(QStringLiteral("Shipments")), unsigned(Rights::Read));
     file.run("ROLLBACK");
-    EXPECT_FALSE(load(clerk).defined());
+    EXPECT_FALSE(load(Clerk).defined());
 }
 
 TEST(RightNames, TextsParseToBitsAndBack)

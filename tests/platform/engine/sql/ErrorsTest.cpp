@@ -18,7 +18,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.text; }
 
 class ErrorsTest : public ::testing::TestWithParam<Case> {
 protected:
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
 };
 
 TEST_P(ErrorsTest, BadTextGivesItsNumberAndSaysWhere)
@@ -54,15 +54,15 @@ INSTANTIATE_TEST_SUITE_P(Statements, ErrorsTest, ::testing::Values(
     Case{"SELECT * FROM Missing", 3078, "'Missing'"},
     Case{"SELECT * FROM []", 3125, "[]"},
     Case{"SELECT TOP x * FROM Shipments", 3141, "TOP"},
-    Case{"SELECT TOP 5 PERCENT * FROM Shipments", 3141, "PERCENT"},
+    Case{"SELECT TOP 150 PERCENT * FROM Shipments", 3141, "PERCENT"},
     Case{"SELECT * FROM (SELECT * INTO X FROM Shipments)", 3141, "INTO"},
     Case{"INSERT Shipments (Customer) VALUES ('a')", 3134, "INTO expected"},
     Case{"INSERT INTO POTable (PONumber, PODate) VALUES ('a')", 3134, "2 columns but 1 values"},
     Case{"INSERT INTO POTable (PONumber)", 3134, "VALUES or SELECT expected"},
     Case{"UPDATE Shipments Late = Yes", 3144, "SET expected"},
     Case{"UPDATE Shipments SET Late Yes", 3144, "'=' expected"},
-    Case{"UPDATE Shipments LEFT JOIN POTable ON Shipments.CustomerPO = POTable.PONumber SET Shipments.Late = Yes", 3144,
-         "outer join"},
+    Case{"UPDATE Shipments LEFT JOIN POTable ON Shipments.CustomerPO = POTable.PONumber SET Shipments.Late = Yes, "
+         "POTable.PODate = Null", 3144, "one table"},
     Case{"UPDATE Shipments INNER JOIN POTable ON CustomerPO = PONumber SET Shipments.Late = Yes, POTable.PODate = Null", 3144,
          "one table"},
     Case{"DELETE * FROM Shipments INNER JOIN POTable ON CustomerPO = PONumber", 3128, "Specify the table"},
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, ErrorsTest, ::testing::Values(
 
 TEST(ExpressionErrors, FilterWithTextAfterItsEndIsRefused)
 {
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
     QStringList parameters;
     try {
         engine::sql::translateExpression("Late = Yes Yes", db, {"Shipments"}, parameters);

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, FunctionsTest, ::testing::Values(
     Case{"Format(Day, 'm/d/yy h:nn AM/PM')", "7/4/06 1:05 PM"},
     Case{"Format(Day, 'hh:mm:ss')", "13:05:09"},
     Case{"Format(Day, 'dddd, mmmm d')", "Tuesday, July 4"},
-    Case{"Format(Day, 'yyyy\"-Q\"q')", "2006-Qq"},
+    Case{"Format(Day, 'yyyy\"-Q\"q')", "2006-Q3"},
     Case{"Format(Blank, 'Short Date')", QVariant()}));
 
 INSTANTIATE_TEST_SUITE_P(Choices, FunctionsTest, ::testing::Values(

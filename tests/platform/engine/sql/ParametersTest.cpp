@@ -22,7 +22,7 @@ protected:
         return count;
     }
 
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
 };
 
 TEST_F(ParametersTest, DeclaredFirstInDeclarationOrderThenByFirstAppearance)
@@ -104,7 +104,7 @@ TEST_F(ParametersTest, FilterExpressionKeepsExistingPlaceholders)
     const QString sql = translateExpression("Shipments.Late = Yes AND Quantity > [Least] AND Customer = [who]", db,
                                             {"Shipments"}, parameters);
     EXPECT_EQ(parameters, (QStringList{"ThatDate", "Who", "Least"}));
-    EXPECT_EQ(sql, QStringLiteral("(((\"Shipments\".\"Late\" = -1) AND (\"Quantity\" > ?3)) AND (\"Customer\" = ?2))"));
+    EXPECT_EQ(sql, QStringLiteral("(((\"Shipments\".\"Late\" = -1) AND (\"Quantity\" > ?3)) AND (\"Customer\" = ?2 COLLATE tv_text))"));
 }
 
 TEST_F(ParametersTest, BadFilterLeavesParametersAlone)

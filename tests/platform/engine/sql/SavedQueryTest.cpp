@@ -10,7 +10,7 @@ namespace {
 
 class SavedQueryTest : public ::testing::Test {
 protected:
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
 };
 
 TEST_F(SavedQueryTest, SavedQueryInFromIsInlinedUnderItsName)

@@ -12,22 +12,22 @@ protected:
     QString rows(const QString& dialect) { return text(db.query(dialect)); }
     QStringList names(const QString& dialect) { return db.columnNames(translate(dialect, db).sql); }
 
-    TestDatabase db{shipmentTables};
+    TestDatabase db{ShipmentTables};
 };
 
 TEST_F(SelectTest, ShipmentViewComputesPcfCodeWithRealDivision)
 {
-    const Rows result = db.query(shipmentView + QStringLiteral(" WHERE Shipments.ShipmentID = 1"));
+    const Rows result = db.query(ShipmentView + QStringLiteral(" WHERE Shipments.ShipmentID = 1"));
     ASSERT_EQ(result.size(), 1u);
-    EXPECT_EQ(names(shipmentView).last(), QStringLiteral("PCF Code"));
+    EXPECT_EQ(names(ShipmentView).last(), QStringLiteral("PCF Code"));
     EXPECT_DOUBLE_EQ(result[0].last().toDouble(), 15.0);
 }
 
 TEST_F(SelectTest, NestedLeftJoinKeepsShipmentWhoseJobIsMissing)
 {
-    const Rows result = db.query(shipmentView + QStringLiteral(" WHERE Shipments.ShipmentID = 2"));
+    const Rows result = db.query(ShipmentView + QStringLiteral(" WHERE Shipments.ShipmentID = 2"));
     ASSERT_EQ(result.size(), 1u);
-    const QStringList columns = names(shipmentView);
+    const QStringList columns = names(ShipmentView);
     for (const QString& joined : {QStringLiteral("Job Description"), QStringLiteral("Box Type"), QStringLiteral("PCF Code")})
         EXPECT_TRUE(result[0][columns.indexOf(joined)].isNull()) << joined.toStdString();
     EXPECT_EQ(result[0][columns.indexOf(QStringLiteral("WorkOrder"))].toString(), QStringLiteral("WO2"));
@@ -35,7 +35,7 @@ TEST_F(SelectTest, NestedLeftJoinKeepsShipmentWhoseJobIsMissing)
 
 TEST_F(SelectTest, ShipmentViewKeepsEveryShipmentColumnInOrder)
 {
-    const QStringList columns = names(shipmentView);
+    const QStringList columns = names(ShipmentView);
     EXPECT_EQ(columns.mid(0, 3), (QStringList{"ShipmentID", "WorkOrder", "Customer"}));
     EXPECT_EQ(columns.size(), 12 + 6);
 }
@@ -151,7 +151,7 @@ TEST_F(SelectTest, SelectListAliasesCanBeUsedElsewhere)
 
 TEST_F(SelectTest, PartsDescribeAPlainSelect)
 {
-    const auto parts = translate(shipmentView + " WHERE Shipments.Late = Yes ORDER BY Shipments.ReqShipDate DESC", db).select;
+    const auto parts = translate(ShipmentView + " WHERE Shipments.Late = Yes ORDER BY Shipments.ReqShipDate DESC", db).select;
     EXPECT_FALSE(parts.aggregate);
     EXPECT_FALSE(parts.compound);
     EXPECT_EQ(parts.baseTable, QStringLiteral("Shipments"));
@@ -167,9 +167,25 @@ TEST_F(SelectTest, PartsDescribeAPlainSelect)
     EXPECT_TRUE(aliased.aggregate);
     EXPECT_EQ(aliased.limit, QStringLiteral("3"));
     EXPECT_EQ(aliased.baseQualifier, QStringLiteral("\"s\""));
-    EXPECT_EQ(aliased.groupBy, QStringLiteral("\"s\".\"Customer\""));
+    EXPECT_EQ(aliased.groupBy, QStringLiteral("\"s\".\"Customer\" COLLATE tv_text"));
     EXPECT_TRUE(translate("SELECT Count(*) FROM Shipments", db).select.aggregate);
     EXPECT_TRUE(translate("SELECT q.n FROM (SELECT 1 AS n) AS q", db).select.baseTable.isEmpty());
+}
+
+// Conversions and the text collation go on the side that is not a column of a known type,
+// so that the column's index stays usable.
+TEST_F(SelectTest, ComparisonsKeepTypedColumnsBare)
+{
+    const auto where = [&](const QString& condition) {
+        return translate("SELECT ShipmentID FROM Shipments WHERE " + condition, db).select.where;
+    };
+    EXPECT_EQ(where("ReqShipDate >= '12/1/2026'"), QStringLiteral("(\"ReqShipDate\" >= '2026-12-01 00:00:00')"));
+    EXPECT_EQ(where("ReqShipDate >= [From]"), QStringLiteral("(\"ReqShipDate\" >= tv_asdate(?1))"));
+    EXPECT_EQ(where("Quantity > [Least]"), QStringLiteral("(\"Quantity\" > ?1)"));
+    EXPECT_EQ(where("Late = Yes"), QStringLiteral("(\"Late\" = -1)"));
+    EXPECT_EQ(where("Customer = 'x'"), QStringLiteral("(\"Customer\" = 'x' COLLATE tv_text)"));
+    EXPECT_EQ(text(db.query("SELECT ShipmentID FROM Shipments WHERE ReqShipDate Between '7/5/2006' And [To] ORDER BY ShipmentID",
+                            {{"To", "7/6/2006"}})), "2;3");
 }
 
 TEST_F(SelectTest, NamesMatchWithoutRegardToCase)

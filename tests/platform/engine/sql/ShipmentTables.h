@@ -4,7 +4,7 @@
 
 #include <QString>
 
-inline const QString shipmentTables = QStringLiteral(R"(
+inline const QString ShipmentTables = QStringLiteral(R"(
 CREATE TABLE Shipments (ShipmentID INTEGER PRIMARY KEY AUTOINCREMENT, WorkOrder TEXT COLLATE NOCASE,
   Customer TEXT COLLATE NOCASE, CustomerPO TEXT COLLATE NOCASE, JobNum TEXT COLLATE NOCASE, Quantity INTEGER,
   Carrier TEXT COLLATE NOCASE, ReqShipDate DATETIME, ActShipDate DATETIME, Late BOOLEAN, Canceled BOOLEAN,
@@ -22,7 +22,7 @@ INSERT INTO Shipments VALUES (4, 'WO4', 'Orvanta "East"', 'PO-9', 'J-100', 40, '
 )");
 
 // The shipment view query of the program, as written there.
-inline const QString shipmentView = QStringLiteral(
+inline const QString ShipmentView = QStringLiteral(
     "SELECT Shipments.*, [Job Lookup Table].[Job Description], [Job Lookup Table].[Box Type], "
     "[Job Lookup Table].[Parts Per Box], [Job Lookup Table].BoxesPerTransfer, [Job Lookup Table].[Box Weight], "
     "[Box Weight]/([Packaging Table].[L]*[Packaging Table].[W]*[Packaging Table].[H]/1728) AS [PCF Code] "

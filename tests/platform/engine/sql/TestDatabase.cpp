@@ -65,6 +65,17 @@ std::optional<QStringList> TestDatabase::tableColumns(const QString& table) cons
     return columns;
 }
 
+QString TestDatabase::columnType(const QString& table, const QString& name) const
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", -1, &statement, nullptr);
+    bind(statement, 1, table);
+    bind(statement, 2, name);
+    const QString type = sqlite3_step(statement) == SQLITE_ROW ? column(statement, 0).toString() : QString();
+    sqlite3_finalize(statement);
+    return type;
+}
+
 std::optional<QString> TestDatabase::savedQuery(const QString& name) const
 {
     const auto found = queries_.constFind(name.toLower());

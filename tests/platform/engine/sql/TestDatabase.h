@@ -28,6 +28,7 @@ public:
 
     std::optional<QStringList> tableColumns(const QString& table) const override;
     std::optional<QString> savedQuery(const QString& name) const override;
+    QString columnType(const QString& table, const QString& column) const override;
     void saveQuery(const QString& name, const QString& text) { queries_.insert(name.toLower(), text); }
 
     void exec(const QString& sqliteScript);
