@@ -36,7 +36,12 @@ void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 
 void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
 
-void frmMain::showSearch() { showChildWindow(SearchForm()); }
+// The results show in the shipments window, which is shown again when it was closed.
+void frmMain::showSearch()
+{
+    basGlobals::ShipmentsForm().show();
+    showChildWindow(SearchForm());
+}
 
 // The dialog may switch automatic refresh on or off; the timer and the menu follow.
 void frmMain::showRefreshSettings()

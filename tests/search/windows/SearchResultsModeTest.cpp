@@ -221,3 +221,16 @@ TEST_F(SearchResultsTest, RefreshBeforeApplyKeepsTheModeAndTheFrameRestoreSearch
     EXPECT_EQ(shownIds(), found);
     EXPECT_EQ(window.windowTitle(), "Search Results");
 }
+
+TEST_F(SearchResultsTest, TheResultsShowInTheShipmentsWindowAlsoWhenItWasClosed)
+{
+    frmMain& frame = startAs("shipping", "shipping");
+    childOf(shipments()).close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(basGlobals::ShipmentsFormLoaded());
+    frame.tlbrToolbar->findChild<QAction*>("Search")->trigger();
+    ASSERT_NE(searchWindow(), nullptr);
+    EXPECT_TRUE(shipments().isVisible());
+    EXPECT_EQ(shipments().windowTitle(), "Search Results");
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), &childOf(*searchWindow()));
+}

@@ -449,6 +449,8 @@ TEST_P(SelectAllTest, MovesTheBarAndRefillsOnceAtTheLastItem)
     QObject::connect(form.lstCustList, &QListWidget::itemSelectionChanged, &form, [&] {
         seen.push_back({form.pbSelectAll->isVisible() && form.lblSelectAll->isVisible(), form.pbSelectAll->value(),
                         int(refills.count())});
+        if (seen.size() == 60)
+            shell_test::saveScreenshot(childOf(form), "search-window-select-all-running");
     });
     QTest::mouseClick(form.cmdSelectAll[0], Qt::LeftButton);
     if (count == 150)
