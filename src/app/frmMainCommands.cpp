@@ -6,10 +6,12 @@
 #include "app/MaintWindows.h"
 #include "app/PrintWindows.h"
 #include "reports/frmPrtVirirezuzo.h"
+#include "app/SearchWindow.h"
 #include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmRefresh.h"
 #include "maint/frmTruckLines.h"
+#include "search/frmSearch.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/WaitCursor.h"
 #include "shipments/frmShipments.h"
@@ -45,6 +47,13 @@ void frmMain::printStandardReport()
 }
 
 void frmMain::showVirirezuzo() { showChildWindow(VirirezuzoForm()); }
+
+// The results show in the shipments window, which is shown again when it was closed.
+void frmMain::showSearch()
+{
+    basGlobals::ShipmentsForm().show();
+    showChildWindow(SearchForm());
+}
 
 // The dialog may switch automatic refresh on or off; the timer and the menu follow.
 void frmMain::showRefreshSettings()
