@@ -7,12 +7,14 @@
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
 #include "platform/report/DefinitionReader.h"
+#include "platform/report/Output.h"
 #include "platform/report/Document.h"
 #include "platform/report/ReportControl.h"
 #include "platform/report/TableHolds.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -149,6 +151,24 @@ TEST_F(ReportEngineTest, PagesAndPageRangesComeOutAsAsked)
     c.setPrinterStartPage(qint16(pages + 1));
     c.setPrinterStopPage(0);
     EXPECT_EQ(c.PrintReport(), report::code::PageRangeInvalid);
+}
+
+// The printer path (QPrinter, as for a CUPS queue) with its output sent to a file.
+TEST_F(ReportEngineTest, PrintsOnAPrinterWithItsPageRange)
+{
+    addOrders(120, QStringLiteral("North"));
+    report::ReportControl c = control(QString());
+    const std::shared_ptr<report::Document> document = c.open();
+    ASSERT_TRUE(document);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = folder.file(QStringLiteral("printer.pdf"));
+    printer.setOutputFileName(pdf);
+    ASSERT_EQ(report::printOn(*document, printer, {2, 2}).code, 0);
+    EXPECT_EQ(pdfPages(pdf), 1);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 2 of %1").arg(document->pageCount()))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("North-0000")));
 }
 
 TEST_F(ReportEngineTest, EveryFaultGivesItsCodeAndAMessageAndNoFile)
