@@ -16,6 +16,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/preview/PreviewWindow.h"
 #include "reports/StandardReport.h"
+#include "search/frmSearch.h"
 #include "settings/ReportPassword.h"
 #include "shipments/frmShipments.h"
 
@@ -23,6 +24,8 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QToolBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -116,6 +119,30 @@ TEST_F(StandardReportTest, TheMenuItemBringsTheWindowForwardAndPrintsTheSameRepo
     for (const QString& order : orders)
         EXPECT_TRUE(text.contains(order)) << order.toStdString();
     EXPECT_EQ(numberAfter(text, QStringLiteral("Shipments:")), orders.size());
+}
+
+TEST_F(StandardReportTest, SearchResultsPrintUnderTheSearchResultsCaption)
+{
+    startOnTab(4);
+    basGlobals::MainForm().tlbrToolbar->findChild<QAction*>(QStringLiteral("Search"))->trigger();
+    auto* search = basGlobals::MainForm().findChild<frmSearch*>();
+    ASSERT_NE(search, nullptr);
+    const QList<QListWidgetItem*> customer = search->lstCustList->findItems(QStringLiteral("Virirezuzo"), Qt::MatchExactly);
+    ASSERT_EQ(customer.size(), 1);
+    customer.front()->setSelected(true);
+    search->lstCustList->setCurrentItem(customer.front());
+    QTest::mouseClick(search->cmdApplyButton, Qt::LeftButton);
+    const QStringList orders = shownWorkOrders();
+    ASSERT_FALSE(orders.isEmpty());
+    ASSERT_EQ(shipments().windowTitle(), QStringLiteral("Search Results"));
+
+    const QString text = printAndSave([] { basGlobals::MainForm().mnuFilePrintStandard->trigger(); });
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Search Results")) || text.contains(QStringLiteral("\nSearch Results")))
+        << text.toStdString();
+    for (const QString& order : orders)
+        EXPECT_TRUE(text.contains(order)) << order.toStdString();
+    EXPECT_EQ(numberAfter(text, QStringLiteral("Shipments:")), orders.size());
+    EXPECT_EQ(text.count(QStringLiteral("Virirezuzo")), orders.size()) << "only the customer's rows";
 }
 
 TEST_F(StandardReportTest, AnEmptyViewPrintsItsTitleAndSaysThereAreNoShipments)
