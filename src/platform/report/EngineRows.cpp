@@ -38,9 +38,14 @@ EngineRows::~EngineRows()
     TableHolds::instance().release(filePath_, table_);
 }
 
+// Counted by the database: the record set reads its keys only as far as the pages drawn.
 qint64 EngineRows::count()
 {
-    return rows_->RecordCount();
+    const auto counted = database_->OpenRecordset(QStringLiteral("SELECT Count(*) AS N FROM %1").arg(bracketed(table_)),
+                                                  engine::dbOpenForwardOnly);
+    const qint64 n = counted->Fields(0).Value().toLongLong();
+    counted->Close();
+    return n;
 }
 
 int EngineRows::column(const QString& name) const
