@@ -43,31 +43,15 @@ bool hasRows(engine::Recordset& rows)
 
 } // namespace
 
-void CopyViewRows(engine::Recordset& copy, engine::Database& cache)
+qint64 CopyViewRows(engine::Recordset& copy, engine::Database& cache)
 {
-    const std::shared_ptr<engine::Recordset> table = cache.OpenRecordset(ShipReportTable);
     // A table left from an earlier print keeps its fields; only the ones it has are filled.
     // A counter field numbers the rows itself, in the order they are added.
-    std::vector<std::pair<int, int>> fields;
-    for (int i = 0; i < copy.FieldCount(); ++i) {
-        for (int j = 0; j < table->FieldCount(); ++j) {
-            if (table->Fields(j).DataUpdatable()
-                && table->Fields(j).Name().compare(copy.Fields(i).Name(), Qt::CaseInsensitive) == 0)
-                fields.emplace_back(i, j);
-        }
-    }
     const std::shared_ptr<engine::Workspace> workspace = cache.workspace();
     CacheTransaction transaction(*workspace);
-    if (hasRows(copy)) {
-        for (copy.MoveFirst(); !copy.IsEOF(); copy.MoveNext()) {
-            table->AddNew();
-            for (const auto& [from, to] : fields)
-                table->Fields(to).setValue(copy.Fields(from).Value());
-            table->Update();
-        }
-    }
+    const qint64 rows = copy.AppendRecordsTo(cache, ShipReportTable);
     transaction.commit();
-    table->Close();
+    return rows;
 }
 
 StandardReport::StandardReport(engine::DBEngine& engine, CacheDatabase cache, report::PreviewHost* preview)

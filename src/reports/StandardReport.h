@@ -18,8 +18,8 @@ inline const QString ShipReportTable = QStringLiteral("ShipReportTable");
 inline const QString ShippingReportFile = QStringLiteral("shipping report.rpt");
 
 // Adds every row of copy to "ShipReportTable" of cache (the fields both have), in one
-// transaction.
-void CopyViewRows(engine::Recordset& copy, engine::Database& cache);
+// transaction; returns the rows added.
+qint64 CopyViewRows(engine::Recordset& copy, engine::Database& cache);
 
 class StandardReport {
 public:

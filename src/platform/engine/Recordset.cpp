@@ -647,6 +647,65 @@ void Recordset::Update()
     discardEdit();
 }
 
+qint64 Recordset::AppendRecordsTo(Database& target, const QString& table)
+{
+    checkOpen();
+    if (target.readOnly() || !target.mayWrite(table, Change::Insert))
+        throw EngineError(err::ReadOnly, QStringLiteral("Records cannot be added to '%1' here.").arg(table));
+    // How each column takes its value, decided once: a stored column of the same type and no
+    // larger passes its stored form on; anything else goes through the column's conversion.
+    struct Column {
+        int from;
+        Field to;
+        bool direct;
+    };
+    std::vector<Column> columns;
+    QStringList names;
+    const TableDef definition = target.TableDefs(table);
+    for (const Field& to : definition.FieldList()) {
+        if (to.Attributes() & dbAutoIncrField)
+            continue;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const Field& from = fields_[i];
+            if (from.name_.compare(to.Name(), Qt::CaseInsensitive) != 0)
+                continue;
+            const bool direct = !from.sourceField_.isEmpty() && from.type_ == to.Type()
+                && (from.type_ != dbText || (from.size_ > 0 && from.size_ <= to.Size()));
+            columns.push_back({int(i), to, direct});
+            names << sql::quoteIdentifier(to.Name());
+            break;
+        }
+    }
+    if (columns.empty())
+        return 0;
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    Connection& connection = target.connection();
+    WriteTransaction transaction(connection);
+    PreparedStatement insert(connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(sql::quoteIdentifier(table), names.join(QStringLiteral(", ")),
+                                                  marks.join(QStringLiteral(", "))));
+    qint64 added = 0;
+    for (qint64 position = 0; cursor_->reach(position); ++position) {
+        const RowValues row = cursor_->row(position);
+        if (!row)
+            continue;   // gone from its table since the set read its keys
+        insert.reset();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const Column& column = columns[c];
+            const QVariant& value = row[column.from];
+            insert.bind(int(c) + 1, column.direct ? value
+                                                  : storedValue(presentedValue(value, fields_[size_t(column.from)].type_),
+                                                                column.to.Type(), column.to.Size(), column.to.Name()));
+        }
+        insert.run();
+        ++added;
+    }
+    transaction.commit();
+    return added;
+}
+
 void Recordset::Delete()
 {
     here();
