@@ -101,9 +101,11 @@ struct Fixture {
         rawFill(book, small, 100);
     }
 
+    // As the shipments window prints: the rows are known from the fill that wrote them.
     std::shared_ptr<report::Document> open(const QString& cache)
     {
         report::ReportControl control(engine);
+        control.setKnownRowCount(reports::ShipReportTable, cache == small ? 100 : bookSize);
         control.setReportFileName(definition);
         control.setDataFile(cache);
         control.setFormulas(0, QStringLiteral("ReportTitleFormula= 'All Shipments for Wednesday, March 4, 2026'"));

@@ -94,7 +94,8 @@ void StandardReport::print(engine::Recordset& view, const QString& caption)
             }
             break;
         }
-        CopyViewRows(*copy, *cache);
+        // The table was emptied or made for these rows: the report need not count them again.
+        Report1.setKnownRowCount(ShipReportTable, CopyViewRows(*copy, *cache));
         Report1.setFormulas(0, QStringLiteral("ReportTitleFormula= '") + caption + QLatin1Char('\''));
     }
 

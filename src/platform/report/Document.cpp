@@ -8,6 +8,9 @@
 #include <QImageReader>
 #include <QLocale>
 
+#include <algorithm>
+#include <cmath>
+
 namespace report {
 namespace {
 
@@ -68,30 +71,37 @@ int Document::columnOf(const QString& name) const
 
 void Document::layOut()
 {
-    auto has = [this](SectionKind kind) { return definition_.section(kind) != nullptr; };
-    auto add = [this, &has](SectionKind kind, qint64 row, qint64 groupStart) {
-        if (has(kind))
-            bands_.push_back({kind, row, groupStart});
+    std::size_t bandCount = 0;
+    auto add = [this, &bandCount](SectionKind kind, qint64 row, qint64 groupStart, std::size_t bands = 1) {
+        if (kind == SectionKind::Detail && !runs_.empty() && runs_.back().kind == SectionKind::Detail
+            && runs_.back().groupStart == groupStart) {
+            runs_.back().bands += bands;
+        } else if (kind == SectionKind::Detail || definition_.section(kind)) {
+            runs_.push_back({kind, row, groupStart, bands});
+            runStarts_.push_back(bandCount);
+        } else {
+            return;
+        }
+        bandCount += bands;
     };
     add(SectionKind::ReportHeader, -1, 0);
     if (rowCount_ == 0)
         add(SectionKind::NoRows, -1, 0);
     const int groupColumn = definition_.groupField.isEmpty() ? -1 : columnOf(definition_.groupField);
+    if (groupColumn < 0 && rowCount_ > 0)
+        add(SectionKind::Detail, 0, 0, std::size_t(rowCount_));
     QVariant groupValue;
     qint64 groupStart = 0;
-    bands_.reserve(bands_.size() + std::size_t(rowCount_) + 4);
-    for (qint64 row = 0; row < rowCount_; ++row) {
-        if (groupColumn >= 0) {
-            const QVariant value = rows_->value(row, groupColumn);
-            if (row == 0 || value != groupValue) {
-                if (row > 0)
-                    add(SectionKind::GroupFooter, row - 1, groupStart);
-                groupStart = row;
-                groupValue = value;
-                add(SectionKind::GroupHeader, row, groupStart);
-            }
+    for (qint64 row = 0; groupColumn >= 0 && row < rowCount_; ++row) {
+        const QVariant value = rows_->value(row, groupColumn);
+        if (row == 0 || value != groupValue) {
+            if (row > 0)
+                add(SectionKind::GroupFooter, row - 1, groupStart);
+            groupStart = row;
+            groupValue = value;
+            add(SectionKind::GroupHeader, row, groupStart);
         }
-        bands_.push_back({SectionKind::Detail, row, groupStart});
+        add(SectionKind::Detail, row, groupStart);
     }
     if (groupColumn >= 0 && rowCount_ > 0)
         add(SectionKind::GroupFooter, rowCount_ - 1, groupStart);
@@ -105,20 +115,39 @@ void Document::layOut()
                         - heightOf(SectionKind::PageFooter);
     std::size_t first = 0;
     double used = 0;
-    for (std::size_t i = 0; i < bands_.size(); ++i) {
-        const double h = heightOf(bands_[i].kind);
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        const Run& run = runs_[r];
+        const double h = heightOf(run.kind);
         // A group header is not left alone at the foot of a page.
-        double needed = h;
-        if (bands_[i].kind == SectionKind::GroupHeader)
-            needed += heightOf(SectionKind::Detail);
-        if (used + needed > body && i > first) {
-            pages_.push_back({first, i});
-            first = i;
-            used = 0;
+        const double needed = h + (run.kind == SectionKind::GroupHeader ? heightOf(SectionKind::Detail) : 0.0);
+        for (std::size_t placed = 0; placed < run.bands;) {
+            const std::size_t i = runStarts_[r] + placed;
+            if (used + needed > body && i > first) {
+                pages_.push_back({first, i});
+                first = i;
+                used = 0;
+            }
+            used += h;
+            ++placed;
+            // The rest of a run of details fills the page as far as it goes.
+            std::size_t more = run.bands - placed;
+            if (h > 0)
+                more = std::min(more, std::size_t(std::max(0.0, std::floor((body - used) / h))));
+            while (more > 0 && used + double(more) * h > body)
+                --more;
+            used += double(more) * h;
+            placed += more;
         }
-        used += h;
     }
-    pages_.push_back({first, bands_.size()});
+    pages_.push_back({first, bandCount});
+}
+
+Document::Band Document::bandAt(std::size_t index) const
+{
+    const std::size_t r = std::size_t(std::upper_bound(runStarts_.begin(), runStarts_.end(), index) - runStarts_.begin()) - 1;
+    const Run& run = runs_[r];
+    const qint64 offset = run.kind == SectionKind::Detail ? qint64(index - runStarts_[r]) : 0;
+    return {run.kind, run.row + offset, run.groupStart};
 }
 
 void Document::paintPage(int index, QPainter& painter, double k)
@@ -134,8 +163,9 @@ void Document::paintPage(int index, QPainter& painter, double k)
     }
     const PageSpan span = pages_[std::size_t(index)];
     for (std::size_t i = span.first; i < span.end; ++i) {
-        const Section& section = *definition_.section(bands_[i].kind);
-        paintSection(section, bands_[i], top, index, painter, k);
+        const Band band = bandAt(i);
+        const Section& section = *definition_.section(band.kind);
+        paintSection(section, band, top, index, painter, k);
         top += section.height;
     }
     if (const Section* footer = definition_.section(SectionKind::PageFooter))

@@ -44,12 +44,21 @@ private:
         qint64 row;          // the row a detail or group band belongs to, -1 for none
         qint64 groupStart;   // the first row of the band's group
     };
+    // Bands of one kind one after another: the details of consecutive rows, or one band
+    // of another kind. A report without groups is a few runs however many rows it has.
+    struct Run {
+        SectionKind kind;
+        qint64 row;          // the band's row; for details, the first row of the run
+        qint64 groupStart;
+        std::size_t bands;   // details: one per row; 1 for the other kinds
+    };
     struct PageSpan {
         std::size_t first;
         std::size_t end;
     };
 
     void layOut();
+    Band bandAt(std::size_t index) const;
     void paintSection(const Section& section, const Band& band, double top, int page, QPainter& painter, double k);
     void paintElement(const Element& e, const Band& band, QPointF origin, int page, QPainter& painter, double k);
     QString elementText(const Element& e, const Band& band, int page);
@@ -62,7 +71,8 @@ private:
     QHash<QString, QString> formulas_;
     QDateTime printedAt_;
     qint64 rowCount_ = 0;
-    std::vector<Band> bands_;
+    std::vector<Run> runs_;
+    std::vector<std::size_t> runStarts_;   // the index of each run's first band
     std::vector<PageSpan> pages_;
     QHash<QString, int> columns_;
     QHash<int, double> reportSums_;

@@ -16,8 +16,9 @@ QString bracketed(const QString& name)
 } // namespace
 
 EngineRows::EngineRows(std::shared_ptr<engine::Workspace> workspace, std::shared_ptr<engine::Database> database,
-                       const QString& table, const QStringList& order)
-    : workspace_(std::move(workspace)), database_(std::move(database)), filePath_(database_->filePath()), table_(table)
+                       const QString& table, const QStringList& order, std::optional<qint64> knownCount)
+    : workspace_(std::move(workspace)), database_(std::move(database)), filePath_(database_->filePath()), table_(table),
+      knownCount_(knownCount)
 {
     QString statement = QStringLiteral("SELECT * FROM %1").arg(bracketed(table));
     if (!order.isEmpty()) {
@@ -41,6 +42,8 @@ EngineRows::~EngineRows()
 // Counted by the database: the record set reads its keys only as far as the pages drawn.
 qint64 EngineRows::count()
 {
+    if (knownCount_)
+        return *knownCount_;
     const auto counted = database_->OpenRecordset(QStringLiteral("SELECT Count(*) AS N FROM %1").arg(bracketed(table_)),
                                                   engine::dbOpenForwardOnly);
     const qint64 n = counted->Fields(0).Value().toLongLong();

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace engine {
 class Database;
@@ -19,9 +20,10 @@ namespace report {
 
 class EngineRows : public RowSource {
 public:
-    // Raises EngineError when the table cannot be read.
+    // Raises EngineError when the table cannot be read. With knownCount, count() answers it
+    // without asking the database.
     EngineRows(std::shared_ptr<engine::Workspace> workspace, std::shared_ptr<engine::Database> database,
-               const QString& table, const QStringList& order);
+               const QString& table, const QStringList& order, std::optional<qint64> knownCount = std::nullopt);
     ~EngineRows() override;
 
     qint64 count() override;
@@ -34,6 +36,7 @@ private:
     std::shared_ptr<engine::Recordset> rows_;
     QString filePath_;
     QString table_;
+    std::optional<qint64> knownCount_;
 };
 
 } // namespace report

@@ -29,6 +29,7 @@ void ReportControl::setFormulas(int index, const QString& text)
 std::shared_ptr<Document> ReportControl::open()
 {
     lastFailure_ = {};
+    const std::optional<std::pair<QString, qint64>> knownRows = std::exchange(knownRows_, std::nullopt);
     auto failed = [this](qint16 code, const QString& message) {
         lastFailure_ = {code, message};
         return std::shared_ptr<Document>();
@@ -87,7 +88,9 @@ std::shared_ptr<Document> ReportControl::open()
                       QStringLiteral("The database %1 has no table %2 for the report.").arg(dataFile_, definition.table));
     }
     try {
-        auto rows = std::make_unique<EngineRows>(workspace, database, definition.table, definition.order);
+        const bool counted = knownRows && knownRows->first.compare(definition.table, Qt::CaseInsensitive) == 0;
+        auto rows = std::make_unique<EngineRows>(workspace, database, definition.table, definition.order,
+                                                 counted ? std::optional<qint64>(knownRows->second) : std::nullopt);
         return std::make_shared<Document>(std::move(definition), std::move(rows), formulas, runtime::Clock::now());
     } catch (const DefinitionError& error) {
         return failed(error.failure().code, error.failure().message);

@@ -11,6 +11,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace engine {
 class DBEngine;
@@ -56,6 +58,10 @@ public:
     void setWindowTitle(const QString& title) { windowTitle_ = title; }
     QString WindowTitle() const { return windowTitle_; }
     void setPreviewHost(PreviewHost* host) { previewHost_ = host; }
+    // The rows a table holds when the caller has just written all of them (into a table it
+    // emptied first): the next print of a definition reading that table takes the number
+    // instead of counting the table again. Used by the next print only.
+    void setKnownRowCount(const QString& table, qint64 rows) { knownRows_ = std::make_pair(table, rows); }
 
     qint16 PrintReport();
     // Why the last print failed (code 0 and no text after a print).
@@ -85,6 +91,7 @@ private:
     QString windowTitle_;
     PreviewHost* previewHost_ = nullptr;
     PrintFailure lastFailure_;
+    std::optional<std::pair<QString, qint64>> knownRows_;
 };
 
 } // namespace report

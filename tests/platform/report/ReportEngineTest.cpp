@@ -317,4 +317,62 @@ TEST_F(ReportEngineTest, ABarcodeIsDrawnInItsBox)
     EXPECT_GT(transitions, 20) << "bars, not a block";
 }
 
+// Letter portrait with half-inch margins leaves 720 points; less the page header's 30 that is
+// 690, room for 49 details of 14 points.
+TEST_F(ReportEngineTest, AFlatReportFillsEveryPageAndPrintsEveryRowOnceInOrder)
+{
+    writeDefinition(QString::fromLatin1(orderDefinition)
+                        .replace(" group=Region", "")
+                        .replace("kind=group-header", "kind=no-rows")
+                        .remove(QRegularExpression(QStringLiteral("section kind=group-footer[^\\n]*\\n[^\\n]*\\n[^\\n]*\\n"))));
+    addOrders(250, QStringLiteral("North"));
+    const QString pdf = folder.file(QStringLiteral("flat.pdf"));
+    report::ReportControl c = control(pdf);
+    ASSERT_EQ(c.PrintReport(), 0) << c.LastFailure().message.toStdString();
+    ASSERT_EQ(pdfPages(pdf), 6);
+    const QString text = pdfText(pdf);
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 6);
+    const QRegularExpression item(QStringLiteral(R"(North-(\d{4}))"));
+    int expected = 0;
+    for (int page = 0; page < 6; ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("Page %1 of 6").arg(page + 1)));
+        int onPage = 0;
+        for (auto match = item.globalMatch(pages[page]); match.hasNext(); ++onPage)
+            EXPECT_EQ(match.next().captured(1).toInt(), expected++);
+        EXPECT_EQ(onPage, page < 5 ? 49 : 250 - 5 * 49);
+    }
+    EXPECT_TRUE(pages[5].contains(QRegularExpression(QStringLiteral(R"(Orders:\s+250)"))));
+}
+
+// A caller that has just written the table gives its row count; the next print uses it for
+// that table only, once.
+TEST_F(ReportEngineTest, AKnownRowCountServesTheNextPrintOfItsTableOnly)
+{
+    addOrders(120, QStringLiteral("North"));
+    const QString pdf = folder.file(QStringLiteral("known.pdf"));
+    report::ReportControl c = control(pdf);
+    ASSERT_EQ(c.PrintReport(), 0);
+    const int pages = pdfPages(pdf);
+    const QString counted = pdfText(pdf);
+
+    c.setKnownRowCount(QStringLiteral("orders"), 120);
+    ASSERT_EQ(c.PrintReport(), 0);
+    EXPECT_EQ(pdfText(pdf), counted);
+
+    c.setKnownRowCount(QStringLiteral("orders"), 2);
+    c.setReportFileName(folder.file(QStringLiteral("missing.rpt")));
+    EXPECT_EQ(c.PrintReport(), report::code::DefinitionNotFound);
+    c.setReportFileName(definitionPath());
+    addOrders(30, QStringLiteral("South"));
+    ASSERT_EQ(c.PrintReport(), 0) << "a failed print used the count up";
+    EXPECT_TRUE(pdfText(pdf).contains(QRegularExpression(QStringLiteral(R"(Orders:\s+150)"))));
+
+    c.setKnownRowCount(QStringLiteral("Shipments"), 5);
+    ASSERT_EQ(c.PrintReport(), 0);
+    EXPECT_TRUE(pdfText(pdf).contains(QRegularExpression(QStringLiteral(R"(Orders:\s+150)"))));
+    EXPECT_GT(pdfPages(pdf), pages);
+}
+
 } // namespace
