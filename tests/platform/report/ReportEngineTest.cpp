@@ -375,4 +375,32 @@ TEST_F(ReportEngineTest, AKnownRowCountServesTheNextPrintOfItsTableOnly)
     EXPECT_GT(pdfPages(pdf), pages);
 }
 
+// A barcode printed to PDF, rasterised as a printer would and read back by a scanner's decoder.
+TEST_F(ReportEngineTest, APrintedBarcodeScansAsItsValue)
+{
+    writeDefinition(QStringLiteral("report table=Orders order=Item\n"
+                                   "page size=letter orientation=portrait margin=0.5in\n"
+                                   "section kind=detail height=90\n"
+                                   "  barcode field=Item x=30 y=10 w=260 h=60 type=code128\n"));
+    addOrders(2, QStringLiteral("WO77"));
+    const QString pdf = folder.file(QStringLiteral("barcode.pdf"));
+    report::ReportControl c = control(pdf);
+    c.setFormulas(0, QString());
+    ASSERT_EQ(c.PrintReport(), 0) << c.LastFailure().message.toStdString();
+
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), pdf, folder.file(QStringLiteral("barcode"))});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0);
+    QProcess scan;
+    scan.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                                           QStringLiteral("-Sdisable"), QStringLiteral("-Scode128.enable"),
+                                           folder.file(QStringLiteral("barcode-1.png"))});
+    ASSERT_TRUE(scan.waitForFinished(60000));
+    QStringList decoded = QString::fromUtf8(scan.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    decoded.sort();
+    EXPECT_EQ(decoded, (QStringList{QStringLiteral("WO77-0000"), QStringLiteral("WO77-0001")}));
+}
+
 } // namespace
