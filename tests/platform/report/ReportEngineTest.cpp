@@ -13,6 +13,7 @@
 #include "platform/report/TableHolds.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -20,6 +21,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -290,6 +293,31 @@ TEST_F(ReportEngineTest, ATableIsDeletedOnceNoReportHoldsItWhileEventsRun)
     report::deleteTableWhenReleased(*db, QStringLiteral("Orders"));
     EXPECT_TRUE(eventsRan);
     EXPECT_FALSE(db->TableDefNames().contains(QStringLiteral("Orders")));
+}
+
+// A wait that spun would burn as much processor time as passes; a sleeping one next to none.
+TEST_F(ReportEngineTest, WaitingForTheReleaseLeavesTheProcessorIdle)
+{
+    addOrders(3, QStringLiteral("East"));
+    report::ReportControl c = control(QString());
+    std::shared_ptr<report::Document> document = c.open();
+    ASSERT_TRUE(document);
+    auto db = engine.OpenDatabase(databasePath());
+    QTimer::singleShot(1500, [&] { document.reset(); });
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = cpuSeconds();
+    report::deleteTableWhenReleased(*db, QStringLiteral("Orders"));
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double waited = double(wall.elapsed()) / 1000.0;
+    EXPECT_FALSE(db->TableDefNames().contains(QStringLiteral("Orders")));
+    ASSERT_GE(waited, 1.4) << "the table was deleted while a report held it";
+    EXPECT_LT(cpu, 0.25 * waited) << "processor time " << cpu << " s over a wait of " << waited << " s";
 }
 
 TEST_F(ReportEngineTest, ABarcodeIsDrawnInItsBox)
