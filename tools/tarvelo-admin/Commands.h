@@ -29,5 +29,6 @@ int runOptions(const QStringList& arguments);
 int runQuery(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
 int runUpgrade(const QStringList& arguments);
+int runProgramFolder(const QStringList& arguments);
 
 } // namespace admin
