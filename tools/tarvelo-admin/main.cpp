@@ -24,7 +24,7 @@ QString overview()
                                   "Makes and looks after Tarvelo's shipments databases, workgroup files and "
                                   "shared options.\n\nCommands:\n");
     for (const admin::Command& command : admin::commands())
-        text += QStringLiteral("  %1%2\n").arg(command.name, -12).arg(command.summary);
+        text += QStringLiteral("  %1%2\n").arg(command.name, -16).arg(command.summary);
     return text + QStringLiteral("\nEach command explains itself with --help.\n");
 }
 
