@@ -95,6 +95,24 @@ fi
 grep -qF "\"no such label.rpt\" in the program's folder $usr/share/tarvelo" "$scratch/missing.txt" \
   || fail "the message for a missing definition: $(cat "$scratch/missing.txt")"
 
+# A report definition of the installed tree, printed by the installed tool: the customer
+# schedule over the demo's orders of that customer.
+signIn=(--workgroup "$scratch/demo/workgroup.db" --user shipping)
+echo shipping | "$admin" query "$scratch/demo/shipments.db" "SELECT Shipments.CustomerPO AS PONumber, \
+    Shipments.ReqShipDate AS PODate, Shipments.JobNum, Shipments.WorkOrder AS [Job Description], \
+    Shipments.Quantity, Shipments.ReqShipDate INTO Report FROM Shipments WHERE Shipments.Customer = 'Virirezuzo'" \
+    "${signIn[@]}" >/dev/null
+order=$(echo shipping | "$admin" query "$scratch/demo/shipments.db" "SELECT TOP 1 PONumber FROM Report ORDER BY PONumber" \
+          "${signIn[@]}" | sed -n '2{s/["\r]//g;p}')
+[ -n "$order" ] || fail "the demo has no orders of the customer to print"
+definition=$("$admin" program-folder --file "daily virirezuzo report.rpt")
+[ "$definition" = "$usr/share/tarvelo/daily virirezuzo report.rpt" ] || fail "the schedule's definition is $definition"
+echo shipping | "$admin" print "$definition" --db "$scratch/demo/shipments.db" "${signIn[@]}" --pdf "$scratch/schedule.pdf" \
+  || fail "tarvelo-admin print of the installed definition failed"
+printed=$(pdftotext -layout "$scratch/schedule.pdf" -)
+grep -q "Virirezuzo Production Schedule" <<<"$printed" || fail "the printed schedule has no title: $printed"
+grep -qF "Purchase Order $order" <<<"$printed" || fail "the printed schedule lacks order $order: $printed"
+
 # A site's own folder, set by the administrator, is used instead.
 mkdir -p "$scratch/site" && touch "$scratch/site/box label.rpt"
 "$admin" options --program-folder "$scratch/site" >/dev/null
