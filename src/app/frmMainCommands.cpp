@@ -4,10 +4,12 @@
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "app/MaintWindows.h"
+#include "app/SearchWindow.h"
 #include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmRefresh.h"
 #include "maint/frmTruckLines.h"
+#include "search/frmSearch.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/WaitCursor.h"
 #include "shipments/frmShipments.h"
@@ -33,6 +35,13 @@ void frmMain::showShipments()
 void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 
 void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
+
+// The results show in the shipments window, which is shown again when it was closed.
+void frmMain::showSearch()
+{
+    basGlobals::ShipmentsForm().show();
+    showChildWindow(SearchForm());
+}
 
 // The dialog may switch automatic refresh on or off; the timer and the menu follow.
 void frmMain::showRefreshSettings()
