@@ -98,6 +98,8 @@ private:
     void showShipments();
     void showCalendar();
     void showTruckLines();
+    void printStandardReport();
+    void showVirirezuzo();
     void showSearch();
     void showRefreshSettings();
     void toggleBar(QWidget* bar, QAction* item, const QString& settingKey);

@@ -4,6 +4,8 @@
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
 #include "app/MaintWindows.h"
+#include "app/PrintWindows.h"
+#include "reports/frmPrtVirirezuzo.h"
 #include "app/SearchWindow.h"
 #include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
@@ -35,6 +37,16 @@ void frmMain::showShipments()
 void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 
 void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
+
+// The same report as the shipments window's button, with the window brought to the front.
+void frmMain::printStandardReport()
+{
+    frmShipments& form = basGlobals::ShipmentsForm();
+    showChildWindow(form);
+    form.cmdPrint_Click();
+}
+
+void frmMain::showVirirezuzo() { showChildWindow(VirirezuzoForm()); }
 
 // The results show in the shipments window, which is shown again when it was closed.
 void frmMain::showSearch()

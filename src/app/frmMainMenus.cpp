@@ -104,13 +104,15 @@ void frmMain::createMenus()
         = addItem(mnuWindow, "mnuWindowDefaultColumnWidths", QStringLiteral("Default Column &Widths"));
     mnuWindowDefaultRowHeight = addItem(mnuWindow, "mnuWindowDefaultRowHeight", QStringLiteral("Default Row &Height"));
 
-    notYetAvailable({mnuFilePrintStandard, mnuFilePrintBarcode, mnuFilePrintVirirezuzo});
+    notYetAvailable({mnuFilePrintBarcode});
 
     // The commands that reach the data report their errors themselves.
     using session::reportingErrors;
     connect(mnuFileShowShip, &QAction::triggered, this, reportingErrors([this] { showShipments(); }));
     connect(mnuFileShowCal, &QAction::triggered, this, reportingErrors([this] { showCalendar(); }));
     connect(mnuFileShowTruckLines, &QAction::triggered, this, reportingErrors([this] { showTruckLines(); }));
+    connect(mnuFilePrintStandard, &QAction::triggered, this, reportingErrors([this] { printStandardReport(); }));
+    connect(mnuFilePrintVirirezuzo, &QAction::triggered, this, reportingErrors([this] { showVirirezuzo(); }));
     connect(mnuEditChange, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoMove(); }));
     connect(mnuEditApply, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoUpdate(); }));
     connect(mnuEditDelete, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoDelete(); }));
