@@ -1,12 +1,20 @@
 #include "data/Schema.h"
 
 #include "platform/engine/Database.h"
+#include "platform/engine/TableUpgrade.h"
 
 #include <QStringList>
 
 namespace schema {
 
 namespace {
+
+// A new shipment is not late, not canceled and may be shipped: the grid's new row too.
+constexpr bool LateByDefault = false;
+constexpr bool CanceledByDefault = false;
+constexpr bool OkToShipByDefault = true;
+
+QString yesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
 const QStringList& tableStatements()
 {
@@ -16,9 +24,9 @@ const QStringList& tableStatements()
             "ShipmentID COUNTER PRIMARY KEY, WorkOrder TEXT(255), Customer TEXT(255), "
             "CustomerPO TEXT(255), JobNum TEXT(255), Quantity LONG, Carrier TEXT(255), "
             "InvoiceNum TEXT(255), ReqShipDate DATETIME, ActShipDate DATETIME, "
-            "Late YESNO, LateReasonID LONG, "
-            "Canceled YESNO, OKToShip YESNO, "
-            "Comments MEMO)"),
+            "Late YESNO DEFAULT %1, LateReasonID LONG, "
+            "Canceled YESNO DEFAULT %2, OKToShip YESNO DEFAULT %3, "
+            "Comments MEMO)").arg(yesNo(LateByDefault), yesNo(CanceledByDefault), yesNo(OkToShipByDefault)),
         // The field order is the companion system's.
         QStringLiteral(
             "CREATE TABLE [Job Lookup Table] ("
@@ -229,6 +237,15 @@ void createIndexes(engine::Database& database)
 {
     for (const QString& statement : indexStatements())
         database.Execute(statement);
+}
+
+engine::UpgradeResult upgrade(engine::Database& database)
+{
+    return engine::upgradeTables(database, {
+        {ShipmentsTable, QStringLiteral("Late"), LateByDefault},
+        {ShipmentsTable, QStringLiteral("Canceled"), CanceledByDefault},
+        {ShipmentsTable, QStringLiteral("OKToShip"), OkToShipByDefault},
+    });
 }
 
 void create(engine::Database& database)

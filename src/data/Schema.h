@@ -8,6 +8,7 @@
 
 namespace engine {
 class Database;
+struct UpgradeResult;
 }
 
 namespace schema {
@@ -48,6 +49,12 @@ inline const QString ReportTable = QStringLiteral("Report");
 // The columns of a shipment row: the shipment, five columns of its job and its PCF code
 // (box weight per cubic foot), both joins outer so that unknown jobs still show.
 QString shipmentViewSql();
+
+// Brings a file made by an older version up to today's tables: each value checked by the
+// file itself, and the Yes/No columns never Null, with the defaults of a new shipment
+// given to the rows that hold Null. Keeps every row; refuses (3421, 3163) a file holding a
+// value that cannot be converted, changing nothing.
+engine::UpgradeResult upgrade(engine::Database& database);
 
 // Creates every table, index and saved query in an empty database.
 void create(engine::Database& database);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
@@ -61,7 +63,7 @@ TEST(AdminTool, HelpListsEveryCommand)
     const Result result = runAdmin({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     for (const char* command : {"create", "workgroup", "add-user", "add-group", "passwd", "grant", "journal",
-                                "options", "query", "demo"})
+                                "options", "query", "upgrade", "demo"})
         EXPECT_TRUE(result.out.contains(QStringLiteral("  %1 ").arg(command))) << command;
 }
 
@@ -149,6 +151,69 @@ TEST(AdminTool, AccountsMadeWithTheToolSignInWithTheirPassword)
     ASSERT_EQ(runAdmin({"add-user", workgroup, "temp"}).exitCode, 0);
     EXPECT_TRUE(runAdmin({"query", db, "SELECT 1 AS One", "--workgroup", workgroup, "--user", "temp"}, "\n")
                     .err.startsWith("Error 3033 - "));
+}
+
+TEST(AdminTool, QueryConvertsWrittenValuesToTheirColumnsOrRefusesThemChangingNothing)
+{
+    TempFolder folder;
+    const QString db = folder.file("shipments.db");
+    ASSERT_EQ(runAdmin({"create", db, "--shipments", "20"}).exitCode, 0);
+    const auto query = [&](const QString& statement, const QStringList& more = {}) {
+        return runAdmin(QStringList{"query", db, statement} + more);
+    };
+    const QString everything = QStringLiteral("SELECT * FROM Shipments ORDER BY ShipmentID");
+    const QString before = query(everything).out;
+    for (const char* refused : {
+             "UPDATE Shipments SET ReqShipDate='12/18/2026', Late=1, OKToShip='abc', Quantity='many' WHERE ShipmentID=1",
+             "UPDATE Shipments SET Quantity = 'many' WHERE ShipmentID = 1",
+             "UPDATE Shipments SET OKToShip = 'abc'",
+             "UPDATE Shipments SET Customer = 'W' & Space(300) WHERE ShipmentID = 1",
+             "INSERT INTO Shipments (Customer, ReqShipDate) VALUES ('New', 'someday')",
+             "INSERT INTO Shipments (Customer, Quantity) SELECT Customer, Customer FROM Shipments",
+         }) {
+        const Result result = query(QString::fromLatin1(refused));
+        EXPECT_EQ(result.exitCode, 1) << refused;
+        EXPECT_TRUE(result.err.startsWith("Error 3421 - ") || result.err.startsWith("Error 3163 - "))
+            << refused << ": " << result.err.toStdString();
+        EXPECT_EQ(query(everything).out, before) << refused;
+    }
+    EXPECT_TRUE(query("UPDATE Shipments SET Customer = 'W' & Space(300) WHERE ShipmentID = 1").err.startsWith("Error 3163 - "));
+
+    EXPECT_EQ(query("UPDATE Shipments SET ReqShipDate = '12/18/2026', Late = 1, Quantity = '12' WHERE ShipmentID = 1").out,
+              "1 rows changed.\n");
+    EXPECT_EQ(query("SELECT ShipmentID, Quantity FROM Shipments WHERE ReqShipDate = #12/18/2026# AND Late = Yes AND ShipmentID = 1").out,
+              "ShipmentID,Quantity\r\n1,12\r\n");
+    EXPECT_EQ(query("UPDATE Shipments SET ReqShipDate = [D] WHERE ShipmentID = 3", {"--param", "D=9/6/2026"}).out,
+              "1 rows changed.\n");
+    EXPECT_EQ(query("SELECT ReqShipDate FROM Shipments WHERE ShipmentID = 3 AND ReqShipDate = #9/6/2026#").out,
+              "ReqShipDate\r\n2026-09-06\r\n");
+    EXPECT_EQ(query("INSERT INTO Shipments (Customer) VALUES ('New')").out, "1 rows changed.\n");
+    EXPECT_EQ(query("SELECT Late, Canceled, OKToShip FROM Shipments WHERE Customer = 'New'").out,
+              "Late,Canceled,OKToShip\r\nNo,No,Yes\r\n");
+}
+
+TEST(AdminTool, UpgradeGivesAnOlderFileTheDefaultsAndKeepsItsRows)
+{
+    TempFolder folder;
+    const QString db = folder.file("older.db");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "CREATE TABLE \"Shipments\" (\"ShipmentID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "\"Customer\" TEXT(255) COLLATE NOCASE, \"Late\" BOOLEAN, \"Canceled\" BOOLEAN, \"OKToShip\" BOOLEAN);"
+                               "INSERT INTO Shipments VALUES (7, 'Acme', NULL, NULL, NULL);"
+                               "INSERT INTO Shipments VALUES (8, 'Bolt', 1, 0, 0);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const Result upgraded = runAdmin({"upgrade", db});
+    EXPECT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+    EXPECT_TRUE(upgraded.out.contains("3 empty Yes/No values")) << upgraded.out.toStdString();
+    EXPECT_EQ(runAdmin({"query", db, "SELECT ShipmentID, Late, Canceled, OKToShip FROM Shipments ORDER BY ShipmentID"}).out,
+              "ShipmentID,Late,Canceled,OKToShip\r\n7,No,No,Yes\r\n8,Yes,No,No\r\n");
+    EXPECT_EQ(runAdmin({"query", db, "SELECT Count(*) AS N FROM Shipments WHERE Late = Yes"}).out, "N\r\n1\r\n");
 }
 
 // One demo folder for the tests that use it: they read it, and change only comments.
@@ -442,4 +507,18 @@ TEST(AdminTool, AFileTheAccountMayNotReadIsSaidSo)
         EXPECT_TRUE(refused.err.contains(unreadable)) << refused.err.toStdString();
         EXPECT_EQ(checksum(unreadable), before);
     }
+}
+
+TEST_F(AdminDemo, UpgradeSignsInAndNeedsTheRightToChangeTheDesign)
+{
+    const auto upgradeAs = [](const QString& user) {
+        return runAdmin({"upgrade", database(), "--workgroup", workgroup(), "--user", user}, user.toUtf8() + '\n');
+    };
+    const Result refused = upgradeAs("sales");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.startsWith("Error 3033 - ")) << refused.err.toStdString();
+    const Result upgraded = upgradeAs("shipping");
+    EXPECT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+    EXPECT_TRUE(upgraded.out.contains("7 tables rebuilt")) << upgraded.out.toStdString();
+    EXPECT_EQ(queryAs("sales", "sales", {"SELECT Count(*) AS N FROM Shipments"}).out, "N\r\n200\r\n");
 }

@@ -14,6 +14,7 @@ const QList<Command>& commands()
         {QStringLiteral("journal"), QStringLiteral("keep a database's journal as a write-ahead log or a rollback journal"), runJournal},
         {QStringLiteral("options"), QStringLiteral("write the shared Kelvane options of the current user"), runOptions},
         {QStringLiteral("query"), QStringLiteral("run a statement or saved query and print its rows as CSV"), runQuery},
+        {QStringLiteral("upgrade"), QStringLiteral("bring a shipments database made by an older version up to date"), runUpgrade},
         {QStringLiteral("demo"), QStringLiteral("set up a demo folder: database, accounts, rights and options"), runDemo},
     };
     return table;

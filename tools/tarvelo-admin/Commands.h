@@ -28,5 +28,6 @@ int runJournal(const QStringList& arguments);
 int runOptions(const QStringList& arguments);
 int runQuery(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
+int runUpgrade(const QStringList& arguments);
 
 } // namespace admin

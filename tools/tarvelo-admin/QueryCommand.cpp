@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Csv.h"
-#include "PasswordInput.h"
+#include "SignIn.h"
 
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
@@ -15,19 +15,6 @@
 namespace admin {
 
 namespace {
-
-std::shared_ptr<engine::Workspace> signIn(engine::DBEngine& engine, const CommandLine& line)
-{
-    const bool withWorkgroup = line.isSet(QStringLiteral("workgroup"));
-    const bool withUser = line.isSet(QStringLiteral("user"));
-    if (withWorkgroup != withUser)
-        throw UsageError(QStringLiteral("query: --workgroup and --user go together."));
-    if (!withUser)
-        return engine.defaultWorkspace();
-    engine.setSystemDB(line.value(QStringLiteral("workgroup")));
-    return engine.CreateWorkspace(QStringLiteral("query"), line.value(QStringLiteral("user")),
-                                  readPasswordLine(QStringLiteral("Password: ")));
-}
 
 // A saved query by its name, or else the statement itself as a temporary query.
 std::shared_ptr<engine::QueryDef> queryFor(engine::Database& database, const QString& statement)
@@ -81,15 +68,13 @@ int runQuery(const QStringList& arguments)
     line.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("A statement, or the name of a saved query."));
     line.addOption(QStringLiteral("param"), QStringLiteral("NAME=VALUE"),
                    QStringLiteral("A parameter's value; may be given more than once."));
-    line.addOption(QStringLiteral("workgroup"), QStringLiteral("FILE"), QStringLiteral("The workgroup file."));
-    line.addOption(QStringLiteral("user"), QStringLiteral("NAME"),
-                   QStringLiteral("Sign in as this user; the password is read from standard input."));
+    addSignInOptions(line);
     if (!line.parse(arguments))
         return 0;
 
     const QList<ParameterValue> parameters = parameterValues(line.values(QStringLiteral("param")));
     engine::DBEngine engine;
-    const auto workspace = signIn(engine, line);
+    const auto workspace = signIn(engine, line, QStringLiteral("query"));
     const auto database = workspace->OpenDatabase(line.positional(0));
     const auto query = queryFor(*database, line.positional(1));
     for (const ParameterValue& parameter : parameters)

@@ -35,6 +35,8 @@ int numberFor(int resultCode, const QString& message)
         case SQLITE_CONSTRAINT_NOTNULL: return err::RequiredValue;
         case SQLITE_CONSTRAINT_UNIQUE:
         case SQLITE_CONSTRAINT_PRIMARYKEY: return err::DuplicateKey;
+        case SQLITE_CONSTRAINT_CHECK:
+        case SQLITE_CONSTRAINT_DATATYPE: return err::ConversionError;
         default: return err::Unexpected;
         }
     case SQLITE_ERROR:
@@ -72,6 +74,14 @@ QString wordsFor(int number, const QString& message)
     case err::RequiredValue: return QStringLiteral("A required field has no value.");
     case err::DuplicateKey:
         return QStringLiteral("The change would create a duplicate value in a key or unique index.");
+    case err::ConversionError: {
+        // The file's own checks are named after their columns.
+        static const QString refusedByCheck = QStringLiteral("CHECK constraint failed: ");
+        if (message.startsWith(refusedByCheck))
+            return QStringLiteral("The value cannot be stored in the field '%1': it is not of the field's type or does not fit.")
+                .arg(message.mid(refusedByCheck.size()));
+        return message;
+    }
     default: return message;
     }
 }
@@ -291,6 +301,14 @@ Connection::ColumnFacts Connection::columnFacts(const QString& table, const QStr
     if (rc != SQLITE_OK)
         return {};
     return {primaryKey != 0 && autoIncrement != 0, notNull != 0};
+}
+
+bool Connection::tableInUse(const QString& table) const
+{
+    for (const QStringList& tables : tablesInUse_)
+        if (tables.contains(table, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 void Connection::finishPendingReads()

@@ -239,6 +239,7 @@ void Database::DeleteTableDef(const QString& name)
     checkOpen();
     if (!tableExists(*connection_, name))
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no table named '%1'.").arg(name));
+    refuseWhileInUse(*connection_, name);
     WriteTransaction transaction(*connection_);
     connection_->exec(QStringLiteral("DROP TABLE %1").arg(sql::quoteIdentifier(name)));
     transaction.commit();

@@ -25,6 +25,7 @@ constexpr int FileAccessDenied = 3051;
 constexpr int TooFewParameters = 3061;
 constexpr int UnknownName = 3070;
 constexpr int SyntaxInExpression = 3075;
+constexpr int SyntaxInFind = 3077;
 constexpr int InputNotFound = 3078;
 constexpr int NotAStatement = 3129;
 constexpr int ConnectionFailed = 3151;

@@ -4,6 +4,7 @@
 // also reads and writes the value of the current record.
 
 #include "platform/engine/FieldTypes.h"
+#include "platform/engine/StoredValue.h"
 
 #include <QString>
 #include <QVariant>
@@ -50,11 +51,5 @@ private:
     Recordset* owner_ = nullptr;
     int index_ = -1;
 };
-
-// Converts a value for a field of the given type as the engine stores it, or throws
-// EngineError 3421 (conversion), 3163 (text too long for the field).
-QVariant storedValue(const QVariant& value, DataType type, int size, const QString& fieldName);
-// Reads a stored value as the field type presents it.
-QVariant presentedValue(const QVariant& stored, DataType type);
 
 } // namespace engine

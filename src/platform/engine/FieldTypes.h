@@ -47,6 +47,13 @@ struct FieldShape {
 // TIME, COUNTER, AUTOINCREMENT, LONGBINARY, OLEOBJECT, BLOB). Unknown names give nullopt.
 std::optional<FieldShape> shapeOfDeclaredType(const QString& declared);
 
+// The rules a column's declaration holds it to in the file, after its type, so that no
+// program can store what the engine would refuse: NOT NULL when required, a DEFAULT, and a
+// CHECK of the stored form (whole numbers in range, dates in their canonical text, text
+// within its size). A Yes/No column is never Null: written Null, it takes its default
+// (No unless `defaultSql` gives another). Nothing for a counter.
+QString columnRules(const QString& column, const FieldShape& shape, bool required, const QString& defaultSql = {});
+
 // Default size of a type (the engine's default when none is given: 255 for text).
 int defaultSize(DataType type);
 

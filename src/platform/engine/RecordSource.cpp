@@ -94,15 +94,16 @@ QString RecordSource::rowsByKeyRangeSql() const
         .arg(parameterCount() + 2);
 }
 
-RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog,
-                      const QStringList& tables, const QStringList& resultColumns)
+namespace {
+
+// And-s the filter into the source's own conditions, or for a source whose rows are
+// finished before a filter can see them (unions, groups, crosstabs, TOP) filters those.
+void filterInto(RecordSource& result, const QString& filter, const sql::Catalog& catalog, const QStringList& tables,
+                const QStringList& resultColumns)
 {
-    RecordSource result = source;
-    if (filter.trimmed().isEmpty())
-        return result;
     sql::SelectParts& p = result.statement.select;
     QStringList parameters = result.statement.parameters;
-    if (result.statement.kind != sql::Statement::Kind::Select || p.compound || !p.groupBy.isEmpty()) {
+    if (result.statement.kind != sql::Statement::Kind::Select || p.compound || !p.groupBy.isEmpty() || !p.limit.isEmpty()) {
         // Filter the finished rows: wrap the statement and let the filter name its columns.
         const FinishedRows rows(catalog, resultColumns);
         const QString condition = sql::translateExpression(filter, rows, {FilteredRows}, parameters);
@@ -113,7 +114,7 @@ RecordSource filtered(const RecordSource& source, const QString& filter, const s
         p = sql::SelectParts();
         p.compound = true;
     } else {
-        const QString condition = sql::translateExpression(filter, catalog, tables, parameters);
+        const QString condition = sql::translateExpression(filter, catalog, tables, parameters, p.aliases);
         p.where = p.where.isEmpty() ? condition : QStringLiteral("(%1) AND (%2)").arg(p.where, condition);
         result.statement.sql = result.selectSql();
     }
@@ -121,6 +122,21 @@ RecordSource filtered(const RecordSource& source, const QString& filter, const s
         throw EngineError(err::TooFewParameters,
                           QStringLiteral("Too few parameters. The filter names %1, which has no value.")
                               .arg(parameters.mid(result.statement.parameters.size()).join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog,
+                      const QStringList& tables, const QStringList& resultColumns)
+{
+    RecordSource result = source;
+    if (filter.trimmed().isEmpty())
+        return result;
+    try {
+        filterInto(result, filter, catalog, tables, resultColumns);
+    } catch (const sql::SyntaxError& error) {
+        throw EngineError(error.number(), error.text());
+    }
     return result;
 }
 

@@ -58,11 +58,26 @@ Recordset::Recordset(std::shared_ptr<Database> database, std::shared_ptr<RecordS
 {
 }
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset() { releaseTables(); }
+
+void Recordset::holdTables(const std::shared_ptr<Connection>& connection)
+{
+    releaseTables();
+    connection->useTables(this, source_->statement.tables);
+    tablesHeldOn_ = connection;
+}
+
+void Recordset::releaseTables()
+{
+    if (tablesHeldOn_)
+        tablesHeldOn_->releaseTables(this);
+    tablesHeldOn_.reset();
+}
 
 void Recordset::open()
 {
     const std::shared_ptr<Connection> connection = database_->sharedConnection();
+    holdTables(connection);
     const bool forwardOnly = type_ == dbOpenForwardOnly || (options_ & dbForwardOnly);
     if (forwardOnly) {
         type_ = dbOpenForwardOnly;
@@ -107,7 +122,7 @@ void Recordset::describeFields()
                                                                        statement.columnSchema(c));
                 if (facts.counter)
                     field.attributes_ |= dbAutoIncrField;
-                field.required_ = facts.required;
+                field.required_ = facts.required && field.type_ != dbBoolean;
             }
         } else {
             // A computed column: typed by its values (a few rows are enough).
@@ -210,7 +225,9 @@ void Recordset::MoveFirst()
 {
     checkOpen();
     discardEdit();
-    moveTo(cursor_->reach(0) ? 0 : -1);
+    if (!cursor_->reach(0))
+        noCurrentRecord();
+    moveTo(0);
 }
 
 void Recordset::MoveLast()
@@ -220,13 +237,16 @@ void Recordset::MoveLast()
     if (type_ == dbOpenForwardOnly)
         throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot move to its last record."));
     cursor_->populate();
+    if (cursor_->count() == 0)
+        noCurrentRecord();
     moveTo(cursor_->count() - 1);
 }
 
 void Recordset::MoveNext()
 {
     const qint64 position = here();
-    if (IsEOF())
+    // Deleting the last record leaves the set just before its end: moving on reaches it.
+    if (IsEOF() && !(currentDeleted_ && position >= 0))
         noCurrentRecord();
     discardEdit();
     // After a delete the following record has moved into the current position already.
@@ -546,11 +566,9 @@ void Recordset::Delete()
 
 // ---------------------------------------------------------------------------------------
 
-bool Recordset::findFrom(qint64 start, const QString& criteria)
+// The keys (positions of a copy) of the records that meet the criteria.
+std::unordered_set<qint64> Recordset::matchingKeys(const QString& criteria)
 {
-    checkOpen();
-    if (type_ == dbOpenForwardOnly)
-        throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot search."));
     Connection& connection = database_->connection();
     const DatabaseCatalog catalog(*database_);
     std::unordered_set<qint64> matching;
@@ -573,6 +591,23 @@ bool Recordset::findFrom(qint64 start, const QString& criteria)
         positions.bindAll(narrowed.values);
         while (positions.step())
             matching.insert(positions.columnInt(0));
+    }
+    return matching;
+}
+
+bool Recordset::findFrom(qint64 start, const QString& criteria)
+{
+    checkOpen();
+    if (type_ == dbOpenForwardOnly)
+        throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot search."));
+    std::unordered_set<qint64> matching;
+    try {
+        matching = matchingKeys(criteria);
+    } catch (const EngineError& error) {
+        // A criteria the dialect cannot read is a syntax error of the Find.
+        if (error.number() == err::SyntaxInExpression)
+            throw EngineError(err::SyntaxInFind, error.text());
+        throw;
     }
     cursor_->populate();
     for (qint64 p = std::max<qint64>(start, 0); p < cursor_->count(); ++p) {
@@ -613,6 +648,7 @@ std::shared_ptr<Recordset> Recordset::Clone()
     for (size_t i = 0; i < copy->fields_.size(); ++i)
         copy->fields_[i].owner_ = copy.get();
     copy->open_ = true;
+    copy->holdTables(database_->sharedConnection());
     copy->moveTo(-1);   // a clone has no current record until it is moved
     return copy;
 }
@@ -628,6 +664,7 @@ void Recordset::Requery()
 void Recordset::Close()
 {
     discardEdit();
+    releaseTables();
     cursor_.reset();
     open_ = false;
 }

@@ -9,11 +9,13 @@
 #include <QVariant>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
 
 namespace sql { struct Statement; }
+class Connection;
 class Database;
 struct RecordSource;
 class RecordCursor;
@@ -133,10 +135,14 @@ private:
     void setEditValue(int field, const QVariant& value);
     void describeFields();
     bool findFrom(qint64 start, const QString& criteria);
+    std::unordered_set<qint64> matchingKeys(const QString& criteria);
+    void holdTables(const std::shared_ptr<Connection>& connection);
+    void releaseTables();
 
     std::shared_ptr<Database> database_;
     std::shared_ptr<RecordSource> source_;
     std::shared_ptr<RecordCursor> cursor_;
+    std::shared_ptr<Connection> tablesHeldOn_;   // while open: its tables may not be dropped
     RecordsetType type_;
     int options_;
     std::vector<Field> fields_;

@@ -90,20 +90,25 @@ private:
     bool attached_ = false;
 };
 
-// The declared type for a column of a SELECT ... INTO: the source column's own, or the
-// type of the values it holds.
-QString declaredTypeOf(const PreparedStatement& statement, int column, const QVariant& firstValue)
+// The field type of a column of a SELECT ... INTO: the source column's own, or the type
+// of the values it holds.
+FieldShape shapeOf(const PreparedStatement& statement, int column, const QVariant& firstValue)
 {
-    const QString declared = statement.columnDeclaredType(column);
-    if (const auto shape = shapeOfDeclaredType(declared))
-        return declaredType(shape->type, shape->size, false);
+    if (const auto shape = shapeOfDeclaredType(statement.columnDeclaredType(column)))
+        return FieldShape{shape->type, shape->size, false};
     switch (firstValue.typeId()) {
-    case QMetaType::LongLong: return declaredType(dbLong);
-    case QMetaType::Double: return declaredType(dbDouble);
-    case QMetaType::QByteArray: return declaredType(dbLongBinary);
-    default:
+    case QMetaType::LongLong: {
+        // A whole number beyond 32 bits needs the larger numeric type.
+        const bool fits = firstValue.toLongLong() == int(firstValue.toLongLong());
+        return FieldShape{fits ? dbLong : dbDouble, defaultSize(fits ? dbLong : dbDouble), false};
+    }
+    case QMetaType::Double: return FieldShape{dbDouble, defaultSize(dbDouble), false};
+    case QMetaType::QByteArray: return FieldShape{dbLongBinary, defaultSize(dbLongBinary), false};
+    default: {
         // A computed date stays a date.
-        return declaredType(runtime::FromCanonicalDateText(firstValue.toString()) ? dbDate : dbMemo);
+        const DataType type = runtime::FromCanonicalDateText(firstValue.toString()) ? dbDate : dbMemo;
+        return FieldShape{type, defaultSize(type), false};
+    }
     }
 }
 
@@ -122,17 +127,19 @@ qint64 selectInto(Connection& connection, const sql::Statement& statement, const
 
     source.bindAll(values);
     const bool haveRow = source.step();
-    QStringList columns;
+    QStringList columns, names;
     for (int c = 0; c < source.columnCount(); ++c) {
-        const QString type = declaredTypeOf(source, c, haveRow ? source.column(c) : QVariant());
-        QString column = sql::quoteIdentifier(source.columnName(c)) + QLatin1Char(' ') + type;
+        const FieldShape shape = shapeOf(source, c, haveRow ? source.column(c) : QVariant());
+        const QString type = declaredType(shape.type, shape.size, false);
+        names << source.columnName(c);
+        QString column = sql::quoteIdentifier(names.back()) + QLatin1Char(' ') + type;
         if (type.contains(QLatin1String("TEXT")))
             column += QStringLiteral(" COLLATE NOCASE");
-        columns << column;
+        columns << column + columnRules(names.back(), shape, false);
     }
     source.reset();
     connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, columns.join(QStringLiteral(", "))));
-    PreparedStatement insert(connection, QStringLiteral("INSERT INTO %1 %2").arg(target, statement.sql));
+    PreparedStatement insert(connection, sql::storingInsertSql(schema, statement.targetTable, names, statement.sql));
     insert.bindAll(values);
     const qint64 changed = insert.run();
     transaction.commit();
@@ -184,7 +191,9 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
     default: {
         if (tableExists(connection, statement.targetTable) && statement.kind == Kind::CreateTable)
             throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
-        PreparedStatement definition(connection, statement.sql);
+        PreparedStatement definition(connection, statement.sql);   // the account's rights first
+        if (statement.kind == Kind::DropTable)
+            refuseWhileInUse(connection, statement.targetTable);
         definition.bindAll(values);
         WriteTransaction transaction(connection);
         definition.run();
@@ -220,6 +229,13 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     std::shared_ptr<Recordset> recordset(new Recordset(database.shared_from_this(), source, type, options));
     recordset->open();
     return recordset;
+}
+
+void refuseWhileInUse(const Connection& connection, const QString& table)
+{
+    if (connection.tableInUse(table))
+        throw EngineError(err::TableInUse,
+                          QStringLiteral("The table '%1' is in use by an open record set; close it first.").arg(table));
 }
 
 bool hasTable(Connection& connection, const QString& name)
@@ -273,7 +289,8 @@ TableDef readTableDef(Connection& connection, const QString& name)
         if (counter || shape.autoIncrement)
             attributes |= dbAutoIncrField;
         field.setAttributes(attributes | dbUpdatableField);
-        field.setRequired(columns.columnInt(2) != 0 && !counter);
+        // A Yes/No column is never Null, but it takes its default rather than require a value.
+        field.setRequired(columns.columnInt(2) != 0 && !counter && shape.type != dbBoolean);
         table.Append(field);
     }
     return table;

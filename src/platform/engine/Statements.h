@@ -31,6 +31,9 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
 std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name, const sql::Statement& statement,
                                          const std::vector<QVariant>& values, RecordsetType type, int options);
 
+// 3211 while a record set open on the connection reads the table.
+void refuseWhileInUse(const Connection& connection, const QString& table);
+
 bool tableExists(Connection& connection, const QString& name);
 bool hasTable(Connection& connection, const QString& name);   // also the engine's own tables
 QStringList tableNames(Connection& connection);

@@ -57,8 +57,8 @@ QString TableDef::createStatement(const QString& schema) const
             + declaredType(field.Type(), field.Size(), counter);
         if (field.Type() == dbText || field.Type() == dbMemo)
             column += QStringLiteral(" COLLATE NOCASE");
-        if (field.Required() && !counter)
-            column += QStringLiteral(" NOT NULL");
+        if (!counter)
+            column += columnRules(field.Name(), FieldShape{field.Type(), field.Size(), false}, field.Required());
         columns << column;
     }
     const QString table = schema.isEmpty() ? sql::quoteIdentifier(name_)

@@ -5,6 +5,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
 
+#include <functional>
 #include <set>
 
 #include <QDate>
@@ -235,6 +236,106 @@ TEST_F(RecordsetTest, EmptySetIsAtBothEnds)
     EXPECT_TRUE(rs->IsEOF());
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(engineErrorOf([&] { rs->Fields(0).Value(); }), err::NoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, MisuseOfSetsAndTheirTablesRaisesTheEngineNumbersAndChangesNothing)
+{
+    addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1);
+    addShipment(QStringLiteral("B"), QStringLiteral("J-200"), 2);
+    db->Execute(QStringLiteral("CREATE TABLE Scratch (N LONG)"));
+    const auto view = [&](RecordsetType type = dbOpenDynaset) { return db->OpenRecordset(ShipmentView, type); };
+    const auto filteredBy = [&](const char* filter) {
+        auto rs = view();
+        rs->setFilter(QString::fromLatin1(filter));
+        return rs->OpenRecordset();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"deleting a table a set reads", [&] { auto rs = view(); db->DeleteTableDef(QStringLiteral("Packaging Table")); },
+         err::TableInUse},
+        {"dropping it through SQL", [&] { auto rs = view(dbOpenSnapshot); db->Execute(QStringLiteral("DROP TABLE Shipments")); },
+         err::TableInUse},
+        {"deleting a table a clone still reads",
+         [&] {
+             auto rs = db->OpenRecordset(QStringLiteral("Scratch"));
+             auto clone = rs->Clone();
+             rs->Close();
+             db->DeleteTableDef(QStringLiteral("Scratch"));
+         },
+         err::TableInUse},
+        {"a filter that is no expression", [&] { filteredBy("Quantity = = 3"); }, err::SyntaxInExpression},
+        {"a filter with an open parenthesis", [&] { filteredBy("(Quantity > 1"); }, err::SyntaxInExpression},
+        {"a Find that is no expression", [&] { view()->FindFirst(QStringLiteral("Quantity = = 3")); }, err::SyntaxInFind},
+        {"a Find in a copy", [&] { view(dbOpenSnapshot)->FindFirst(QStringLiteral("Customer Like")); }, err::SyntaxInFind},
+        {"MoveFirst on an empty set", [&] { filteredBy("Quantity > 99")->MoveFirst(); }, err::NoCurrentRecord},
+        {"MoveLast on an empty set", [&] { filteredBy("Quantity > 99")->MoveLast(); }, err::NoCurrentRecord},
+        {"MoveLast on an empty copy", [&] { db->OpenRecordset(QStringLiteral("Scratch"), dbOpenSnapshot)->MoveLast(); },
+         err::NoCurrentRecord},
+        {"a table no set reads any more", [&] { db->OpenRecordset(QStringLiteral("Scratch"))->Close(); }, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engineErrorOf(c.action), c.error) << c.what;
+        EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments")), 2) << c.what;
+        EXPECT_EQ(db->TableDefNames().size(), 4) << c.what;
+    }
+    EXPECT_EQ(engineErrorOf([&] { db->DeleteTableDef(QStringLiteral("Scratch")); }), 0) << "once no set reads it";
+}
+
+TEST_F(RecordsetTest, FilterNamesComputedAndAliasedColumnsAndKeepsTheSetUpdatable)
+{
+    addShipment(QStringLiteral("Light"), QStringLiteral("J-100"), 1);   // 12.5 lb in 12x12x10: PCF 15
+    addShipment(QStringLiteral("Dense"), QStringLiteral("J-200"), 2);   // 36 lb in 24x12x12: PCF 18
+    addShipment(QStringLiteral("None"), QStringLiteral("J-999"), 3);
+    auto rs = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
+    for (const auto& [filter, customers] : {std::pair{"[PCF Code] > 16", "Dense"}, std::pair{"[PCF Code] Is Null", "None"},
+                                            std::pair{"[PCF Code] < 16 Or Quantity = 2", "Dense,Light"}}) {
+        rs->setFilter(QString::fromLatin1(filter));
+        auto narrowed = rs->OpenRecordset();
+        QStringList names;
+        for (; !narrowed->IsEOF(); narrowed->MoveNext())
+            names << narrowed->Fields(QStringLiteral("Customer")).Value().toString();
+        EXPECT_EQ(names.join(u','), QString::fromLatin1(customers)) << filter;
+        EXPECT_TRUE(narrowed->Updatable()) << filter;
+    }
+    auto aliased = db->OpenRecordset(QStringLiteral("SELECT Customer AS Who, Quantity * 10 AS Tenfold FROM Shipments"));
+    aliased->setFilter(QStringLiteral("Tenfold = 20 And Who = 'dense'"));
+    EXPECT_EQ(aliased->OpenRecordset()->RecordCount(), 1);
+    EXPECT_TRUE(aliased->FindFirst(QStringLiteral("Tenfold > 25")));
+    EXPECT_EQ(aliased->Fields(QStringLiteral("Who")).Value().toString(), QStringLiteral("None"));
+}
+
+TEST_F(RecordsetTest, FilterOnATopSetKeepsToTheRowsTheTopGives)
+{
+    for (int quantity : {5, 4, 3, 2, 1})
+        addShipment(QStringLiteral("C%1").arg(quantity), QStringLiteral("J-100"), quantity);
+    auto top = db->OpenRecordset(QStringLiteral("SELECT TOP 3 Customer, Quantity FROM Shipments ORDER BY Quantity DESC"));
+    top->setFilter(QStringLiteral("Quantity < 5"));
+    auto narrowed = top->OpenRecordset();
+    QStringList names;
+    for (; !narrowed->IsEOF(); narrowed->MoveNext())
+        names << narrowed->Fields(QStringLiteral("Customer")).Value().toString();
+    EXPECT_EQ(names.join(u','), QStringLiteral("C4,C3"));
+}
+
+TEST_F(RecordsetTest, DeletingEveryRecordWithMoveNextEndsAtTheEnd)
+{
+    for (int i = 0; i < 3; ++i)
+        addShipment(QStringLiteral("C%1").arg(i), QStringLiteral("J-100"), i);
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY Customer"));
+    int deleted = 0;
+    while (!rs->IsEOF()) {
+        rs->Delete();
+        ++deleted;
+        rs->MoveNext();
+    }
+    EXPECT_EQ(deleted, 3);
+    EXPECT_TRUE(rs->IsEOF());
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments")), 0);
+    EXPECT_EQ(engineErrorOf([&] { rs->MoveNext(); }), err::NoCurrentRecord) << "past the end";
 }
 
 // A large set reads its keys as they are needed, and finishes reading before anything

@@ -3,6 +3,8 @@
 
 #include "platform/engine/Recordset.h"
 
+#include <sqlite3.h>
+
 using namespace engine;
 
 class TableDefTest : public ShipmentFixture {};
@@ -64,4 +66,28 @@ TEST_F(TableDefTest, DeletingATableChecksThatItExistsAndIsNotInUse)
     db->DeleteTableDef(QStringLiteral("scratch"));
     EXPECT_EQ(engineErrorOf([&] { db->DeleteTableDef(QStringLiteral("Scratch")); }), err::ItemNotFound);
     EXPECT_EQ(engineErrorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM Scratch")); }), err::InputNotFound);
+}
+
+TEST_F(TableDefTest, AnAppendedTableHoldsItsValuesToTheirTypesInTheFile)
+{
+    TableDef table = db->CreateTableDef(QStringLiteral("Checked"));
+    table.Append(table.CreateField(QStringLiteral("N"), dbLong));
+    table.Append(table.CreateField(QStringLiteral("S"), dbText, 5));
+    table.Append(table.CreateField(QStringLiteral("F"), dbBoolean));
+    table.Append(table.CreateField(QStringLiteral("D"), dbDate));
+    db->AppendTableDef(table);
+    EXPECT_FALSE(db->TableDefs(QStringLiteral("Checked")).Fields(QStringLiteral("F")).Required());
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_extended_result_codes(raw, 1);
+    for (const char* refused : {"INSERT INTO Checked (N) VALUES ('many')", "INSERT INTO Checked (S) VALUES ('sixsix')",
+                                "INSERT INTO Checked (F) VALUES (1)", "INSERT INTO Checked (D) VALUES ('1/2/2026')"})
+        EXPECT_EQ(sqlite3_exec(raw, refused, nullptr, nullptr, nullptr), SQLITE_CONSTRAINT_CHECK) << refused;
+    EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO Checked (N, S, D) VALUES (1, 'five!', '2026-01-02 00:00:00')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    auto rows = db->OpenRecordset(QStringLiteral("Checked"));
+    ASSERT_EQ(rows->RecordCount(), 1);
+    EXPECT_EQ(rows->Fields(QStringLiteral("F")).Value(), QVariant(false));
 }

@@ -4,6 +4,8 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
 
+#include <sqlite3.h>
+
 using namespace engine;
 
 class TransactionTest : public ShipmentFixture {};
@@ -74,4 +76,29 @@ TEST_F(TransactionTest, DatabaseOpenedDuringATransactionJoinsIt)
     second->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('Joined')"));
     ws.Rollback();
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments")), 0);
+}
+
+// A table another program made, without the file's own checks: a statement refused on its
+// second row inside a transaction leaves its first row as it was when the work commits.
+TEST_F(TransactionTest, ARefusedStatementInsideATransactionChangesNoRowOfATableWithoutChecks)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE Plain (Id INTEGER PRIMARY KEY, Q INTEGER, C TEXT(10));"
+                                "INSERT INTO Plain VALUES (1, 1, 'a'), (2, 2, 'b'), (3, 3, 'c');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    Workspace& ws = dbEngine.Workspaces(0);
+    for (const char* statement : {"UPDATE Plain SET C = 'x', Q = IIf(Id = 2, 'many', 5)",
+                                  "INSERT INTO Plain (C, Q) SELECT 'y', IIf(Id = 3, 'many', Id) FROM Plain"}) {
+        ws.BeginTrans();
+        EXPECT_EQ(engineErrorOf([&] { db->Execute(QString::fromLatin1(statement)); }), err::ConversionError) << statement;
+        ws.CommitTrans();
+        auto rows = db->OpenRecordset(QStringLiteral("SELECT Id & ':' & Q & C AS R FROM Plain ORDER BY Id"), dbOpenSnapshot);
+        QStringList seen;
+        for (; !rows->IsEOF(); rows->MoveNext())
+            seen << rows->Fields(0).Value().toString();
+        EXPECT_EQ(seen.join(u','), QStringLiteral("1:1a,2:2b,3:3c")) << statement;
+    }
 }

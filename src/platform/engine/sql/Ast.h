@@ -60,7 +60,8 @@ struct Expr {
     QString name;                   // Name; the function name of a Call
     Position position;              // Name
     NameRole role = NameRole::Unresolved;
-    const Expr* aliased = nullptr;  // the aliased expression of an Alias name
+    const Expr* aliased = nullptr;  // the aliased expression of an Alias name ...
+    QString aliasSql;               // ... or, for a finished SELECT's alias, its SQLite text
     QString source;                 // Column: the qualifier of the source it belongs to
     std::optional<DataType> type;   // the value's type where the resolver can tell it
     Operator op = Operator::Or;     // Unary, Binary
@@ -167,6 +168,7 @@ struct ColumnDefinition {
     bool notNull = false;
     bool primaryKey = false;
     bool unique = false;
+    std::optional<QVariant> defaultValue;   // DEFAULT literal
 };
 
 struct TableConstraint {

@@ -1,5 +1,7 @@
 #include "platform/engine/FieldTypes.h"
 
+#include "platform/engine/sql/Translator.h"
+
 #include <QHash>
 
 namespace engine {
@@ -88,6 +90,52 @@ std::optional<FieldShape> shapeOfDeclaredType(const QString& declared)
     shape.autoIncrement = name == QLatin1String("COUNTER") || name == QLatin1String("AUTOINCREMENT");
     shape.size = shape.type == dbText && size > 0 ? size : defaultSize(shape.type);
     return shape;
+}
+
+namespace {
+
+QString storedFormCheck(const QString& c, const FieldShape& shape)
+{
+    const auto whole = [&](qint64 low, qint64 high) {
+        return QStringLiteral("%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN %2 AND %3)").arg(c).arg(low).arg(high);
+    };
+    switch (shape.type) {
+    case dbBoolean: return QStringLiteral("%1 IN (-1, 0)").arg(c);
+    case dbByte: return whole(0, 255);
+    case dbInteger: return whole(-32768, 32767);
+    case dbLong: return whole(-2147483648LL, 2147483647LL);
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: return QStringLiteral("typeof(%1) IN ('integer', 'real', 'null')").arg(c);
+    case dbDate:
+        // datetime() gives the canonical text back only for a real date in that form: a
+        // day past the month's end moves on to the next month (the modifier makes it count).
+        return QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND datetime(%1, '+0 days') IS %1)").arg(c);
+    case dbText:
+        return QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND length(%1) <= %2)")
+            .arg(c).arg(shape.size > 0 ? shape.size : defaultSize(dbText));
+    case dbMemo: return QStringLiteral("typeof(%1) IN ('text', 'null')").arg(c);
+    case dbLongBinary: return QStringLiteral("typeof(%1) IN ('blob', 'null')").arg(c);
+    }
+    return {};
+}
+
+} // namespace
+
+QString columnRules(const QString& column, const FieldShape& shape, bool required, const QString& defaultSql)
+{
+    if (shape.autoIncrement)
+        return {};
+    const QString c = sql::quoteIdentifier(column);
+    QString rules;
+    if (shape.type == dbBoolean)
+        rules += QStringLiteral(" NOT NULL ON CONFLICT REPLACE DEFAULT %1").arg(defaultSql.isEmpty() ? QStringLiteral("0") : defaultSql);
+    else if (required)
+        rules += QStringLiteral(" NOT NULL");
+    if (shape.type != dbBoolean && !defaultSql.isEmpty())
+        rules += QStringLiteral(" DEFAULT ") + defaultSql;
+    // Named after the column, so that a refusal names the field.
+    return rules + QStringLiteral(" CONSTRAINT %1 CHECK (%2)").arg(c, storedFormCheck(c, shape));
 }
 
 int defaultSize(DataType type)

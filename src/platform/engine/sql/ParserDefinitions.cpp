@@ -64,7 +64,7 @@ ast::CreateTableStatement Parser::createTable()
     return create;
 }
 
-// name type [(size)] { NOT NULL | NULL | PRIMARY KEY | UNIQUE | CONSTRAINT name ... }
+// name type [(size)] { NOT NULL | NULL | PRIMARY KEY | UNIQUE | DEFAULT literal | CONSTRAINT name ... }
 ast::ColumnDefinition Parser::columnDefinition()
 {
     ast::ColumnDefinition column;
@@ -83,10 +83,29 @@ ast::ColumnDefinition Parser::columnDefinition()
             column.primaryKey = true;
         } else if (acceptWord(QLatin1StringView("UNIQUE"))) {
             column.unique = true;
+        } else if (acceptWord(QLatin1StringView("DEFAULT"))) {
+            column.defaultValue = defaultValue();
         } else {
             return column;
         }
     }
+}
+
+// A constant: a number (with its sign), a text, a #date#, Yes/No/True/False or Null.
+QVariant Parser::defaultValue()
+{
+    const ast::ExprPtr value = unary();
+    if (value->kind == ast::Expr::Kind::Literal)
+        return value->value;
+    const bool negated = value->kind == ast::Expr::Kind::Unary && value->op == ast::Operator::Negate;
+    if (negated && value->operands.front()->kind == ast::Expr::Kind::Literal) {
+        const QVariant number = value->operands.front()->value;
+        if (number.typeId() == QMetaType::LongLong)
+            return -number.toLongLong();
+        if (number.typeId() == QMetaType::Double)
+            return -number.toDouble();
+    }
+    fail(QStringLiteral("A constant was expected after DEFAULT"));
 }
 
 FieldShape Parser::fieldType()

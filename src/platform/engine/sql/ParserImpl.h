@@ -87,6 +87,7 @@ private:
     ast::ColumnDefinition columnDefinition();
     ast::TableConstraint tableConstraint(const QString& constraintName);
     FieldShape fieldType();
+    QVariant defaultValue();
     QStringList nameList();
 
     const QString& text_;

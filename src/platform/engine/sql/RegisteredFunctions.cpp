@@ -4,6 +4,8 @@
 #include "platform/engine/sql/Formatting.h"
 #include "platform/engine/sql/LikePattern.h"
 #include "platform/engine/sql/Values.h"
+#include "platform/engine/EngineError.h"
+#include "platform/engine/StoredValue.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Numbers.h"
@@ -51,6 +53,11 @@ void toSqlite(sqlite3_context* context, const QVariant& value)
             throw FunctionError(failure::Overflow);
         sqlite3_result_double(context, value.toDouble());
         return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_result_blob(context, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
     default: {
         const QByteArray utf8 = value.toString().toUtf8();
         sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -627,6 +634,50 @@ int compareText(void*, int leftSize, const void* leftBytes, int rightSize, const
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
+// tv_store(value, schema, table, column): the value as the column stores it (see
+// StoredValue.h), the column's type read from the schema once per statement. A value the
+// column cannot hold fails the statement with the engine's reason: SQLITE_TOOBIG for text
+// too long, SQLITE_CONSTRAINT_DATATYPE for a value of the wrong kind.
+struct ColumnShape {
+    std::optional<FieldShape> shape;
+    QString name;
+};
+
+ColumnShape columnShape(sqlite3_context* context, sqlite3_value** values)
+{
+    constexpr int cacheArgument = 3;
+    if (const auto* cached = static_cast<const ColumnShape*>(sqlite3_get_auxdata(context, cacheArgument)))
+        return *cached;
+    const auto utf8 = [&](int i) { return reinterpret_cast<const char*>(sqlite3_value_text(values[i])); };
+    ColumnShape found;
+    found.name = QString::fromUtf8(utf8(3));
+    const char* declared = nullptr;
+    if (sqlite3_table_column_metadata(sqlite3_context_db_handle(context), utf8(1), utf8(2), utf8(3), &declared,
+                                      nullptr, nullptr, nullptr, nullptr) == SQLITE_OK && declared)
+        found.shape = shapeOfDeclaredType(QString::fromUtf8(declared));
+    sqlite3_set_auxdata(context, cacheArgument, new ColumnShape(found),
+                        [](void* shape) { delete static_cast<ColumnShape*>(shape); });
+    return found;
+}
+
+void storeValue(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const ColumnShape column = columnShape(context, values);
+    const QVariant value = fromSqlite(values[0]);
+    if (!column.shape) {
+        sqlite3_result_value(context, values[0]);
+        return;
+    }
+    try {
+        toSqlite(context, storedValue(value, column.shape->type, column.shape->size, column.name));
+    } catch (const EngineError& error) {
+        sqlite3_result_error(context, error.text().toUtf8().constData(), -1);
+        sqlite3_result_error_code(context, error.number() == err::FieldTooSmall ? SQLITE_TOOBIG : SQLITE_CONSTRAINT_DATATYPE);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
 } // namespace
 
 void registerFunctions(sqlite3* db)
@@ -636,6 +687,8 @@ void registerFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "tv_stdevp", 1, SQLITE_UTF8, nullptr, nullptr, spreadStep, spreadFinal<false, true>, nullptr);
     sqlite3_create_function_v2(db, "tv_var", 1, SQLITE_UTF8, nullptr, nullptr, spreadStep, spreadFinal<true, false>, nullptr);
     sqlite3_create_function_v2(db, "tv_varp", 1, SQLITE_UTF8, nullptr, nullptr, spreadStep, spreadFinal<false, false>, nullptr);
+    sqlite3_create_function_v2(db, "tv_store", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, storeValue, nullptr,
+                               nullptr, nullptr);
     for (const ScalarFunction& function : Scalars)
         sqlite3_create_function_v2(db, function.name, function.arguments,
                                    SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0),

@@ -163,6 +163,8 @@ public:
     }
 
     const QList<DeclaredParameter>& declared() const { return declared_; }
+    const QStringList& tables() const { return tables_; }
+    void setPrintedAliases(const QList<QPair<QString, QString>>& aliases) { printedAliases_ = aliases; }
 
     // Declared parameters that are used, in declaration order, then the others by first
     // appearance; `existing` keep their places.
@@ -201,6 +203,9 @@ private:
 
     void resolve(ast::InsertStatement& insert)
     {
+        // Values go to the columns in table order when the statement names none.
+        if (insert.columns.isEmpty() && insert.target.database.isEmpty())
+            insert.columns = catalog_.tableColumns(insert.target.table).value_or(QStringList());
         Scope scope;
         for (ast::ExprPtr& value : insert.values)
             resolve(*value, scope);
@@ -352,6 +357,8 @@ private:
             break;
         }
         if (std::optional<QStringList> columns = catalog_.tableColumns(source.name)) {
+            if (!containsName(tables_, source.name))
+                tables_ << source.name;
             scope.sources.push_back({source.alias.isEmpty() ? source.name : source.alias, *columns, source.name, {}});
             return;
         }
@@ -429,6 +436,11 @@ private:
             expr.role = ast::NameRole::Alias;
             expr.aliased = aliased;
             expr.type = aliased->type;
+        } else if (const auto printed = std::find_if(printedAliases_.begin(), printedAliases_.end(),
+                                                     [&](const auto& alias) { return sameName(alias.first, expr.name); });
+                   printed != printedAliases_.end()) {
+            expr.role = ast::NameRole::Alias;
+            expr.aliasSql = printed->second;
         } else {
             parameter(expr);
         }
@@ -480,6 +492,8 @@ private:
     QList<DeclaredParameter> declared_;
     QStringList savedQueries_;   // being inlined, to refuse a query that uses itself
     std::vector<std::pair<ast::Position, QString>> occurrences_;
+    QStringList tables_;
+    QList<QPair<QString, QString>> printedAliases_;   // of a finished SELECT, for its filter
 };
 
 } // namespace
@@ -488,13 +502,14 @@ Binding resolveStatement(ast::Statement& statement, const Catalog& catalog)
 {
     Resolver resolver(catalog, statement.declared);
     resolver.statement(statement.body);
-    return {resolver.parameterOrder(), resolver.declared()};
+    return {resolver.parameterOrder(), resolver.declared(), resolver.tables()};
 }
 
 void resolveExpression(ast::Expr& expr, const Catalog& catalog, const QStringList& tables,
-                       QStringList& parameters)
+                       QStringList& parameters, const QList<QPair<QString, QString>>& aliases)
 {
     Resolver resolver(catalog, {});
+    resolver.setPrintedAliases(aliases);
     resolver.expression(expr, tables);
     parameters = resolver.parameterOrder(parameters);
 }

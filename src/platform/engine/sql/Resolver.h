@@ -13,13 +13,15 @@ namespace engine::sql {
 struct Binding {
     QStringList parameters;              // placeholder ?i is parameters[i - 1]
     QList<DeclaredParameter> declared;   // the statement's, then those of inlined queries
+    QStringList tables;                  // every table read, once each
 };
 
 Binding resolveStatement(ast::Statement& statement, const Catalog& catalog);
 
 // A standalone expression over the given tables. Parameters already in `parameters` keep
 // their places; new ones are appended in order of appearance.
+// Names that are no column of the tables but one of `aliases` stand for that SQLite text.
 void resolveExpression(ast::Expr& expr, const Catalog& catalog, const QStringList& tables,
-                       QStringList& parameters);
+                       QStringList& parameters, const QList<QPair<QString, QString>>& aliases = {});
 
 } // namespace engine::sql

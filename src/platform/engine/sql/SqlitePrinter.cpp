@@ -238,7 +238,8 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
     case Kind::Name:
         switch (expr.role) {
         case ast::NameRole::Parameter: return parameter(expr.name);
-        case ast::NameRole::Alias: return QStringLiteral("(%1)").arg(expression(*expr.aliased));
+        case ast::NameRole::Alias:
+            return QStringLiteral("(%1)").arg(expr.aliased ? expression(*expr.aliased) : expr.aliasSql);
         default: {
             const QString qualifier = expr.qualifier.isEmpty() && qualifyColumns_ ? expr.source : expr.qualifier;
             return qualifier.isEmpty() ? quoteIdentifier(expr.name)
@@ -339,7 +340,7 @@ bool hasAggregate(const ast::Expr& expr)
             return true;
     }
     if (expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias)
-        return hasAggregate(*expr.aliased);
+        return expr.aliased && hasAggregate(*expr.aliased);
     return std::any_of(expr.operands.begin(), expr.operands.end(),
                        [](const ast::ExprPtr& operand) { return hasAggregate(*operand); });
 }

@@ -276,6 +276,9 @@ SelectParts SqlitePrinter::parts(const ast::Select& select) const
     parts.having = core.having ? condition(*core.having) : QString();
     parts.orderBy = orderBy(select.orderBy);
     parts.limit = limit(core, select.orderBy);
+    for (const ast::SelectItem& item : core.items)
+        if (!item.alias.isEmpty())
+            parts.aliases.append({item.alias, expression(*item.expr)});
     if (!core.from.empty()) {
         const ast::TableSource& base = leftmost(*core.from.front());
         if (base.kind == ast::TableSource::Kind::Table) {

@@ -1,5 +1,7 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
+#include "platform/engine/StoredValue.h"
+
 namespace engine::sql {
 
 namespace {
@@ -97,8 +99,14 @@ QString SqlitePrinter::target(const ast::IntoTarget& target) const
                                      : quoteIdentifier(options_.externalSchema) + u'.' + quoteIdentifier(target.table);
 }
 
+// Every value is converted for its column; the columns of a table of this database are
+// all known (the resolver lists them when the statement does not), those of a table in
+// another file only when the statement names them.
 QString SqlitePrinter::print(const ast::InsertStatement& insert) const
 {
+    const QString schema = insert.target.database.isEmpty() ? QStringLiteral("main") : options_.externalSchema;
+    if (insert.select && !insert.columns.isEmpty())
+        return storingInsertSql(schema, insert.target.table, insert.columns, select(*insert.select));
     QString text = QStringLiteral("INSERT INTO ") + target(insert.target);
     if (!insert.columns.isEmpty()) {
         QStringList columns;
@@ -106,7 +114,15 @@ QString SqlitePrinter::print(const ast::InsertStatement& insert) const
             columns << quoteIdentifier(column);
         text += QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", ")));
     }
-    return text + (insert.select ? u' ' + select(*insert.select) : QStringLiteral(" VALUES (%1)").arg(list(insert.values)));
+    if (insert.select)
+        return text + u' ' + select(*insert.select);
+    QStringList values;
+    for (size_t i = 0; i < insert.values.size(); ++i) {
+        const QString value = expression(*insert.values[i]);
+        values << (qsizetype(i) < insert.columns.size()
+                       ? storedValueSql(value, schema, insert.target.table, insert.columns[qsizetype(i)]) : value);
+    }
+    return text + QStringLiteral(" VALUES (%1)").arg(values.join(QStringLiteral(", ")));
 }
 
 // A joined UPDATE becomes UPDATE table SET ... FROM the other tables WHERE the join
@@ -128,7 +144,9 @@ QString SqlitePrinter::print(const ast::UpdateStatement& update) const
         keyed.qualifyColumns_ = true;
         QStringList sets;
         for (const ast::Assignment& assignment : update.assignments)
-            sets << QStringLiteral("%1 = %2").arg(quoteIdentifier(assignment.column), keyed.expression(*assignment.value));
+            sets << QStringLiteral("%1 = %2").arg(quoteIdentifier(assignment.column),
+                                                  storedValueSql(keyed.expression(*assignment.value), QStringLiteral("main"),
+                                                                 table.name, assignment.column));
         QStringList conditions{QStringLiteral("tv_target.rowid = %1.tv_key").arg(quoteIdentifier(qualifierOf(table)))};
         if (update.where)
             conditions << keyed.condition(*update.where);
@@ -139,7 +157,9 @@ QString SqlitePrinter::print(const ast::UpdateStatement& update) const
 
     QStringList sets;
     for (const ast::Assignment& assignment : update.assignments)
-        sets << QStringLiteral("%1 = %2").arg(quoteIdentifier(assignment.column), expression(*assignment.value));
+        sets << QStringLiteral("%1 = %2").arg(quoteIdentifier(assignment.column),
+                                              storedValueSql(expression(*assignment.value), QStringLiteral("main"),
+                                                             table.name, assignment.column));
     QStringList others, conditions;
     for (const ast::TableSource* leaf : leaves)
         if (leaf != &table)
@@ -175,8 +195,9 @@ QString SqlitePrinter::column(const ast::ColumnDefinition& column, bool counter,
         text += QStringLiteral(" COLLATE NOCASE");
     if (counter)
         return text;
-    if (column.notNull || column.primaryKey)
-        text += QStringLiteral(" NOT NULL");
+    const QString defaultSql = column.defaultValue
+        ? literalSql(storedValue(*column.defaultValue, column.shape.type, column.shape.size, column.name)) : QString();
+    text += columnRules(column.name, column.shape, column.notNull || column.primaryKey, defaultSql);
     // A counter is the row key of its table, so another primary key becomes a unique key.
     if (column.primaryKey)
         text += tableHasCounter ? QStringLiteral(" UNIQUE") : QStringLiteral(" PRIMARY KEY");

@@ -93,20 +93,43 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
     Statement statement;
     statement.parameters = binding.parameters;
     statement.declared = binding.declared;
+    statement.tables = binding.tables;
     statement.sql = printer.statement(tree.body);
     describe(tree.body, printer, statement);
     return statement;
 }
 
 QString translateExpression(const QString& text, const Catalog& catalog, const QStringList& tablesInScope,
-                            QStringList& parameters)
+                            QStringList& parameters, const QList<QPair<QString, QString>>& aliases)
 {
     ast::ExprPtr expr = parseExpression(text);
     QStringList bound = parameters;
-    resolveExpression(*expr, catalog, tablesInScope, bound);
+    resolveExpression(*expr, catalog, tablesInScope, bound, aliases);
     const QString sql = SqlitePrinter(bound, {}).condition(*expr);
     parameters = bound;   // only once the whole expression is known to be good
     return sql;
+}
+
+QString storedValueSql(const QString& valueSql, const QString& schema, const QString& table, const QString& column)
+{
+    return QStringLiteral("tv_store(%1, %2, %3, %4)").arg(valueSql, quoteText(schema), quoteText(table), quoteText(column));
+}
+
+QString storingInsertSql(const QString& schema, const QString& table, const QStringList& columns,
+                         const QString& selectSql)
+{
+    // The SELECT's columns are named by position, so that each reaches its own column.
+    QStringList positions, targets, values;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString position = quoteIdentifier(QString::number(i + 1));
+        positions << position;
+        targets << quoteIdentifier(columns[i]);
+        values << storedValueSql(position, schema, table, columns[i]);
+    }
+    const QString comma = QStringLiteral(", ");
+    return QStringLiteral("WITH \"tv_source\"(%1) AS (%2) INSERT INTO %3.%4 (%5) SELECT %6 FROM \"tv_source\"")
+        .arg(positions.join(comma), selectSql, quoteIdentifier(schema), quoteIdentifier(table), targets.join(comma),
+             values.join(comma));
 }
 
 QString quoteIdentifier(const QString& name) { return quoted(name, u'"'); }

@@ -98,6 +98,7 @@ struct SelectParts {
     QString having;
     QString orderBy;
     QString limit;            // from TOP n
+    QList<QPair<QString, QString>> aliases;   // select-list aliases and their SQLite expressions
     QString baseTable;        // leftmost table of FROM as named in the catalog; empty when
                               // that is a subquery or a saved query
     QString baseQualifier;    // how the printed SQL qualifies the base table ("\"Shipments\""
@@ -147,6 +148,7 @@ struct Statement {
                                        // none. Pieces such as pivotValuesSql may use
                                        // fewer: bind up to their own parameter count.
     QList<DeclaredParameter> declared; // PARAMETERS clause, in declaration order
+    QStringList tables;                // the tables it reads, saved queries' included
     SelectParts select;                // Select, and the source of SelectInto / Insert
     Crosstab crosstab;                 // Crosstab
     QString targetTable;               // SelectInto, Insert, Update, Delete, DDL
@@ -164,9 +166,19 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
 
 // An expression of the dialect, such as a record-set filter ("Shipments.Late = Yes"),
 // printed for SQLite; its parameter references are appended to `parameters` (existing
-// names keep their placeholder numbers).
+// names keep their placeholder numbers). A name that is no column of the tables but one
+// of `aliases` (a SELECT's, see SelectParts) stands for that alias's expression.
 QString translateExpression(const QString& text, const Catalog& catalog,
-                            const QStringList& tablesInScope, QStringList& parameters);
+                            const QStringList& tablesInScope, QStringList& parameters,
+                            const QList<QPair<QString, QString>>& aliases = {});
+
+// A value written into a column of schema.table, converted as the column stores it or
+// refused (see StoredValue.h): tv_store(value, 'schema', 'table', 'column').
+QString storedValueSql(const QString& valueSql, const QString& schema, const QString& table, const QString& column);
+// INSERT INTO schema.table (columns) of the rows of a SELECT, each value converted for its
+// column.
+QString storingInsertSql(const QString& schema, const QString& table, const QStringList& columns,
+                         const QString& selectSql);
 
 // Literal printing used everywhere a value must appear in SQL text.
 QString quoteIdentifier(const QString& name);   // "na""me"

@@ -117,7 +117,7 @@ TEST_F(ActionTest, InsertIntoAnotherFileQualifiesTheTarget)
         db, {QStringLiteral("cache")});
     EXPECT_EQ(statement.kind, Statement::Kind::Insert);
     EXPECT_EQ(statement.targetDatabase, QStringLiteral("C:\\NETDATA\\KELVANE\\REPORTS.MDB"));
-    EXPECT_TRUE(statement.sql.startsWith(QLatin1String("INSERT INTO \"cache\".\"Report\"")));
+    EXPECT_TRUE(statement.sql.contains(QLatin1String("INSERT INTO \"cache\".\"Report\"")));
     db.run(statement.sql);
     EXPECT_EQ(text(db.run("SELECT PO FROM cache.Report")), QStringLiteral("PO-2"));
 }

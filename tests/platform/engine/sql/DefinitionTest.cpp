@@ -29,10 +29,24 @@ TEST_F(DefinitionTest, CreateTableUsesTheDeclaredTypesOfTheTypeTable)
     EXPECT_EQ(statement.kind, Statement::Kind::CreateTable);
     EXPECT_EQ(statement.targetTable, QStringLiteral("T"));
     db.run(statement.sql);
-    EXPECT_EQ(columns("T"), QStringLiteral("Id|INTEGER|0|1;Name|TEXT(50)|1|0;Memo|LONGTEXT|0|0;Flag|BOOLEAN|0|0;"
+    // A Yes/No column is never Null.
+    EXPECT_EQ(columns("T"), QStringLiteral("Id|INTEGER|0|1;Name|TEXT(50)|1|0;Memo|LONGTEXT|0|0;Flag|BOOLEAN|1|0;"
                                            "When|DATETIME|0|0;N|INTEGER|0|0;X|DOUBLE|0|0"));
     db.run("INSERT INTO T (Name) VALUES ('a'), ('b')");
     EXPECT_EQ(text(db.run("SELECT Id FROM T ORDER BY Id")), QStringLiteral("1;2"));
+}
+
+TEST_F(DefinitionTest, DefaultsAreConstantsStoredInTheColumnsTypeAndYesNoIsNeverNull)
+{
+    run("CREATE TABLE T (Id COUNTER, F YESNO DEFAULT Yes, G YESNO, N LONG DEFAULT -5, S TEXT(10) DEFAULT 'x',"
+        " D DATETIME DEFAULT #1/2/2026#)");
+    db.run("INSERT INTO T (Id) VALUES (1)");
+    db.run("INSERT INTO T (Id, F, G) VALUES (2, NULL, NULL)");
+    EXPECT_EQ(text(db.run("SELECT F, G, N, S, D FROM T ORDER BY Id")),
+              QStringLiteral("-1|0|-5|x|2026-01-02 00:00:00;-1|0|-5|x|2026-01-02 00:00:00"));
+    for (const char* refused : {"CREATE TABLE U (N LONG DEFAULT 'many')", "CREATE TABLE U (S TEXT(2) DEFAULT 'long')",
+                                "CREATE TABLE U (N LONG DEFAULT [Other])", "CREATE TABLE U (N LONG DEFAULT 1 + 1)"})
+        EXPECT_ANY_THROW(translate(QString::fromLatin1(refused), db)) << refused;
 }
 
 TEST_F(DefinitionTest, TextColumnsCompareWithoutRegardToCase)
