@@ -96,6 +96,7 @@ private:
     void showShipments();
     void showCalendar();
     void showTruckLines();
+    void showLabelWizard();
     void showRefreshSettings();
     void toggleBar(QWidget* bar, QAction* item, const QString& settingKey);
     void showColumnSet(bool sales);

@@ -3,6 +3,7 @@
 #include "settings/ViewSettings.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "app/LabelWindows.h"
 #include "app/MaintWindows.h"
 #include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
@@ -33,6 +34,8 @@ void frmMain::showShipments()
 void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 
 void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
+
+void frmMain::showLabelWizard() { ShowLabelWizard(); }
 
 // The dialog may switch automatic refresh on or off; the timer and the menu follow.
 void frmMain::showRefreshSettings()

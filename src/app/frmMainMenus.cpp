@@ -104,13 +104,14 @@ void frmMain::createMenus()
         = addItem(mnuWindow, "mnuWindowDefaultColumnWidths", QStringLiteral("Default Column &Widths"));
     mnuWindowDefaultRowHeight = addItem(mnuWindow, "mnuWindowDefaultRowHeight", QStringLiteral("Default Row &Height"));
 
-    notYetAvailable({mnuFilePrintStandard, mnuFilePrintBarcode, mnuFilePrintVirirezuzo});
+    notYetAvailable({mnuFilePrintStandard, mnuFilePrintVirirezuzo});
 
     // The commands that reach the data report their errors themselves.
     using session::reportingErrors;
     connect(mnuFileShowShip, &QAction::triggered, this, reportingErrors([this] { showShipments(); }));
     connect(mnuFileShowCal, &QAction::triggered, this, reportingErrors([this] { showCalendar(); }));
     connect(mnuFileShowTruckLines, &QAction::triggered, this, reportingErrors([this] { showTruckLines(); }));
+    connect(mnuFilePrintBarcode, &QAction::triggered, this, reportingErrors([this] { showLabelWizard(); }));
     connect(mnuEditChange, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoMove(); }));
     connect(mnuEditApply, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoUpdate(); }));
     connect(mnuEditDelete, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoDelete(); }));
@@ -151,7 +152,7 @@ void frmMain::createToolbar()
         {"Search", QStringLiteral("Search"), QStringLiteral(":/toolbar/search.png"),
          QStringLiteral("Search for shipments by more than date"), nullptr},
         {"Print", QStringLiteral("Print"), QStringLiteral(":/toolbar/print.png"),
-         QStringLiteral("Print Barcoded Labels or Packing Lists"), nullptr},
+         QStringLiteral("Print Barcoded Labels or Packing Lists"), &frmMain::showLabelWizard},
     }};
 
     tlbrToolbar = addToolBar(QStringLiteral("Toolbar"));
