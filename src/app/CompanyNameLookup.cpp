@@ -1,7 +1,7 @@
 #include "app/CompanyNameLookup.h"
 
 #include "app/basGlobals.h"
-#include "data/Schema.h"
+#include "data/CompanyName.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Workspace.h"
@@ -11,11 +11,9 @@ namespace app {
 QString lookUpCompanyName(const QString& databasePath)
 {
     const auto database = basGlobals::Engine().Workspaces(0).OpenDatabase(databasePath);
-    const auto companyInfo = database->OpenRecordset(schema::CompanyInfoTable, engine::dbOpenForwardOnly);
-    const QVariant companyName = companyInfo->Fields(QStringLiteral("CompanyName")).Value();
-    companyInfo->Close();
+    const QString companyName = schema::CompanyNameIn(*database);
     database->Close();
-    return companyName.isValid() ? companyName.toString() : QString();
+    return companyName;
 }
 
 } // namespace app

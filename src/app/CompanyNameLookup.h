@@ -1,8 +1,7 @@
 #pragma once
 
-// The firm's name as the companion system keeps it in the shipments database: the field
-// "CompanyName" of the first row of table "CompanyInfo", empty text when it is null.
-// Engine errors (file missing, table missing or empty, no permission) reach the caller.
+// The firm's name (schema::CompanyNameIn) in the shipments database at a path. Engine errors
+// (file missing, table missing or empty, no permission) reach the caller.
 
 #include <QString>
 

@@ -5,6 +5,9 @@
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmTruckLines.h"
+#include "platform/forms/DataSource.h"
+#include "reports/LateShipmentsCommand.h"
+#include "settings/CKelvaneOptions.h"
 #include "session/ErrorReport.h"
 #include "shipments/frmShipments.h"
 
@@ -33,6 +36,10 @@ void frmMain::connectShipments(frmShipments& form)
     connect(&form, &frmShipments::editMenuEnabled, this, [this](bool enabled) { setMenuEnabled(mnuEdit, enabled); });
     connect(&form, &frmShipments::fieldHelpShown, this, &frmMain::showStatusText);
     connect(&form, &frmShipments::highlightLineRead, mnuOptionsHighlightLine, &QAction::setChecked);
+    connect(&form, &frmShipments::lateShipmentsReportRequested, this, session::reportingErrors([&form] {
+                reports::RunLateShipmentsReport(form.Data1->Database(),
+                                                [] { return basGlobals::SharedOptions->CompanyName(); });
+            }));
 }
 
 void frmMain::connectCalendar(frmCalendarForm& form)

@@ -141,9 +141,8 @@ void frmShipments::createControls()
     cmdMove = addButton(this, "cmdMove", QStringLiteral("&Move..."), 5880);
     cmdDelete = addButton(this, "cmdDelete", views::shipmentView(views::TodayTab).deleteButtonCaption, 7080);
     cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("&Update"), 8280);
-    // The print preview and the late shipments workbook are not built yet.
+    // The print preview is not built yet.
     cmdPrint->setEnabled(false);
-    cmdLateShipmentReport->setEnabled(false);
 
     const QList<QWidget*> tabOrder = {tsTab, TDBGrid1, cmdUpdate, cmdDelete, cmdMove, cmdRefresh,
                                       cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport};
@@ -164,6 +163,7 @@ void frmShipments::connectEvents()
             emit refreshRequested();
     });
     connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::refreshRequested);
+    connect(cmdLateShipmentReport, &QPushButton::clicked, this, &frmShipments::lateShipmentsReportRequested);
     connect(timRefreshTimer, &QTimer::timeout, this, session::reportingErrors([this] { refreshTimerTick(); }));
     connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
     connect(TDBGrid1, &forms::DataGrid::rowColChange, this, [this](qint64 lastRow) {

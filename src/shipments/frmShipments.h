@@ -101,6 +101,8 @@ signals:
     void editMenuEnabled(bool enabled);
     // The help text of the grid column under the cursor, for the status bar.
     void fieldHelpShown(const QString& text);
+    // The late shipments report was asked for (its button).
+    void lateShipmentsReportRequested();
     // Load found highlighting stored on or off (HighlightLineOn now says the same).
     void highlightLineRead(bool on);
 

@@ -248,11 +248,11 @@ TEST_F(ShipmentsWindowTest, AnEmptyViewOffersNoCommands)
     basGlobals::CalendarForm().calCalendar->setSelectedDate(QDate(2027, 9, 1));
     ASSERT_EQ(rowCount(), 0);
     EXPECT_EQ(form.Data1->caption(), "");
-    // Print Preview and the Late Shipments Report are not offered until they are built.
-    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete, form.cmdShipPlusMinus, form.cmdPrint,
-                                form.cmdLateShipmentReport})
+    // Print Preview is not offered until it is built; the late shipments report needs no rows.
+    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete, form.cmdShipPlusMinus, form.cmdPrint})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(form.cmdRefresh->isEnabled());
+    EXPECT_TRUE(form.cmdLateShipmentReport->isEnabled());
 }
 
 TEST_F(ShipmentsWindowTest, TypingInACellOffersUpdate)

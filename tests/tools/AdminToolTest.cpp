@@ -14,6 +14,9 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QDir>
+#include <QJsonObject>
+#include "WorkbookReader.h"
 
 #include <memory>
 
@@ -63,7 +66,7 @@ TEST(AdminTool, HelpListsEveryCommand)
     const Result result = runAdmin({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     for (const char* command : {"create", "workgroup", "add-user", "add-group", "passwd", "grant", "journal",
-                                "options", "query", "upgrade", "demo"})
+                                "options", "query", "late-shipments", "upgrade", "demo"})
         EXPECT_TRUE(result.out.contains(QStringLiteral("  %1 ").arg(command))) << command;
 }
 
@@ -81,6 +84,12 @@ TEST(AdminTool, RefusesBadArgumentsWithAMessage)
         {"options", "--default-password-stdin"},
         {"query", db, "SELECT 1", "--user", "sales"},
         {"query", db, "SELECT 1", "--param", "no value"},
+        {"late-shipments", db, "--to", "2026-03-31", "--out", folder.file("r.xlsx")},
+        {"late-shipments", db, "--from", "March", "--to", "2026-03-31", "--out", folder.file("r.xlsx")},
+        {"late-shipments", db, "--from", "2026-04-01", "--to", "2026-03-31", "--out", folder.file("r.xlsx")},
+        {"late-shipments", db, "--from", "2026-03-01", "--to", "2026-03-31"},
+        {"late-shipments", db, "--from", "2026-03-01", "--to", "2026-03-31", "--out", folder.file("r.xlsx"),
+         "--user", "sales"},
     };
     for (const QStringList& arguments : cases) {
         const Result result = runAdmin(arguments);
@@ -88,6 +97,7 @@ TEST(AdminTool, RefusesBadArgumentsWithAMessage)
         EXPECT_FALSE(result.err.trimmed().isEmpty()) << arguments.join(' ').toStdString();
     }
     EXPECT_FALSE(QFile::exists(db));
+    EXPECT_FALSE(QFile::exists(folder.file("r.xlsx")));
 }
 
 TEST(AdminTool, CreateNeverOverwritesWithoutForce)
@@ -350,6 +360,44 @@ TEST_F(AdminDemo, RefusesToRunAgainWithoutForce)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("--force")) << result.err.toStdString();
     EXPECT_EQ(readFile(database()), before);
+}
+
+TEST_F(AdminDemo, WritesTheLateShipmentsWorkbookSignedInAndNeverOverwritesWithoutForce)
+{
+    TempFolder out;
+    const QString book = out.file("late.xlsx");
+    const auto run = [&](const QString& password, const QStringList& more = {}) {
+        return runAdmin(QStringList{"late-shipments", database(), "--from", "2020-01-01", "--to", "2035-12-31", "--out",
+                                    book, "--workgroup", workgroup(), "--user", "sales"} + more,
+                        password.toUtf8() + '\n');
+    };
+    const Result refused = run("wrong");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.startsWith("Error 3029 - ")) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(book));
+
+    const Result written = run("sales");
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    const QJsonObject cells = readWorkbook(book)["cells"].toObject();
+    EXPECT_EQ(cells["A2"]["value"].toString(), "Late Shipments Report");
+    const int days = queryAs("shipping", "shipping", {"SELECT Count(*) AS N FROM (SELECT DISTINCT ReqShipDate FROM "
+                                                      "Shipments WHERE Canceled = No AND ReqShipDate Is Not Null)"})
+                         .out.split("\r\n").value(1).toInt();
+    const QString totals = QString::number(8 + days);
+    EXPECT_EQ(cells["A" + totals]["value"].toString(), "Totals");
+    const int scheduled = queryAs("shipping", "shipping", {"SELECT Count(*) AS N FROM Shipments WHERE Canceled = No"
+                                                           " AND ReqShipDate Is Not Null"})
+                              .out.split("\r\n").value(1).toInt();
+    EXPECT_EQ(cells["B" + totals]["cached"].toInt(), scheduled);
+
+    const QByteArray before = readFile(book);
+    const Result again = run("sales");
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains("--force")) << again.err.toStdString();
+    EXPECT_EQ(readFile(book), before);
+    EXPECT_EQ(run("sales", {"--force", "--to", "2020-01-02"}).exitCode, 0);
+    EXPECT_NE(readFile(book), before);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"late.xlsx"});
 }
 
 TEST(AdminTool, AFileReachedThroughInKeepsItsOwnRights)

@@ -15,6 +15,8 @@ const QList<Command>& commands()
         {QStringLiteral("options"), QStringLiteral("write the shared Kelvane options of the current user"), runOptions},
         {QStringLiteral("query"), QStringLiteral("run a statement or saved query and print its rows as CSV"), runQuery},
         {QStringLiteral("upgrade"), QStringLiteral("bring a shipments database made by an older version up to date"), runUpgrade},
+        {QStringLiteral("late-shipments"), QStringLiteral("write the late shipments workbook of a date range"),
+         runLateShipments},
         {QStringLiteral("demo"), QStringLiteral("set up a demo folder: database, accounts, rights and options"), runDemo},
     };
     return table;

@@ -27,6 +27,7 @@ int runGrant(const QStringList& arguments);
 int runJournal(const QStringList& arguments);
 int runOptions(const QStringList& arguments);
 int runQuery(const QStringList& arguments);
+int runLateShipments(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
 int runUpgrade(const QStringList& arguments);
 

@@ -21,7 +21,7 @@ QString overview()
 {
     QString text = QStringLiteral("Usage: tarvelo-admin COMMAND [ARGUMENTS]...\n\nCommands:\n");
     for (const admin::Command& command : admin::commands())
-        text += QStringLiteral("  %1%2\n").arg(command.name, -12).arg(command.summary);
+        text += QStringLiteral("  %1%2\n").arg(command.name, -16).arg(command.summary);
     return text + QStringLiteral("\nEach command explains itself with --help.\n");
 }
 
