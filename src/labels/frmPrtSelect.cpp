@@ -11,6 +11,7 @@
 #include "platform/forms/Twips.h"
 #include "platform/forms/WaitCursor.h"
 #include "platform/printing/LabelPrinters.h"
+#include "platform/printing/PrinterDialog.h"
 #include "platform/printing/Printers.h"
 #include "platform/runtime/Dates.h"
 #include "session/basGlobals.h"
@@ -192,6 +193,7 @@ void frmPrtSelect::buildStep3()
     udNumCopies = placed(new labels::UpDown(fraStep3), "udNumCopies", 7920, 600, 195, 375);
     cmdPrintSetup = placed(new QPushButton(QStringLiteral("Print Setup..."), fraStep3), "cmdPrintSetup", 7080, 1080, 1095, 375);
 
+    connect(cmdPrintSetup, &QPushButton::clicked, this, &frmPrtSelect::PrintSetup);
     connect(txtNumCopies, &QLineEdit::textChanged, this, &frmPrtSelect::copiesChanged);
     connect(udNumCopies, &labels::UpDown::upClicked, this,
             [this] { txtNumCopies->setText(labels::copiesUp(txtNumCopies->text())); });
@@ -230,6 +232,8 @@ void frmPrtSelect::loadWizard()
     datLabels->setRecordSource(QStringLiteral("SELECT * FROM [%1];").arg(schema::JobLookupTable));
     datLabels->Refresh();
     datCurShip->Refresh();
+    rptLabel_.logonUserName = basGlobals::LoginUserName;
+    rptLabel_.logonPassword = basGlobals::LoginPassword;
     loadCustomers();
     showPage(1);
 }
@@ -280,7 +284,7 @@ void frmPrtSelect::copiesChanged(const QString& text)
     }
     // A number too large for a count keeps the last one; printing refuses the text.
     if (const std::optional<qint16> count = labels::copiesCount(text))
-        copiesCount_ = *count;
+        rptLabel_.copiesToPrinter = *count;
 }
 
 void frmPrtSelect::showPage(int page)
@@ -326,6 +330,25 @@ void frmPrtSelect::DisplayPage(qint16& page)
         break;
     }
     currentPage_ = page;
+}
+
+void frmPrtSelect::PrintSetup()
+{
+    const QString before = printing::currentPrinter().deviceName;
+    const std::optional<printing::PrinterChoice> choice = printing::showPrinterDialog(this);
+    if (!choice)
+        return;
+    const printing::Printer chosen = printing::currentPrinter();
+    rptLabel_.printerName = chosen.deviceName;
+    rptLabel_.printerDriver = chosen.driverName;
+    rptLabel_.printerPort = chosen.port;
+    // The dialog's numbers are small: its spin boxes stop well within 16 bits.
+    rptLabel_.copiesToPrinter = qint16(choice->copies);
+    rptLabel_.firstPage = qint16(choice->firstPage);
+    rptLabel_.lastPage = qint16(choice->lastPage);
+    const printing::Printer previous = printing::findPrinter(before, Qt::CaseSensitive);
+    if (!previous.isNull())
+        printing::setCurrentPrinter(previous);
 }
 
 bool frmPrtSelect::SetBarcodePrinter()

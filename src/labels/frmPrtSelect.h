@@ -28,6 +28,19 @@ namespace labels {
 class UpDown;
 }
 
+// What the labels' report is told before it prints: the logon, the copies, the printer and
+// the page range (0: the whole report).
+struct LabelReportSettings {
+    QString logonUserName;
+    QString logonPassword;
+    qint16 copiesToPrinter = 1;
+    QString printerName;
+    QString printerDriver;
+    QString printerPort;
+    qint16 firstPage = 0;
+    qint16 lastPage = 0;
+};
+
 class frmPrtSelect : public QDialog {
     Q_OBJECT
 public:
@@ -50,8 +63,14 @@ public:
     // The printer printing returns to; taken when the first wizard of the run is made.
     static QString SavedPrinterName();
 
-    // The copies count the copies box last set (1 at first).
-    qint16 copiesCount() const { return copiesCount_; }
+    // "Print Setup...": the platform's print dialog on the current printer; the report is
+    // directed to the printer, copies and pages chosen there, while the program's current
+    // printer goes back to the one before. Cancelling the dialog changes nothing.
+    void PrintSetup();
+
+    // The settings of the labels' report as the wizard has made them; the copies box sets
+    // its copies count.
+    const LabelReportSettings& rptLabel() const { return rptLabel_; }
 
     // Controls (objectName = member name)
     QGroupBox* fraStep1 = nullptr;
@@ -94,5 +113,5 @@ private:
 
     std::function<QDate()> calendarDate_;
     qint16 currentPage_ = 1;
-    qint16 copiesCount_ = 1;
+    LabelReportSettings rptLabel_;
 };

@@ -3,12 +3,20 @@
 
 #include "LabelWizardFixture.h"
 #include "Screenshots.h"
+#include "print/PrintQueues.h"
 #include "labels/UpDown.h"
 #include "platform/engine/Recordset.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/DataSource.h"
 #include "platform/forms/RecordsetModel.h"
 #include "platform/forms/Twips.h"
+#include "platform/printing/Printers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QSpinBox>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -235,7 +243,7 @@ TEST_F(LabelWizardTest, CopiesBoxKeepsAPositiveNumberAndSetsTheCount)
             click(s.action == std::string("up") ? w.udNumCopies->upArrow() : w.udNumCopies->downArrow());
         }
         EXPECT_EQ(w.txtNumCopies->text(), s.shown);
-        EXPECT_EQ(w.copiesCount(), s.count);
+        EXPECT_EQ(w.rptLabel().copiesToPrinter, s.count);
     }
 }
 
@@ -245,4 +253,60 @@ TEST_F(LabelWizardTest, CancelClosesTheWizard)
     click(w.cmdNext);
     click(w.cmdCancel);
     EXPECT_FALSE(w.isVisible());
+}
+
+namespace {
+
+// Answers the print dialog once it is up: the printer, copies and page range chosen as a
+// user would, then OK (or Cancel).
+void answerPrintDialog(const QString& printer, int copies, int from, int to, bool accept)
+{
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->findText(printer));
+        ASSERT_EQ(printers->currentText(), printer);
+        auto* copiesBox = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        ASSERT_NE(copiesBox, nullptr);
+        copiesBox->setValue(copies);
+        auto* pages = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+        ASSERT_NE(pages, nullptr);
+        pages->click();
+        dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(from);
+        dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(to);
+        dialog->grab().save(screenshotPath(QStringLiteral("label-wizard-print-setup")));
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(LabelWizardTest, PrintSetupDirectsTheReportAndPutsTheCurrentPrinterBack)
+{
+    frmPrtSelect& w = open();
+    click(w.cmdNext);
+    click(w.cmdNext);
+    ASSERT_EQ(printing::currentPrinter().deviceName, printqueues::Office);
+    answerPrintDialog(printqueues::Barcode, 3, 2, 4, false);
+    click(w.cmdPrintSetup);
+    EXPECT_EQ(w.rptLabel().printerName, "");
+    EXPECT_EQ(w.rptLabel().copiesToPrinter, 1);
+
+    answerPrintDialog(printqueues::Barcode, 3, 2, 4, true);
+    click(w.cmdPrintSetup);
+    EXPECT_EQ(w.rptLabel().printerName, printqueues::Barcode);
+    EXPECT_EQ(w.rptLabel().printerPort, "cups-pdf:/BARCODE");
+    EXPECT_EQ(w.rptLabel().printerDriver, printing::findPrinter(printqueues::Barcode, Qt::CaseSensitive).driverName);
+    EXPECT_FALSE(w.rptLabel().printerDriver.isEmpty());
+    EXPECT_EQ(w.rptLabel().copiesToPrinter, 3);
+    EXPECT_EQ(w.rptLabel().firstPage, 2);
+    EXPECT_EQ(w.rptLabel().lastPage, 4);
+    EXPECT_EQ(printing::currentPrinter().deviceName, printqueues::Office);
+    EXPECT_EQ(w.rptLabel().logonUserName, "shipping");
+    EXPECT_EQ(w.rptLabel().logonPassword, "shipping");
 }
