@@ -1,7 +1,8 @@
 // The shipment commands on a large order book, beside a plain SQLite transaction making the
 // same row changes in the same run: Move and Cancel on 1 000 selected rows of a 100 000-row
 // view, and an over-shipment that draws from 1 000 later open rows. Each prints its time,
-// the statements it issued and its ratio to the plain transaction (target: within 2x).
+// the statements it issued and its ratio to the plain transaction (targets: within 1.5x,
+// and no more statements than rows plus a few), as the median of 5 runs.
 
 #include "BenchBooks.h"
 
@@ -229,8 +230,8 @@ void BM_OverShipmentAgainstPlainTransaction(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_RowCommandAgainstPlainTransaction, move, Command::Move)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RowCommandAgainstPlainTransaction, cancel, Command::Cancel)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverShipmentAgainstPlainTransaction)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RowCommandAgainstPlainTransaction, move, Command::Move)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RowCommandAgainstPlainTransaction, cancel, Command::Cancel)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverShipmentAgainstPlainTransaction)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

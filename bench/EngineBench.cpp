@@ -1,8 +1,9 @@
 // Record sets over large order books, beside the raw SQLite C API doing the same reads.
 //
 // The targets: opening a dynaset and reading its first 50 rows within 1.5x of a raw pass
-// over every row; walking every row within 2x of the raw pass; the open dynaset's resident
-// memory, with every key read, at most 64 bytes per row of its result.
+// over every row; walking every row within 1.5x of the raw pass over the whole shipment view
+// and within 1.4x over the current shipments; the open dynaset's resident memory, with every
+// key read, at most 64 bytes per row of its result. Each figure is the median of 5 runs.
 
 #include "BenchBooks.h"
 
@@ -143,8 +144,8 @@ void BM_RecordSetAgainstRawSqlite(benchmark::State& state, const Source& source)
 } // namespace
 
 BENCHMARK_CAPTURE(BM_RecordSetAgainstRawSqlite, view, Sources[0])
-    ->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RecordSetAgainstRawSqlite, current, Sources[1])
-    ->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

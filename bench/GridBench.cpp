@@ -3,8 +3,8 @@
 // QTableView on the same rows, in the same run.
 //
 // The targets, at 1 000 000 rows: the first painted screen within 150 ms and never slower
-// than QSqlQueryModel; the jump to the last row, painted, at least 5x faster than
-// QSqlQueryModel's; at most 50 MB resident above the empty view.
+// than QSqlQueryModel; the jump to the last row, painted, at least 30x faster than
+// QSqlQueryModel's; at most 50 MB resident above the empty view. Medians of 5 runs.
 
 #include "BenchBooks.h"
 
@@ -162,7 +162,7 @@ void BM_ShipmentsGridBesideQSqlQueryModel(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ShipmentsGridBesideQSqlQueryModel)
-    ->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -26,6 +26,81 @@ std::optional<QStringList> DatabaseCatalog::tableColumns(const QString& table) c
     return names;
 }
 
+namespace {
+
+// SQLite's rules for the affinity of a declared type.
+QString affinityOf(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return QStringLiteral("INTEGER");
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT")))
+        return QStringLiteral("TEXT");
+    if (type.isEmpty() || type.contains(QLatin1String("BLOB")))
+        return QStringLiteral("BLOB");
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB")))
+        return QStringLiteral("REAL");
+    return QStringLiteral("NUMERIC");
+}
+
+} // namespace
+
+std::optional<QString> DatabaseCatalog::columnComparison(const QString& table, const QString& column) const
+{
+    Connection& connection = database_.connection();
+    Connection::TrustedScope trusted(connection);
+    const std::optional<Connection::ColumnShape> shape = connection.columnShape(table, column);
+    if (!shape)
+        return std::nullopt;
+    return affinityOf(shape->declaredType) + u' ' + shape->collation.toUpper();
+}
+
+QList<QStringList> DatabaseCatalog::uniqueKeys(const QString& table) const
+{
+    Connection& connection = database_.connection();
+    Connection::TrustedScope trusted(connection);
+    QList<QStringList> keys;
+    // The row key: an INTEGER PRIMARY KEY column.
+    PreparedStatement& primary = connection.cached(QStringLiteral(
+        "SELECT name, type FROM pragma_table_info(?1) WHERE pk > 0 "
+        "AND (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1"));
+    primary.reset();
+    primary.bind(1, table);
+    if (primary.step() && primary.column(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        keys << QStringList{primary.column(0).toString()};
+    primary.reset();
+    // Unique indexes over whole columns, each under the collation its column compares with.
+    PreparedStatement& indexes = connection.cached(QStringLiteral(
+        "SELECT l.name, x.name, x.coll FROM pragma_index_list(?1) AS l, pragma_index_xinfo(l.name) AS x "
+        "WHERE l.\"unique\" AND NOT l.partial AND x.key ORDER BY l.name, x.seqno"));
+    indexes.reset();
+    indexes.bind(1, table);
+    QString index;
+    bool whole = true;
+    QStringList columns;
+    while (indexes.step()) {
+        const QString name = indexes.column(0).toString();
+        if (name != index) {
+            if (!index.isEmpty() && whole)
+                keys << columns;
+            index = name;
+            whole = true;
+            columns.clear();
+        }
+        const QVariant column = indexes.column(1);
+        const std::optional<Connection::ColumnShape> shape =
+            column.isNull() ? std::nullopt : connection.columnShape(table, column.toString());
+        if (!shape || shape->collation.compare(indexes.column(2).toString(), Qt::CaseInsensitive) != 0)
+            whole = false;   // an expression, or a collation of its own
+        else
+            columns << column.toString();
+    }
+    if (!index.isEmpty() && whole)
+        keys << columns;
+    indexes.reset();
+    return keys;
+}
+
 QString DatabaseCatalog::columnType(const QString& table, const QString& column) const
 {
     Connection& connection = database_.connection();

@@ -13,6 +13,8 @@ public:
     explicit DatabaseCatalog(const Database& database) : database_(database) {}
     std::optional<QStringList> tableColumns(const QString& table) const override;
     std::optional<QString> savedQuery(const QString& name) const override;
+    QList<QStringList> uniqueKeys(const QString& table) const override;
+    std::optional<QString> columnComparison(const QString& table, const QString& column) const override;
     QString columnType(const QString& table, const QString& column) const override;
 
 private:

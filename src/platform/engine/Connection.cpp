@@ -303,6 +303,17 @@ Connection::ColumnFacts Connection::columnFacts(const QString& table, const QStr
     return {primaryKey != 0 && autoIncrement != 0, notNull != 0};
 }
 
+std::optional<Connection::ColumnShape> Connection::columnShape(const QString& table, const QString& column) const
+{
+    const char* type = nullptr;
+    const char* collation = nullptr;
+    const int rc = sqlite3_table_column_metadata(db_, "main", table.toUtf8().constData(), column.toUtf8().constData(),
+                                                 &type, &collation, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return std::nullopt;
+    return ColumnShape{QString::fromUtf8(type ? type : ""), QString::fromUtf8(collation ? collation : "BINARY")};
+}
+
 bool Connection::tableInUse(const QString& table) const
 {
     for (const QStringList& tables : tablesInUse_)
@@ -324,6 +335,8 @@ void Connection::run(const QString& sql)
     statement.reset();
     statement.run();
 }
+
+bool Connection::holdsWriteLock() const { return sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE; }
 
 qint64 Connection::changes() const { return sqlite3_changes64(db_); }
 qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }

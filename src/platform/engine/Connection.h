@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -74,6 +75,8 @@ public:
     sqlite3* handle() const { return db_; }
     QString filePath() const { return filePath_; }
     bool inTransaction() const;
+    // Whether this connection holds the write lock of its file: no other program writes then.
+    bool holdsWriteLock() const;
     void exec(const QString& sql);
     // Runs a statement kept prepared (transaction control, run again and again).
     void run(const QString& sql);
@@ -87,6 +90,12 @@ public:
         bool required = false;
     };
     ColumnFacts columnFacts(const QString& table, const QString& column, const QString& schema = QStringLiteral("main")) const;
+    // The declared type and collation of a table's column; nullopt when there is no such column.
+    struct ColumnShape {
+        QString declaredType;
+        QString collation;
+    };
+    std::optional<ColumnShape> columnShape(const QString& table, const QString& column) const;
 
     // A statement prepared once and kept for the life of the connection (statements the
     // engine builds for itself: key and row reads, updates by key).

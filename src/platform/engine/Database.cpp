@@ -48,7 +48,6 @@ std::shared_ptr<Connection> Database::sharedConnection() const
     return connection_;
 }
 
-bool Database::IsOpen() const { return connection_ != nullptr; }
 
 EngineError Database::readOnlyError() const
 {

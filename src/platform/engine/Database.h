@@ -68,7 +68,7 @@ public:
     void Revoke(const QString& account, const QString& object, unsigned rights);
 
     void Close();
-    bool IsOpen() const;
+    bool IsOpen() const { return connection_ != nullptr; }
 
     // The connection of this database (for the engine's own objects).
     Connection& connection() const;

@@ -22,7 +22,10 @@ KeysetCursor::KeysetCursor(std::shared_ptr<Connection> connection, const RecordS
     : RecordCursor(std::move(connection)), source_(source), pageSql_(source.rowsByKeySql(PageSize)),
       rangeSql_(source.rowsByKeyRangeSql()), singleSql_(source.rowsByKeySql(1)), generation_(connection_->generation())
 {
-    keyReader_ = std::make_unique<PreparedStatement>(*connection_, source.keySql());
+    // The lookups are left out when the file, in the snapshot the keys are read from, lets them.
+    const LookupChecks checks(*connection_, source);
+    leaveOutLookups_ = checks.leaveOut();
+    keyReader_ = prepareKeys(*connection_, source, RecordSource::Keys::Forward, leaveOutLookups_);
     keyReader_->bindAll(source.values);
     connection_->addPendingRead(this);
     readKeys(connection_->mayReadLazily() ? FirstKeys : std::numeric_limits<qint64>::max());
@@ -35,40 +38,129 @@ KeysetCursor::~KeysetCursor()
         connection_->removePendingRead(this);
 }
 
+void KeysetCursor::note(qint64 key)
+{
+    if (key < 0 || key >= BitmapLimit) {
+        // Keys this large are rare: kept apart.
+        if (!seenLarge_.insert(key).second)
+            unique_ = false;
+        return;
+    }
+    if (size_t(key) >= seen_.size())
+        seen_.resize(std::max(size_t(key) + 1, seen_.size() * 2));
+    if (seen_[size_t(key)])
+        unique_ = false;
+    seen_[size_t(key)] = true;
+}
+
+void KeysetCursor::stopReading()
+{
+    keyReader_.reset();
+    tailReader_.reset();
+    connection_->removePendingRead(this);
+    keys_.shrink_to_fit();
+    seen_ = std::vector<bool>();
+    seenLarge_ = std::unordered_set<qint64>();
+}
+
 void KeysetCursor::readKeys(qint64 count)
 {
     if (!keyReader_)
         return;
+    if (total_ >= 0)
+        count = std::min(count, gapEnd());
     while (qint64(keys_.size()) < count) {
         if (!keyReader_->step()) {
-            keyReader_.reset();
-            connection_->removePendingRead(this);
-            keys_.shrink_to_fit();
-            seen_ = std::vector<bool>();
-            seenLarge_ = std::unordered_set<qint64>();
+            // The end came before the keys read from it: they are not needed.
+            tail_.clear();
+            total_ = -1;
+            stopReading();
             return;
         }
         const qint64 key = keyReader_->columnInt(0);
-        if (key < 0 || key >= BitmapLimit) {
-            // Keys this large are rare: kept apart.
-            if (!seenLarge_.insert(key).second)
-                unique_ = false;
-        } else {
-            if (size_t(key) >= seen_.size())
-                seen_.resize(std::max(size_t(key) + 1, seen_.size() * 2));
-            if (seen_[size_t(key)])
-                unique_ = false;
-            seen_[size_t(key)] = true;
-        }
+        note(key);
         rising_ = rising_ && (keys_.empty() || key > keys_.back());
         keys_.push_back(key);
     }
+    if (total_ >= 0 && gapStart() >= gapEnd())
+        join();
+}
+
+void KeysetCursor::readTail(qint64 count)
+{
+    if (!tailReader_) {
+        tailReader_ = prepareKeys(*connection_, source_, RecordSource::Keys::Backward, leaveOutLookups_);
+        tailReader_->bindAll(source_.values);
+    }
+    count = std::min(count, total_ - gapStart());
+    while (qint64(tail_.size()) < count) {
+        if (!tailReader_->step()) {
+            // Fewer rows than counted: read them all from the start instead.
+            tail_.clear();
+            total_ = -1;
+            tailReader_.reset();
+            populate();
+            return;
+        }
+        const qint64 key = tailReader_->columnInt(0);
+        note(key);
+        tail_.push_back(key);
+    }
+    if (gapStart() >= gapEnd())
+        join();
+}
+
+void KeysetCursor::join()
+{
+    keys_.insert(keys_.end(), tail_.rbegin(), tail_.rend());
+    tail_ = std::vector<qint64>();
+    total_ = -1;
+    rising_ = std::is_sorted(keys_.begin(), keys_.end())
+        && std::adjacent_find(keys_.begin(), keys_.end()) == keys_.end();
+    stopReading();
+}
+
+void KeysetCursor::populate()
+{
+    readKeys(std::numeric_limits<qint64>::max());
+}
+
+void KeysetCursor::settleCount()
+{
+    if (!keyReader_ || total_ >= 0)
+        return;
+    // Counted while the key statement still reads, so in the same snapshot of the file.
+    const std::unique_ptr<PreparedStatement> counter = prepareKeys(*connection_, source_, RecordSource::Keys::Count, leaveOutLookups_);
+    counter->bindAll(source_.values);
+    const qint64 counted = counter->step() ? counter->columnInt(0) : 0;
+    if (counted <= qint64(keys_.size())) {
+        populate();
+        return;
+    }
+    total_ = counted;
+}
+
+void KeysetCursor::know(qint64 first, qint64 last)
+{
+    if (total_ < 0) {
+        readKeys(last);
+        return;
+    }
+    const qint64 from = std::max(first, gapStart());
+    const qint64 to = std::min(last, gapEnd());
+    if (from >= to)
+        return;
+    // From the nearer end; the gap closes when they meet.
+    if (to - gapStart() <= gapEnd() - from)
+        readKeys(to);
+    else
+        readTail(total_ - from);
 }
 
 bool KeysetCursor::reach(qint64 position)
 {
-    if (position >= count())
-        readKeys(position + 1);
+    if (position >= 0)
+        know(position, position + 1);
     return position >= 0 && position < count();
 }
 
@@ -79,28 +171,43 @@ PreparedStatement& KeysetCursor::describing()
 
 qint64 KeysetCursor::positionOf(Bookmark key)
 {
-    if (rising_ && populated()) {
-        const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
-        return it != keys_.end() && *it == key ? qint64(it - keys_.begin()) : -1;
+    // Rising keys read so far are in order: found by binary search.
+    auto it = keys_.end();
+    if (rising_) {
+        it = std::lower_bound(keys_.begin(), keys_.end(), key);
+        if (it != keys_.end() && *it != key)
+            it = keys_.end();
+    } else {
+        it = std::find(keys_.begin(), keys_.end(), key);
     }
-    auto it = std::find(keys_.begin(), keys_.end(), key);
-    if (it == keys_.end() && !populated()) {
-        const size_t searched = keys_.size();
-        populate();
-        it = std::find(keys_.begin() + qint64(searched), keys_.end(), key);
-    }
+    if (it != keys_.end())
+        return qint64(it - keys_.begin());
+    if (const auto end = std::find(tail_.begin(), tail_.end(), key); end != tail_.end())
+        return total_ - 1 - qint64(end - tail_.begin());
+    if (!keyReader_)
+        return -1;
+    const size_t searched = keys_.size();
+    populate();
+    it = std::find(keys_.begin() + qint64(searched), keys_.end(), key);
     return it == keys_.end() ? -1 : qint64(it - keys_.begin());
 }
 
 RowValues KeysetCursor::row(qint64 position)
 {
-    if (position < 0 || position >= count())
+    const bool current = generation_ == connection_->generation();
+    const qint64 index = position / PageSize;
+    const size_t slot = size_t(position % PageSize);
+    if (current && position >= 0 && index == lastIndex_ && last_ && slot < last_->present.size()) {
+        // The page read last, as a walk or a grid's screen reads it, field after field.
+        lastPosition_ = position;
+        return last_->present[slot] ? &last_->cells[slot * size_t(columns_)] : nullptr;
+    }
+    if (!reach(position))
         return nullptr;
-    if (generation_ != connection_->generation()) {
+    if (!current) {
         dropPages();
         generation_ = connection_->generation();
     }
-    const qint64 index = position / PageSize;
     const qint64 previous = std::exchange(lastPosition_, position);
     if (!pages_.count(index) && std::abs(position - previous) > 1) {
         // A record away from the one read before (a command going through selected rows)
@@ -108,7 +215,6 @@ RowValues KeysetCursor::row(qint64 position)
         return single(position);
     }
     Page& p = page(index);
-    const size_t slot = size_t(position % PageSize);
     return p.present[slot] ? &p.cells[slot * size_t(columns_)] : nullptr;
 }
 
@@ -118,7 +224,7 @@ RowValues KeysetCursor::single(qint64 position)
         PreparedStatement& statement = connection_->cached(singleSql_);
         statement.reset();
         statement.bindAll(source_.values);
-        statement.bind(source_.parameterCount() + 1, QVariant(keys_[size_t(position)]));
+        statement.bind(source_.parameterCount() + 1, QVariant(key(position)));
         const bool present = statement.step();
         singleCells_.assign(size_t(columns_), QVariant());
         for (int c = 0; present && c < columns_; ++c)
@@ -152,7 +258,7 @@ KeysetCursor::Page& KeysetCursor::page(qint64 index)
     }
     recent_.push_front(index);
     // A page is read whole: all its keys are known first (only the set's last page is short).
-    readKeys((index + 1) * PageSize);
+    know(index * PageSize, (index + 1) * PageSize);
     auto& entry = pages_[index];
     entry.second = recent_.begin();
     lastIndex_ = -1;
@@ -172,8 +278,8 @@ void KeysetCursor::readPage(qint64 index, Page& p)
 
     bool rising = true;
     for (qint64 k = first + 1; k < last && rising; ++k)
-        rising = keys_[size_t(k)] > keys_[size_t(k - 1)];
-    const qint64 span = last > first ? keys_[size_t(last - 1)] - keys_[size_t(first)] + 1 : 0;
+        rising = key(k) > key(k - 1);
+    const qint64 span = last > first ? key(last - 1) - key(first) + 1 : 0;
     const bool byRange = rising && span <= 2 * (last - first);
 
     PreparedStatement& statement = byRange ? connection_->cached(rangeSql_) : describing();
@@ -181,25 +287,29 @@ void KeysetCursor::readPage(qint64 index, Page& p)
     statement.bindAll(source_.values);
     const int base = source_.parameterCount();
     if (byRange) {
-        statement.bind(base + 1, QVariant(keys_[size_t(first)]));
-        statement.bind(base + 2, QVariant(keys_[size_t(last - 1)]));
+        statement.bind(base + 1, QVariant(key(first)));
+        statement.bind(base + 2, QVariant(key(last - 1)));
     } else {
         // Unused key keySlots stay null and match nothing.
         for (qint64 k = first; k < last; ++k)
-            statement.bind(base + int(k - first) + 1, QVariant(keys_[size_t(k)]));
+            statement.bind(base + int(k - first) + 1, QVariant(key(k)));
     }
 
     // The rows come in key order, not in the page's: find each one's slot.
     std::vector<std::pair<qint64, size_t>> keySlots;
     keySlots.reserve(rows);
     for (qint64 k = first; k < last; ++k)
-        keySlots.emplace_back(keys_[size_t(k)], size_t(k - first));
+        keySlots.emplace_back(key(k), size_t(k - first));
     if (!byRange)
         std::sort(keySlots.begin(), keySlots.end());
+    size_t next = 0;   // rows by range come in the page's order
     while (statement.step()) {
-        const qint64 key = statement.columnInt(columns_);
-        const auto slot = std::lower_bound(keySlots.begin(), keySlots.end(), std::make_pair(key, size_t(0)));
-        if (slot == keySlots.end() || slot->first != key || p.present[slot->second])
+        const qint64 rowKey = statement.columnInt(columns_);
+        auto slot = keySlots.begin() + qint64(next);
+        if (next >= keySlots.size() || slot->first != rowKey)
+            slot = std::lower_bound(keySlots.begin(), keySlots.end(), std::make_pair(rowKey, size_t(0)));
+        next = size_t(slot - keySlots.begin()) + 1;
+        if (slot == keySlots.end() || slot->first != rowKey || p.present[slot->second])
             continue;
         QVariant* values = &p.cells[slot->second * size_t(columns_)];
         for (int c = 0; c < columns_; ++c)
@@ -221,6 +331,7 @@ void KeysetCursor::dropPages()
 void KeysetCursor::removeKey(Bookmark key)
 {
     // Removing keeps the keys in order; appending keeps it only for a larger key.
+    populate();
     const qint64 position = positionOf(key);
     if (position < 0)
         return;
@@ -250,10 +361,23 @@ void KeysetCursor::dropPage(qint64 index)
     }
 }
 
+qint64 KeysetCursor::positionHinted(Bookmark key, qint64 positionHint)
+{
+    const bool known = positionHint >= 0 && positionHint < count()
+        && (positionHint < gapStart() || positionHint >= gapEnd() || total_ < 0);
+    return known && this->key(positionHint) == key ? positionHint : positionOf(key);
+}
+
+bool KeysetCursor::holds(qint64 position) const
+{
+    if (generation_ != connection_->generation())
+        return false;
+    return position == singlePosition_ || pages_.count(position / PageSize) > 0;
+}
+
 void KeysetCursor::forget(Bookmark key, qint64 positionHint)
 {
-    const qint64 position = (positionHint >= 0 && positionHint < count() && keys_[size_t(positionHint)] == key)
-        ? positionHint : positionOf(key);
+    const qint64 position = positionHinted(key, positionHint);
     if (position < 0)
         return;
     if (position == singlePosition_)
@@ -273,6 +397,28 @@ void KeysetCursor::forget(Bookmark key, qint64 positionHint)
     for (int c = 0; c < columns_; ++c)
         values[c] = p.present[slot] ? statement.column(c) : QVariant();
     statement.reset();
+}
+
+void KeysetCursor::store(Bookmark key, qint64 positionHint, const std::vector<QVariant>& values,
+                         const std::vector<bool>& stored)
+{
+    const qint64 position = positionHinted(key, positionHint);
+    if (position < 0 || generation_ != connection_->generation())
+        return;
+    const auto update = [&](QVariant* cells) {
+        for (int c = 0; c < columns_; ++c)
+            if (stored[size_t(c)])
+                cells[c] = values[size_t(c)];
+    };
+    if (position == singlePosition_)
+        update(singleCells_.data());
+    const auto found = pages_.find(position / PageSize);
+    if (found == pages_.end())
+        return;
+    Page& p = found->second.first;
+    const size_t slot = size_t(position % PageSize);
+    if (p.present[slot])
+        update(&p.cells[slot * size_t(columns_)]);
 }
 
 } // namespace engine

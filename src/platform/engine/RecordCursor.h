@@ -34,13 +34,18 @@ public:
 
     // Rows known now; a stream knows the rows it has read, a keyset the keys it has read.
     virtual qint64 count() const = 0;
-    // Whether every row is known; populate() makes them known (a stream stays as it is).
+    // Whether the number of rows is final; populate() makes every row known (a stream stays
+    // as it is).
     virtual bool populated() const { return true; }
     virtual void populate() {}
+    // Makes the number of rows final, reading no more than that takes.
+    virtual void settleCount() { populate(); }
     // Makes row `position` known if it exists (a stream reads on up to it).
     virtual bool reach(qint64 position) = 0;
     // Values of a row; nullptr when the row has gone from the table since the set opened.
     virtual RowValues row(qint64 position) = 0;
+    // Whether the values of a row are at hand without reading.
+    virtual bool holds(qint64 /*position*/) const { return true; }
     virtual Bookmark key(qint64 position) const = 0;
     virtual qint64 positionOf(Bookmark key) = 0;
     virtual bool keyed() const { return false; }
@@ -56,25 +61,36 @@ public:
     virtual void appendKey(Bookmark) {}
     // The record was written or its edit given up: read it again when it is next shown.
     virtual void forget(Bookmark, qint64 /*positionHint*/ = -1) {}
+    // The record was written and these are its stored values where `stored` is true; the
+    // others stay as they were read.
+    virtual void store(Bookmark, qint64 /*positionHint*/, const std::vector<QVariant>& /*values*/,
+                       const std::vector<bool>& /*stored*/) {}
 
 protected:
     std::shared_ptr<Connection> connection_;   // kept open while the set reads from it
 };
 
 // The keys of all rows, read as they are needed (all at once under a rollback journal); the
-// values of a page of rows read by key when needed.
+// values of a page of rows read by key when needed. Counting the rows leaves a gap: the keys
+// of the last rows are read from the end, those between when a row there is asked for. The
+// statements reading on keep one snapshot of the file open, so that both ends agree.
 class KeysetCursor final : public RecordCursor, private Connection::PendingRead {
 public:
     KeysetCursor(std::shared_ptr<Connection> connection, const RecordSource& source);
     ~KeysetCursor() override;
     bool keysUnique() const override { return unique_; }
 
-    qint64 count() const override { return qint64(keys_.size()); }
-    bool populated() const override { return !keyReader_; }
-    void populate() override { readKeys(std::numeric_limits<qint64>::max()); }
+    qint64 count() const override { return total_ >= 0 ? total_ : qint64(keys_.size()); }
+    bool populated() const override { return !keyReader_ || total_ >= 0; }
+    void populate() override;
+    void settleCount() override;
     bool reach(qint64 position) override;
     RowValues row(qint64 position) override;
-    Bookmark key(qint64 position) const override { return keys_[size_t(position)]; }
+    bool holds(qint64 position) const override;
+    Bookmark key(qint64 position) const override
+    {
+        return position < qint64(keys_.size()) ? keys_[size_t(position)] : tail_[size_t(total_ - 1 - position)];
+    }
     qint64 positionOf(Bookmark key) override;
     bool keyed() const override { return true; }
     PreparedStatement& describing() override;
@@ -82,6 +98,8 @@ public:
     void removeKey(Bookmark key) override;
     void appendKey(Bookmark key) override;
     void forget(Bookmark key, qint64 positionHint = -1) override;
+    void store(Bookmark key, qint64 positionHint, const std::vector<QVariant>& values,
+               const std::vector<bool>& stored) override;
 
 private:
     struct Page {
@@ -93,8 +111,19 @@ private:
     void dropPages();
     void dropPage(qint64 index);
     RowValues single(qint64 position);
-    // Reads keys until `count` are known or there are no more.
+    qint64 positionHinted(Bookmark key, qint64 positionHint);
+    // Reads keys from the start until `count` are known or there are no more.
     void readKeys(qint64 count);
+    // Reads keys from the end until `count` are known there.
+    void readTail(qint64 count);
+    void note(qint64 key);
+    // Makes the keys of positions first .. last - 1 known, from the nearer end.
+    void know(qint64 first, qint64 last);
+    // The two ends have met: one list of keys.
+    void join();
+    void stopReading();
+    qint64 gapStart() const { return qint64(keys_.size()); }
+    qint64 gapEnd() const { return total_ - qint64(tail_.size()); }
     void finish() override { populate(); }
 
     RecordSource source_;
@@ -103,10 +132,14 @@ private:
     QString singleSql_;
     std::vector<qint64> keys_;
     std::unique_ptr<PreparedStatement> keyReader_;   // while keys remain to be read
+    std::unique_ptr<PreparedStatement> tailReader_;  // keys from the end, while the gap lasts
+    std::vector<qint64> tail_;   // keys read from the end: tail_[i] is at total_ - 1 - i
+    qint64 total_ = -1;          // the number of rows once counted, while keys remain
     std::vector<bool> seen_;                         // keys met so far, for repeats
     std::unordered_set<qint64> seenLarge_;
     bool unique_ = true;
     bool rising_ = true;   // keys in ascending order: found by binary search
+    bool leaveOutLookups_ = false;
     int columns_ = 0;
     std::unordered_map<qint64, std::pair<Page, std::list<qint64>::iterator>> pages_;
     std::list<qint64> recent_;      // page indexes, most recent first

@@ -1,19 +1,21 @@
 #include "platform/engine/RecordSource.h"
 
+#include "platform/engine/Connection.h"
 #include "platform/engine/EngineError.h"
+#include "platform/engine/sql/Lookups.h"
 
 namespace engine {
 
 namespace {
 
-QString compose(const sql::SelectParts& p, const QString& columns, bool withOrder = true)
+QString compose(const sql::SelectParts& p, const QString& columns, bool withOrder = true, const QString& from = {})
 {
     QString text = QStringLiteral("SELECT ");
     if (p.distinct)
         text += QStringLiteral("DISTINCT ");
     text += columns;
     if (!p.from.isEmpty())
-        text += QStringLiteral(" FROM ") + p.from;
+        text += QStringLiteral(" FROM ") + (from.isEmpty() ? p.from : from);
     if (!p.where.isEmpty())
         text += QStringLiteral(" WHERE ") + p.where;
     if (!p.groupBy.isEmpty())
@@ -67,9 +69,40 @@ QString RecordSource::selectSql() const
     return compose(p, p.columns);
 }
 
-QString RecordSource::keySql() const
+QString RecordSource::keySql(Keys keys, bool withLookups) const
 {
-    return compose(statement.select, statement.select.baseQualifier + QStringLiteral(".rowid"));
+    const sql::SelectParts& p = statement.select;
+    const QString from = withLookups ? p.from : p.keyFrom;
+    const QString key = p.baseQualifier + QStringLiteral(".rowid");
+    if (keys == Keys::Count)
+        return compose(p, QStringLiteral("count(*)"), false, from);
+    // Ties are broken alike both ways, so that the keys read from the end are the same.
+    const bool forward = keys == Keys::Forward;
+    const QString order = forward ? p.orderBy : p.reversedOrderBy;
+    return compose(p, key, false, from) + QStringLiteral(" ORDER BY ")
+        + (order.isEmpty() ? QString() : order + QStringLiteral(", ")) + key
+        + (forward ? QString() : QStringLiteral(" DESC"));
+}
+
+LookupChecks::LookupChecks(Connection& connection, const RecordSource& source)
+    // An ordered statement reads its keys as written: with its joins SQLite may walk an index
+    // in that order and give the first keys at once, where the table alone is sorted whole.
+    : leaveOut_(!source.statement.select.keyFrom.isEmpty() && source.statement.select.orderBy.isEmpty())
+{
+    for (const QString& check : source.statement.select.keyFromChecks) {
+        if (!leaveOut_)
+            break;
+        checks_.push_back(std::make_unique<PreparedStatement>(connection, check));
+        leaveOut_ = checks_.back()->step() && checks_.back()->columnInt(0) == 0;
+    }
+}
+
+LookupChecks::~LookupChecks() = default;
+
+std::unique_ptr<PreparedStatement> prepareKeys(Connection& connection, const RecordSource& source,
+                                               RecordSource::Keys keys, bool leaveOut)
+{
+    return std::make_unique<PreparedStatement>(connection, source.keySql(keys, !leaveOut));
 }
 
 QString RecordSource::rowsByKeySql(int keys) const
@@ -116,6 +149,8 @@ void filterInto(RecordSource& result, const QString& filter, const sql::Catalog&
     } else {
         const QString condition = sql::translateExpression(filter, catalog, tables, parameters, p.aliases);
         p.where = p.where.isEmpty() ? condition : QStringLiteral("(%1) AND (%2)").arg(p.where, condition);
+        if (!p.keyFrom.isEmpty() && sql::namesAny(filter, p.leftOut, p.leftOutColumns))
+            p.keyFrom.clear();   // the filter reads a lookup's table: the keys are read with it
         result.statement.sql = result.selectSql();
     }
     if (parameters.size() > result.statement.parameters.size())

@@ -8,9 +8,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace engine {
+
+class Connection;
+class PreparedStatement;
 
 struct RecordSource {
     QString name;                   // table, saved query or statement, as the caller gave it
@@ -20,7 +24,11 @@ struct RecordSource {
     // A plain SELECT over a base table: its rows can be read and written by row key.
     bool keyable() const;
     QString selectSql() const;
-    QString keySql() const;
+    // The statements that read the row keys: in the set's order (the row key breaking ties),
+    // in the reverse order, or only their number. Lookups are left out of them unless
+    // `withLookups` (for statements whose own conditions name a lookup's table).
+    enum class Keys { Forward, Backward, Count };
+    QString keySql(Keys keys = Keys::Forward, bool withLookups = true) const;
     // The select list and the base row key of the rows whose keys are bound after the
     // statement's own parameters, as ?(n+1) .. ?(n+keys).
     QString rowsByKeySql(int keys) const;
@@ -33,6 +41,25 @@ struct RecordSource {
 // The same source with a filter expression of the dialect and-ed into its conditions. The
 // filter's names are columns of `tables` (the database's tables) or, for a source that is
 // filtered as finished rows (unions, groups, crosstabs), of `resultColumns`.
+// Whether the key statements leave the source's lookups out: for a statement without an
+// order of its own, in the file as it is now.
+// The checks stay stepped while the object lives, so a key statement stepped meanwhile reads
+// the same snapshot of the file.
+class LookupChecks {
+public:
+    LookupChecks(Connection& connection, const RecordSource& source);
+    ~LookupChecks();
+    bool leaveOut() const { return leaveOut_; }
+
+private:
+    std::vector<std::unique_ptr<PreparedStatement>> checks_;
+    bool leaveOut_ = false;
+};
+
+// Prepares a key statement of the source, without its lookups if `leaveOut`.
+std::unique_ptr<PreparedStatement> prepareKeys(Connection& connection, const RecordSource& source,
+                                               RecordSource::Keys keys, bool leaveOut);
+
 RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog,
                       const QStringList& tables, const QStringList& resultColumns);
 

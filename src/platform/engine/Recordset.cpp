@@ -58,7 +58,11 @@ Recordset::Recordset(std::shared_ptr<Database> database, std::shared_ptr<RecordS
 {
 }
 
-Recordset::~Recordset() { releaseTables(); }
+Recordset::~Recordset()
+{
+    discardEdit();
+    releaseTables();
+}
 
 void Recordset::holdTables(const std::shared_ptr<Connection>& connection)
 {
@@ -203,6 +207,7 @@ void Recordset::moveTo(qint64 position)
 
 void Recordset::discardEdit()
 {
+    editRead_.reset();
     editMode_ = dbEditNone;
     editBuffer_.clear();
     editOriginal_.clear();
@@ -236,9 +241,10 @@ void Recordset::MoveLast()
     discardEdit();
     if (type_ == dbOpenForwardOnly)
         throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot move to its last record."));
-    cursor_->populate();
+    cursor_->settleCount();
     if (cursor_->count() == 0)
         noCurrentRecord();
+    cursor_->reach(cursor_->count() - 1);
     moveTo(cursor_->count() - 1);
 }
 
@@ -280,7 +286,7 @@ void Recordset::Move(qint64 rows)
 qint64 Recordset::RecordCount() const
 {
     checkOpen();
-    cursor_->populate();
+    cursor_->settleCount();
     return cursor_->count();
 }
 
@@ -375,11 +381,14 @@ Field& Recordset::Fields(const QString& name)
 
 QVariant Recordset::currentValue(int field) const
 {
+    if (editMode_ == dbEditInProgress && editOriginal_.empty() && !editChanged_[size_t(field)])
+        const_cast<Recordset*>(this)->readEdited();
     if (editMode_ != dbEditNone)
         return presentedValue(editBuffer_[size_t(field)], fields_[size_t(field)].type_);
-    const_cast<Recordset*>(this)->here();
-    checkCurrent();
-    const RowValues row = cursor_->row(position_);
+    const qint64 position = const_cast<Recordset*>(this)->here();
+    if (position < 0 || position >= cursor_->count() || currentDeleted_)
+        checkCurrent();   // says which
+    const RowValues row = cursor_->row(position);
     if (!row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
     return presentedValue(row[field], fields_[size_t(field)].type_);
@@ -435,14 +444,64 @@ void Recordset::Edit()
     checkCurrent();
     if (!mayChange())
         throw EngineError(err::ReadOnly, QStringLiteral("The record set '%1' cannot be updated.").arg(source_->name));
-    const RowValues row = cursor_->row(position_);
-    if (!row)
+    // The record as the set holds it, for the conflict check of Update. One it does not hold
+    // is read now, unless the connection holds the file's write lock: then no other program
+    // can change it before Update, and it is read when a field of it is or before anything
+    // else on the connection writes.
+    const bool held = cursor_->holds(position_);
+    const bool later = !held && database_->connection().holdsWriteLock();
+    const RowValues row = later ? nullptr : cursor_->row(position_);
+    if (!later && !row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
-    editBuffer_.assign(row, row + fields_.size());
-    editOriginal_ = editBuffer_;
+    editBuffer_.assign(fields_.size(), QVariant());
+    editOriginal_.clear();
+    if (row) {
+        editBuffer_.assign(row, row + fields_.size());
+        editOriginal_ = editBuffer_;
+    }
     editChanged_.assign(fields_.size(), false);
     editBookmark_ = currentKey_;
     editMode_ = dbEditInProgress;
+    if (later)
+        editRead_ = std::make_unique<EditRead>(*this, database_->connection());
+}
+
+class Recordset::EditRead final : public Connection::PendingRead {
+public:
+    EditRead(Recordset& owner, Connection& connection) : owner_(owner), connection_(connection)
+    {
+        connection_.addPendingRead(this);
+    }
+    ~EditRead() override { connection_.removePendingRead(this); }
+    EditRead(const EditRead&) = delete;
+    EditRead& operator=(const EditRead&) = delete;
+
+    void finish() override
+    {
+        if (!owner_.editOriginal_.empty())
+            return;
+        try {
+            owner_.readEdited();
+        } catch (const EngineError&) {
+            // Gone from its table: Update finds no record to write and says so.
+        }
+    }
+
+private:
+    Recordset& owner_;
+    Connection& connection_;
+};
+
+void Recordset::readEdited()
+{
+    here();
+    const RowValues row = currentDeleted_ ? nullptr : cursor_->row(position_);
+    if (!row)
+        throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
+    editOriginal_.assign(row, row + fields_.size());
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (!editChanged_[i])
+            editBuffer_[i] = editOriginal_[i];
 }
 
 void Recordset::setEditValue(int field, const QVariant& value)
@@ -467,6 +526,28 @@ void Recordset::CancelUpdate()
     discardEdit();
 }
 
+QString Recordset::updateStatement(const QStringList& changed, bool compared, bool returning)
+{
+    const QString shape = changed.join(u',') + (compared ? u'c' : u'-') + (returning ? u'r' : u'-');
+    if (const auto found = updateStatements_.constFind(shape); found != updateStatements_.constEnd())
+        return *found;
+    QStringList compare;
+    for (const Field& f : fields_)
+        if (compared && f.dataUpdatable_)
+            compare << sql::quoteIdentifier(f.sourceField_) + QStringLiteral(" IS ?");
+    // The columns written come back as stored; the others are as read, which the comparison
+    // (or the write lock) proves.
+    const QStringList returned = returning ? changed : QStringList();
+    QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                            .arg(sql::quoteIdentifier(baseTable()), changed.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"));
+    if (!compare.isEmpty())
+        statement += QStringLiteral(" AND ") + compare.join(QStringLiteral(" AND "));
+    if (!returned.isEmpty())
+        statement += QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
+    updateStatements_.insert(shape, statement);
+    return statement;
+}
+
 void Recordset::Update()
 {
     checkOpen();
@@ -474,9 +555,11 @@ void Recordset::Update()
         throw EngineError(err::UpdateWithoutEdit, QStringLiteral("Use Edit or AddNew before Update."));
     Connection& connection = database_->connection();
     const QString table = sql::quoteIdentifier(baseTable());
+    editRead_.reset();   // this write needs no read of the record
 
-    QStringList names, compare;
+    QStringList names;
     std::vector<QVariant> values, originals;
+    const bool compared = editMode_ == dbEditInProgress && !editOriginal_.empty();
     for (size_t i = 0; i < fields_.size(); ++i) {
         const Field& f = fields_[i];
         if (!f.dataUpdatable_)
@@ -485,10 +568,8 @@ void Recordset::Update()
             names << sql::quoteIdentifier(f.sourceField_);
             values.push_back(editBuffer_[i]);
         }
-        if (editMode_ == dbEditInProgress) {
-            compare << sql::quoteIdentifier(f.sourceField_) + QStringLiteral(" IS ?");
+        if (compared)
             originals.push_back(editOriginal_[i]);
-        }
     }
 
     // One statement changes the record: inside a transaction it needs no savepoint.
@@ -513,16 +594,29 @@ void Recordset::Update()
         cursor_->appendKey(key);
         lastModified_ = key;
     } else if (!names.isEmpty()) {
-        const QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
-                                      .arg(table, names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"),
-                                           compare.join(QStringLiteral(" AND ")));
+        // The stored record comes back from the write itself, for the set that holds it.
+        const bool held = cursor_->holds(position_);
+        std::vector<bool> stored(fields_.size(), false);
+        for (size_t i = 0; held && i < fields_.size(); ++i)
+            stored[i] = fields_[i].dataUpdatable_ && editChanged_[i];
+        const QString statement = updateStatement(names, compared, held);
         PreparedStatement& update = connection.cached(statement);
         update.reset();
         std::vector<QVariant> bound = values;
         bound.push_back(editBookmark_);
         bound.insert(bound.end(), originals.begin(), originals.end());
         update.bindAll(bound);
-        if (update.run() == 0) {
+        std::vector<QVariant> row(fields_.size());
+        const bool returning = std::find(stored.begin(), stored.end(), true) != stored.end();
+        bool written = returning ? update.step() : update.run() > 0;
+        for (int c = 0, i = 0; written && size_t(i) < fields_.size(); ++i)
+            if (stored[size_t(i)])
+                row[size_t(i)] = update.column(c++);
+        if (written && returning)
+            while (update.step()) {
+            }
+        update.reset();
+        if (!written) {
             PreparedStatement& exists = connection.cached(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(table));
             exists.reset();
             exists.bind(1, editBookmark_);
@@ -535,7 +629,16 @@ void Recordset::Update()
             throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
         }
         transaction.commit();
-        cursor_->forget(editBookmark_, position_);
+        // Joined and computed columns are read again only when a column they follow changed.
+        const QStringList& derivedFrom = source_->statement.select.derivedFrom;
+        bool derivedChanged = false;
+        for (size_t i = 0; i < fields_.size(); ++i)
+            derivedChanged = derivedChanged
+                || (editChanged_[i] && derivedFrom.contains(fields_[i].sourceField_, Qt::CaseInsensitive));
+        if (derivedChanged)
+            cursor_->forget(editBookmark_, position_);
+        else
+            cursor_->store(editBookmark_, position_, row, stored);
         lastModified_ = editBookmark_;
     } else {
         transaction.commit();
@@ -574,10 +677,12 @@ std::unordered_set<qint64> Recordset::matchingKeys(const QString& criteria)
     std::unordered_set<qint64> matching;
     if (cursor_->keyed()) {
         const RecordSource narrowed = filtered(*source_, criteria, catalog, database_->TableDefNames(), fieldNames(fields_));
-        PreparedStatement keys(connection, narrowed.keySql());
-        keys.bindAll(narrowed.values);
-        while (keys.step())
-            matching.insert(keys.columnInt(0));
+        // A join that repeats rows repeats keys, which a set of keys does not tell apart.
+        const std::unique_ptr<PreparedStatement> keys = prepareKeys(connection, narrowed, RecordSource::Keys::Forward,
+                                                                    !narrowed.statement.select.keyFrom.isEmpty());
+        keys->bindAll(narrowed.values);
+        while (keys->step())
+            matching.insert(keys->columnInt(0));
     } else {
         // Positions of a copy: number its rows in the order they were read.
         RecordSource numbered = *source_;

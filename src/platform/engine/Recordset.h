@@ -5,6 +5,7 @@
 
 #include "platform/engine/Field.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -66,8 +67,9 @@ public:
     // set, those read so far.
     qint64 RecordCount() const;
     // A large dynaset reads its keys as they are needed: the records known so far, whether
-    // all are known, and reading on (up to `records` known, or all for -1). RecordCount()
-    // and MoveLast() read them all.
+    // their number is final, and reading on (up to `records` known, or all for -1).
+    // RecordCount() and MoveLast() count the records without reading every key (MoveLast
+    // reads the last ones); positions in between are read when a record there is reached.
     qint64 KnownRecordCount() const;
     bool IsPopulated() const;
     void Populate(qint64 records = -1);
@@ -130,6 +132,10 @@ private:
     qint64 here();                      // the current position, followed by key
     void moveTo(qint64 position);
     void discardEdit();
+    void readEdited();   // the record being edited, read for its unchanged fields
+    // The UPDATE that writes these columns, compares the fields as read and returns the
+    // stored record, as asked.
+    QString updateStatement(const QStringList& changed, bool compared, bool returning);
     QString baseTable() const;
     QVariant currentValue(int field) const;
     void setEditValue(int field, const QVariant& value);
@@ -150,10 +156,15 @@ private:
     bool updatable_ = false;
     EditModeValue editMode_ = dbEditNone;
     std::vector<QVariant> editBuffer_;   // stored form, one per field
-    std::vector<QVariant> editOriginal_; // the record as it was read, for the conflict check
+    std::vector<QVariant> editOriginal_; // the record as it was read, for the conflict check;
+                                         // empty while the set has not read it
     std::vector<bool> editChanged_;
     Bookmark editBookmark_ = -1;
     Bookmark lastModified_ = -1;
+    // Reads the record being edited before the connection writes anything else.
+    class EditRead;
+    std::unique_ptr<EditRead> editRead_;
+    QHash<QString, QString> updateStatements_;   // by the columns written and the checks
     bool noMatch_ = true;
     QString filter_;
     qint64 position_ = -1;        // -1 before the first record; RecordCount() after the last

@@ -3,6 +3,7 @@
 
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
+#include "platform/runtime/Clock.h"
 
 #include <QDate>
 
@@ -47,6 +48,25 @@ TEST_F(QueryDefTest, SavedActionQueryRunsByNameAndTemporaryQueriesRunAgain)
     db->Execute(QStringLiteral("Flag Late"));
     EXPECT_EQ(db->RecordsAffected(), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Late = Yes")), 2);
+}
+
+// A statement kept prepared and run again on a later day compares with that day.
+TEST_F(QueryDefTest, DateIsTodayOfEachRunOfAStatementKeptPrepared)
+{
+    for (const QDate& day : {QDate(2026, 12, 1), QDate(2026, 12, 10), QDate(2026, 12, 20)})
+        addShipment(QStringLiteral("X"), QStringLiteral("J-100"), 1, day.toString(QStringLiteral("M/d/yyyy")));
+    auto flag = db->CreateQueryDef(QString(), QStringLiteral("UPDATE Shipments SET Late = Yes WHERE Late = No AND ReqShipDate < Date()"));
+    struct Case {
+        QDate today;
+        int flagged;
+    };
+    for (const Case c : {Case{QDate(2026, 12, 5), 1}, Case{QDate(2026, 12, 15), 1}, Case{QDate(2026, 12, 25), 1}}) {
+        runtime::Clock::fix(c.today.startOfDay().addSecs(3600));
+        flag->Execute();
+        EXPECT_EQ(flag->RecordsAffected(), c.flagged) << c.today.toString().toStdString();
+    }
+    runtime::Clock::release();
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Late = Yes")), 3);
 }
 
 TEST_F(QueryDefTest, NamesAreUniqueAndTextIsCheckedWhenSaved)

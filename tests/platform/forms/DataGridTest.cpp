@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -457,4 +458,37 @@ TEST_F(DataGridTest, ALargeViewIsReadOnlyWhereItIsShown)
     EXPECT_EQ(grid->currentRow(), (3 << 16) - 1);
     EXPECT_EQ(grid->cellText(0), "Gamma");
     EXPECT_LE(grid->recordsetModel().cachedRows(), 256u);
+}
+
+// The jump to the last row counts the rows and reads the last ones; the rows between are
+// read when the grid scrolls to them, and each shows where it stands in the file's order.
+TEST_F(DataGridTest, TheLastRowIsShownAtOnceAndTheRowsBeforeItWhereTheyBelong)
+{
+    tester.reset(); // it visits every cell of the model
+    sample.doubleRows(13); // 24576 rows: Alpha, Beta, Gamma over and over, in ID order
+    const int rows = 3 << 13;
+    const QString names[] = {"Alpha", "Beta", "Gamma"};
+    data->Refresh();
+    ASSERT_FALSE(data->Recordset()->IsPopulated());
+    ASSERT_LT(grid->model()->rowCount(), rows);
+
+    data->moveLast();
+    grid->viewport()->grab();
+    EXPECT_EQ(grid->model()->rowCount(), rows);
+    EXPECT_EQ(grid->currentRow(), rows - 1);
+    EXPECT_EQ(grid->cellText(0), "Gamma");
+    EXPECT_EQ(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
+    EXPECT_EQ(data->Recordset()->RecordCount(), rows);
+
+    for (const int row : {rows - 300, rows / 2, 700, rows / 3 + 1}) {
+        SCOPED_TRACE(row);
+        grid->scrollTo(cell(row, 0), QAbstractItemView::PositionAtCenter);
+        grid->viewport()->grab();
+        EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(cell(row, 0))));
+        EXPECT_EQ(text(row, 0), names[row % 3]);
+        ASSERT_TRUE(data->setCurrentPosition(row));
+        EXPECT_EQ(data->Recordset()->Fields(QStringLiteral("ID")).Value().toInt(), row + 1);
+        EXPECT_EQ(grid->currentRow(), row);
+    }
+    EXPECT_EQ(grid->model()->rowCount(), rows);
 }

@@ -97,6 +97,7 @@ struct TableSource {
     JoinType join = JoinType::Inner;
     TableSourcePtr left, right;
     ExprPtr on;
+    bool lookup = false;   // a LEFT JOIN that neither adds nor drops rows (Lookups.h)
 };
 
 struct IntoTarget {

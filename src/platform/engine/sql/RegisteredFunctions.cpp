@@ -445,7 +445,9 @@ const std::array Scalars = {
     ScalarFunction{"tv_asdate", 1, true, true, asDate},
     ScalarFunction{"tv_power", 2, true, true, [](const Arguments& a) -> QVariant { return std::pow(number(a[0]), number(a[1])); }},
     ScalarFunction{"tv_like", 2, true, true, [](const Arguments& a) -> QVariant { return qint64(likeMatches(text(a[0]), text(a[1]))); }},
-    ScalarFunction{"tv_date", 0, false, true, today},
+    // Today is one day for a whole statement: SQLite computes it once each time the statement
+    // runs, and can then use an index for a comparison with it.
+    ScalarFunction{"tv_date", 0, true, true, today},
     ScalarFunction{"tv_now", 0, false, true, now},
     ScalarFunction{"tv_time", 0, false, true, timeOfDay},
     ScalarFunction{"tv_year", 1, true, true, [](const Arguments& a) -> QVariant { return qint64(date(a[0]).date().year()); }},

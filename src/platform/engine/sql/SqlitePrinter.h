@@ -54,9 +54,10 @@ private:
     // LIMIT of a core's TOP n [PERCENT], rows tied with the last included.
     QString limit(const ast::SelectCore& core, const std::vector<ast::OrderItem>& order) const;
     QString items(const ast::SelectCore& core) const;
-    QString from(const std::vector<ast::TableSourcePtr>& sources) const;
-    QString source(const ast::TableSource& source) const;
-    QString orderBy(const std::vector<ast::OrderItem>& items) const;
+    // `withLookups` false leaves the lookup joins out.
+    QString from(const std::vector<ast::TableSourcePtr>& sources, bool withLookups = true) const;
+    QString source(const ast::TableSource& source, bool withLookups = true) const;
+    QString orderBy(const std::vector<ast::OrderItem>& items, bool reversed = false) const;
 
     QString print(const ast::SelectStatement& statement) const;
     QString print(const ast::CrosstabStatement& statement) const;

@@ -1,5 +1,7 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
+#include <functional>
+
 
 namespace engine::sql {
 
@@ -209,15 +211,15 @@ QString SqlitePrinter::items(const ast::SelectCore& core) const
     return printed.join(QStringLiteral(", "));
 }
 
-QString SqlitePrinter::from(const std::vector<ast::TableSourcePtr>& sources) const
+QString SqlitePrinter::from(const std::vector<ast::TableSourcePtr>& sources, bool withLookups) const
 {
     QStringList printed;
     for (const ast::TableSourcePtr& source : sources)
-        printed << this->source(*source);
+        printed << this->source(*source, withLookups);
     return printed.join(QStringLiteral(", "));
 }
 
-QString SqlitePrinter::source(const ast::TableSource& source) const
+QString SqlitePrinter::source(const ast::TableSource& source, bool withLookups) const
 {
     const QString alias = source.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + quoteIdentifier(source.alias);
     if (&source == keyedCopy_)
@@ -231,20 +233,22 @@ QString SqlitePrinter::source(const ast::TableSource& source) const
     case ast::TableSource::Kind::Join:
         break;
     }
+    if (source.lookup && !withLookups)
+        return this->source(*source.left, false);
     // SQLite has no RIGHT JOIN: A RIGHT JOIN B is B LEFT JOIN A.
     const bool swap = source.join == ast::JoinType::Right;
     const ast::TableSource& left = swap ? *source.right : *source.left;
     const ast::TableSource& right = swap ? *source.left : *source.right;
     // Joins are left-associative, so only a join on the right needs parentheses.
     const QString rightText = right.kind == ast::TableSource::Kind::Join
-        ? QStringLiteral("(%1)").arg(this->source(right)) : this->source(right);
+        ? QStringLiteral("(%1)").arg(this->source(right, withLookups)) : this->source(right, withLookups);
     return QStringLiteral("%1 %2 %3 ON %4")
-        .arg(this->source(left),
+        .arg(this->source(left, withLookups),
              source.join == ast::JoinType::Inner ? QStringLiteral("INNER JOIN") : QStringLiteral("LEFT JOIN"),
              rightText, condition(*source.on));
 }
 
-QString SqlitePrinter::orderBy(const std::vector<ast::OrderItem>& items) const
+QString SqlitePrinter::orderBy(const std::vector<ast::OrderItem>& items, bool reversed) const
 {
     QStringList printed;
     for (const ast::OrderItem& item : items) {
@@ -252,7 +256,7 @@ QString SqlitePrinter::orderBy(const std::vector<ast::OrderItem>& items) const
         // An alias is named, so the ORDER BY of a UNION still matches a result column.
         QString text = collated(expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias
                                     ? quoteIdentifier(expr.name) : expression(expr), expr);
-        if (item.descending)
+        if (item.descending != reversed)
             text += QStringLiteral(" DESC");
         printed << text;
     }
@@ -275,6 +279,7 @@ SelectParts SqlitePrinter::parts(const ast::Select& select) const
     parts.where = core.where ? condition(*core.where) : QString();
     parts.having = core.having ? condition(*core.having) : QString();
     parts.orderBy = orderBy(select.orderBy);
+    parts.reversedOrderBy = orderBy(select.orderBy, true);
     parts.limit = limit(core, select.orderBy);
     for (const ast::SelectItem& item : core.items)
         if (!item.alias.isEmpty())
@@ -285,6 +290,12 @@ SelectParts SqlitePrinter::parts(const ast::Select& select) const
             parts.baseTable = base.name;
             parts.baseQualifier = quoteIdentifier(base.alias.isEmpty() ? base.name : base.alias);
         }
+        const std::function<bool(const ast::TableSource&)> hasLookup = [&](const ast::TableSource& source) {
+            return source.kind == ast::TableSource::Kind::Join
+                && (source.lookup || hasLookup(*source.left) || hasLookup(*source.right));
+        };
+        if (std::any_of(core.from.begin(), core.from.end(), [&](const ast::TableSourcePtr& s) { return hasLookup(*s); }))
+            parts.keyFrom = from(core.from, false);
     }
     return parts;
 }

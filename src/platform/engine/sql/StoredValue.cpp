@@ -176,7 +176,7 @@ QVariant presentedValue(const QVariant& stored, DataType type)
         return stored;
     case dbText:
     case dbMemo:
-        return stored.toString();
+        return stored.typeId() == QMetaType::QString ? stored : QVariant(stored.toString());
     case dbLongBinary:
         return stored;
     }

@@ -1,5 +1,6 @@
 #include "platform/engine/sql/Translator.h"
 
+#include "platform/engine/sql/Lookups.h"
 #include "platform/engine/sql/Parser.h"
 #include "platform/engine/sql/Resolver.h"
 #include "platform/engine/sql/SqlitePrinter.h"
@@ -89,6 +90,14 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
 {
     ast::Statement tree = parseStatement(text);
     const Binding binding = resolveStatement(tree, catalog);
+    // What a record set reads by key: a plain SELECT's lookups and the columns its joined
+    // and computed columns follow.
+    ast::SelectCore* plain = nullptr;
+    QStringList lookupChecks;
+    if (auto* select = std::get_if<ast::SelectStatement>(&tree.body); select && select->select->cores.size() == 1) {
+        plain = &select->select->cores.front();
+        lookupChecks = markLookups(*select->select, catalog);
+    }
     const SqlitePrinter printer(binding.parameters, options);
     Statement statement;
     statement.parameters = binding.parameters;
@@ -96,6 +105,15 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
     statement.tables = binding.tables;
     statement.sql = printer.statement(tree.body);
     describe(tree.body, printer, statement);
+    if (plain && !statement.select.baseTable.isEmpty()) {
+        const ast::TableSource* base = plain->from.front().get();
+        while (base->kind == ast::TableSource::Kind::Join)
+            base = base->left.get();
+        statement.select.derivedFrom = derivedColumnSources(
+            *plain, base->name, base->alias.isEmpty() ? base->name : base->alias, catalog);
+        lookupNames(*plain, catalog, statement.select.leftOut, statement.select.leftOutColumns);
+        statement.select.keyFromChecks = lookupChecks;
+    }
     return statement;
 }
 

@@ -70,6 +70,21 @@ public:
     virtual std::optional<QStringList> tableColumns(const QString& table) const = 0;
     // The dialect text of a saved query, matched without regard to case; nullopt if none.
     virtual std::optional<QString> savedQuery(const QString& name) const = 0;
+    // The column sets of a table of which no two rows hold equal values under the columns'
+    // own comparison (its primary key, its unique indexes); none when not known.
+    virtual QList<QStringList> uniqueKeys(const QString& table) const
+    {
+        Q_UNUSED(table);
+        return {};
+    }
+    // How `=` compares a column's values: its type affinity and collation ("TEXT NOCASE");
+    // nullopt when not known.
+    virtual std::optional<QString> columnComparison(const QString& table, const QString& column) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return std::nullopt;
+    }
     // The declared type of a table's column ("DATETIME", "TEXT(50)"); empty when unknown.
     // Text compared with a date column is read as a date.
     virtual QString columnType(const QString& table, const QString& column) const
@@ -97,12 +112,21 @@ struct SelectParts {
     QString groupBy;
     QString having;
     QString orderBy;
+    QString reversedOrderBy;  // the same terms, each in the other direction
     QString limit;            // from TOP n
     QList<QPair<QString, QString>> aliases;   // select-list aliases and their SQLite expressions
     QString baseTable;        // leftmost table of FROM as named in the catalog; empty when
                               // that is a subquery or a saved query
     QString baseQualifier;    // how the printed SQL qualifies the base table ("\"Shipments\""
                               // or the quoted alias)
+    QString keyFrom;          // FROM without its lookup joins, which neither add nor drop
+                              // rows; empty when it has none
+    QStringList leftOut;          // the tables keyFrom leaves out, as the statement names them,
+    QStringList leftOutColumns;   // and their columns
+    QStringList keyFromChecks;    // statements giving 1 when keyFrom would not hold in the
+                                  // file as it is (keys equal under the text comparison)
+    QStringList derivedFrom;  // the base table's columns that joined and computed columns
+                              // are read through (named in them or in join conditions)
 };
 
 // A TRANSFORM statement. The engine first runs pivotValuesSql (same parameters) to learn
