@@ -310,3 +310,17 @@ TEST_F(LabelWizardTest, PrintSetupDirectsTheReportAndPutsTheCurrentPrinterBack)
     EXPECT_EQ(w.rptLabel().logonUserName, "shipping");
     EXPECT_EQ(w.rptLabel().logonPassword, "shipping");
 }
+
+TEST_F(LabelWizardTest, TheDemoJobsUseEveryPrinterChoiceAndTheLotQuery)
+{
+    // 1 the label printer, 2 the normal printer, 0 the current one, for every kind of label.
+    for (const char* field : {"BarcodedBoxLabel", "BarcodedPalletLabel", "BarcodedShipLabel"}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(demo.rows(QStringLiteral("SELECT DISTINCT %1 FROM [Job Lookup Table] WHERE [Job Number] LIKE '2*'"
+                                           " ORDER BY %1").arg(QLatin1String(field))),
+                  QStringList({"0", "1", "2"}));
+    }
+    EXPECT_EQ(demo.rows(QStringLiteral("SELECT DISTINCT BoxLabelQuery, LabelFilename, PalletLabelFilename, ShipLabelFilename"
+                                       " FROM [Job Lookup Table] WHERE [Job Number] LIKE '2*'")),
+              QStringList({"Box Label Query|box label.rpt|pallet label.rpt|shipment label.rpt"}));
+}
