@@ -4,6 +4,7 @@
 #include "app/basGlobals.h"
 #include "platform/forms/Twips.h"
 #include "session/ErrorReport.h"
+#include "shipments/frmShipments.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -93,6 +94,7 @@ void frmMain::refreshWhenPending()
 {
     if (isMinimized() || !basGlobals::RefreshPending)
         return;
-    basGlobals::RefreshShipmentView();
+    // Search results are searched again rather than replaced by the tab's view.
+    basGlobals::ShipmentsForm().ReloadRows();
     basGlobals::RefreshPending = false;
 }

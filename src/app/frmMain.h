@@ -14,6 +14,7 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class frmCalendarForm;
+class frmSearch;
 class frmShipments;
 class frmTruckLines;
 
@@ -38,6 +39,7 @@ public:
     void connectShipments(frmShipments& form);
     void connectCalendar(frmCalendarForm& form);
     void connectTruckLines(frmTruckLines& form);
+    void connectSearch(frmSearch& form);
     // Once the shipments window has loaded: it fills the room beside the calendar, and the
     // AutoRefresh menu shows the settings it read.
     void settleShipments(frmShipments& form);
@@ -97,6 +99,7 @@ private:
     void showCalendar();
     void showTruckLines();
     void showLabelWizard();
+    void showSearch();
     void showRefreshSettings();
     void toggleBar(QWidget* bar, QAction* item, const QString& settingKey);
     void showColumnSet(bool sales);

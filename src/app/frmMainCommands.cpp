@@ -5,10 +5,12 @@
 #include "app/frmMain.h"
 #include "app/LabelWindows.h"
 #include "app/MaintWindows.h"
+#include "app/SearchWindow.h"
 #include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmRefresh.h"
 #include "maint/frmTruckLines.h"
+#include "search/frmSearch.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/WaitCursor.h"
 #include "shipments/frmShipments.h"
@@ -36,6 +38,13 @@ void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
 
 void frmMain::showLabelWizard() { ShowLabelWizard(); }
+
+// The results show in the shipments window, which is shown again when it was closed.
+void frmMain::showSearch()
+{
+    basGlobals::ShipmentsForm().show();
+    showChildWindow(SearchForm());
+}
 
 // The dialog may switch automatic refresh on or off; the timer and the menu follow.
 void frmMain::showRefreshSettings()

@@ -150,7 +150,7 @@ void frmMain::createToolbar()
         {"Truck", QStringLiteral("Truck Lines"), QStringLiteral(":/toolbar/truck.png"), QStringLiteral("Show Truck Lines Window"),
          &frmMain::showTruckLines},
         {"Search", QStringLiteral("Search"), QStringLiteral(":/toolbar/search.png"),
-         QStringLiteral("Search for shipments by more than date"), nullptr},
+         QStringLiteral("Search for shipments by more than date"), &frmMain::showSearch},
         {"Print", QStringLiteral("Print"), QStringLiteral(":/toolbar/print.png"),
          QStringLiteral("Print Barcoded Labels or Packing Lists"), &frmMain::showLabelWizard},
     }};

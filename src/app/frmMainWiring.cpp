@@ -8,6 +8,7 @@
 #include "platform/forms/DataSource.h"
 #include "reports/LateShipmentsCommand.h"
 #include "settings/CKelvaneOptions.h"
+#include "search/frmSearch.h"
 #include "session/ErrorReport.h"
 #include "shipments/frmShipments.h"
 
@@ -51,6 +52,12 @@ void frmMain::connectTruckLines(frmTruckLines& form)
 {
     connect(&form, &frmTruckLines::fieldHelpShown, this, &frmMain::showStatusText);
     connect(&form, &frmTruckLines::truckLinesChanged, this, session::reportingErrors(basGlobals::LoadTruckLines));
+}
+
+void frmMain::connectSearch(frmSearch& form)
+{
+    connect(&form, &frmSearch::autoRefreshMenuEnabled, this,
+            [this](bool enabled) { setMenuEnabled(mnuOptionsAutoRefresh, enabled); });
 }
 
 void frmMain::settleShipments(frmShipments& form)

@@ -89,7 +89,7 @@ void FillListFromRecordset(engine::Recordset& source, QListWidget& list, const Q
     }
 }
 
-QString MakeInClause(const QObject* control)
+QStringList SelectedListValues(const QObject* control)
 {
     const auto* list = qobject_cast<const QListWidget*>(control);
     if (!list || list->selectedItems().isEmpty())
@@ -98,14 +98,23 @@ QString MakeInClause(const QObject* control)
     if (basUtilityFunctions::AllowsMultipleSelection(*list)) {
         for (int row = 0; row < list->count(); ++row) {
             if (list->item(row)->isSelected())
-                values << quoted(list->item(row)->text());
+                values << list->item(row)->text();
         }
     } else if (const QListWidgetItem* current = list->currentItem()) {
-        values << quoted(current->text());
+        values << current->text();
     }
+    return values;
+}
+
+QString MakeInClause(const QObject* control)
+{
+    const QStringList values = SelectedListValues(control);
     if (values.isEmpty())
         return {};
-    return QStringLiteral("IN (") + values.join(u',') + u')';
+    QStringList literals;
+    for (const QString& value : values)
+        literals << quoted(value);
+    return QStringLiteral("IN (") + literals.join(u',') + u')';
 }
 
 } // namespace basDAOUtilityFunctions

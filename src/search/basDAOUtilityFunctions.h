@@ -5,6 +5,7 @@
 // that bridge record sets and multi-select lists.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -39,6 +40,10 @@ qint16 MakeTableFromRecordset(const QString& databasePath, const QString& tableN
 
 // Replaces the list's items by the non-null values of one field of every row of source.
 void FillListFromRecordset(engine::Recordset& source, QListWidget& list, const QString& fieldName);
+
+// The values a list box's selection names: its selected items in list order (the current
+// item of a single-selection list); none for no selection or another kind of control.
+QStringList SelectedListValues(const QObject* control);
 
 // "IN (\"a\",\"b\")" over the selected items of a list box, in list order (the current item
 // of a single-selection list), quotes doubled; empty text for no selection or another kind

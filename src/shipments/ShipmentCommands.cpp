@@ -39,7 +39,7 @@ void endingWithReload(frmShipments& form, Work work)
     const auto settleAndReload = [&form] {
         form.Data1->cancelUpdate();
         form.ActivateControls();
-        emit form.refreshRequested();
+        form.ReloadRows();
     };
     try {
         work();

@@ -162,7 +162,7 @@ void frmShipments::connectEvents()
         if (tab == tsTab->currentIndex())
             emit refreshRequested();
     });
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmShipments::refreshRequested);
+    connect(cmdRefresh, &QPushButton::clicked, this, session::reportingErrors([this] { ReloadRows(); }));
     connect(cmdLateShipmentReport, &QPushButton::clicked, this, &frmShipments::lateShipmentsReportRequested);
     connect(timRefreshTimer, &QTimer::timeout, this, session::reportingErrors([this] { refreshTimerTick(); }));
     connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
@@ -336,6 +336,28 @@ void frmShipments::DoDelete() { shipments::doDelete(*this); }
 void frmShipments::DoAdd() { shipments::doAdd(*this); }
 
 int frmShipments::SelectedTab() const { return tsTab->currentIndex() + 1; }
+
+void frmShipments::SelectTab(int tab)
+{
+    if (tab == SelectedTab()) {
+        emit refreshRequested();
+        return;
+    }
+    tsTab->setCurrentIndex(tab - 1); // its change asks for the view
+}
+
+void frmShipments::ReloadRows()
+{
+    if (!showsSearchResults()) {
+        emit refreshRequested();
+        return;
+    }
+    forms::WaitCursor wait;
+    if (const std::shared_ptr<engine::Recordset> rows = Data1->Recordset()) {
+        rows->Requery();
+        Data1->setRecordset(rows);
+    }
+}
 
 void frmShipments::ApplyColumnSet(bool sales) { shipments::applyColumnSet(*TDBGrid1, sales); }
 void frmShipments::SetDefaultColumnWidths() { shipments::applyDefaultColumnWidths(*TDBGrid1); }

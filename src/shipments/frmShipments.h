@@ -79,6 +79,11 @@ public:
 
     // The 1-based index of the selected tab (1 Today .. 6 Canceled).
     int SelectedTab() const;
+    // Selects a tab and asks for its view, also when it was selected already.
+    void SelectTab(int tab);
+    // Builds the rows shown again: the selected tab's view, or in search results mode the
+    // same search (the rows of the same statement, the caption kept).
+    void ReloadRows();
 
     // Whether the window shows the rows of the search window rather than a tab's view.
     bool showsSearchResults() const;

@@ -113,7 +113,7 @@ TEST_F(MenuTreeTest, TheToolbarHasFiveCaptionedButtonsWithImagesAndToolTips)
         {"Ship", "Shipments", "Show Shipment Window", true},
         {"Cal", "Calendar", "Show Calendar Window", true},
         {"Truck", "Truck Lines", "Show Truck Lines Window", true},
-        {"Search", "Search", "Search for shipments by more than date", false},
+        {"Search", "Search", "Search for shipments by more than date", true},
         {"Print", "Print", "Print Barcoded Labels or Packing Lists", true},
     };
     const QList<QAction*> buttons = frame.tlbrToolbar->actions();

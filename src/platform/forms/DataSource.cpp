@@ -61,8 +61,16 @@ void DataSource::Refresh()
 {
     std::shared_ptr<engine::Database> database = engine_.OpenDatabase(databaseName_, exclusive_, readOnly_);
     std::shared_ptr<engine::Recordset> recordset;
-    if (!recordSource_.isEmpty())
-        recordset = database->OpenRecordset(recordSource_, recordsetType_, readOnly_ ? engine::dbReadOnly : 0);
+    const int options = readOnly_ ? engine::dbReadOnly : 0;
+    if (!recordSource_.isEmpty() && parameters_.isEmpty()) {
+        recordset = database->OpenRecordset(recordSource_, recordsetType_, options);
+    } else if (!recordSource_.isEmpty()) {
+        const std::shared_ptr<engine::QueryDef> query = database->CreateQueryDef(QString(), recordSource_);
+        for (const auto& [name, value] : parameters_)
+            query->Parameters(name).setValue(value);
+        recordset = query->OpenRecordset(recordsetType_, options);
+        query->Close();
+    }
     database_ = std::move(database);
     setRecordset(std::move(recordset));
 }

@@ -11,7 +11,10 @@
 
 #include "platform/engine/Recordset.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -36,9 +39,18 @@ public:
 
     QString DatabaseName() const { return databaseName_; }
     void setDatabaseName(const QString& path) { databaseName_ = path; }
-    // A table, a saved query or a SELECT statement; empty opens the database only.
+    // Values of a record source's parameters, by name.
+    using Parameters = QList<QPair<QString, QVariant>>;
+    // A table, a saved query or a SELECT statement; empty opens the database only. A source
+    // with parameters is opened as a temporary query with their values bound, so that no
+    // value becomes statement text.
     QString RecordSource() const { return recordSource_; }
-    void setRecordSource(const QString& source) { recordSource_ = source; }
+    const Parameters& RecordSourceParameters() const { return parameters_; }
+    void setRecordSource(const QString& source, const Parameters& parameters = {})
+    {
+        recordSource_ = source;
+        parameters_ = parameters;
+    }
     bool ReadOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     engine::RecordsetType RecordsetType() const { return recordsetType_; }
@@ -100,6 +112,7 @@ private:
     engine::DBEngine& engine_;
     QString databaseName_;
     QString recordSource_;
+    Parameters parameters_;
     bool readOnly_ = false;
     engine::RecordsetType recordsetType_ = engine::dbOpenDynaset;
     bool exclusive_ = false;

@@ -52,6 +52,30 @@ TEST_F(DataSourceTest, RefreshOpensTheRecordSourceOnTheDatabase)
     EXPECT_EQ(records.count(), 1);
 }
 
+TEST_F(DataSourceTest, ParametersOfTheRecordSourceAreBoundAsValues)
+{
+    data.setDatabaseName(sample.path());
+    const QString statement = "PARAMETERS [Wanted] Text(255); SELECT * FROM T WHERE Name = [Wanted] OR Carrier = [Wanted]";
+    const struct {
+        QString wanted;
+        qint64 rows;
+    } cases[] = {{"Beta", 1}, {"ABF", 1}, {"Beta' OR 'x'='x", 0}, {"\"Beta\"", 0}, {"Delta", 0}};
+    for (const auto& c : cases) {
+        data.setRecordSource(statement, {{"Wanted", c.wanted}});
+        data.Refresh();
+        EXPECT_EQ(data.Recordset()->RecordCount(), c.rows) << c.wanted.toStdString();
+        EXPECT_EQ(data.RecordSourceParameters().size(), 1);
+    }
+    // Refreshed again, the source runs with the same values; a new source drops them.
+    data.setRecordSource(statement, {{"Wanted", "Gamma"}});
+    data.Refresh();
+    data.Refresh();
+    EXPECT_EQ(data.Recordset()->Fields("ID").Value().toInt(), 3);
+    EXPECT_TRUE(data.Recordset()->Updatable());
+    data.setRecordSource("SELECT * FROM T");
+    EXPECT_TRUE(data.RecordSourceParameters().isEmpty());
+}
+
 TEST_F(DataSourceTest, ReadOnlyOpensARecordSetThatCannotBeUpdated)
 {
     data.setReadOnly(true);
