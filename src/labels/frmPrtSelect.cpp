@@ -14,6 +14,7 @@
 #include "platform/printing/PrinterDialog.h"
 #include "platform/printing/Printers.h"
 #include "platform/runtime/Dates.h"
+#include "session/ErrorReport.h"
 #include "session/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
 
@@ -147,7 +148,7 @@ void frmPrtSelect::buildStep1()
                                         "chkPrintForShipment", 5400, 2160, 3855, 375));
     chkPrintForShipment->setChecked(true);
 
-    connect(lstCustList, &QListWidget::itemClicked, this, &frmPrtSelect::chooseCustomer);
+    connect(lstCustList, &QListWidget::itemClicked, this, session::reportingErrors([this] { chooseCustomer(); }));
     connect(chkPrintForShipment, &QCheckBox::clicked, this,
             [this] { optShipmentLabels->setEnabled(chkPrintForShipment->isChecked()); });
 }
@@ -211,6 +212,7 @@ void frmPrtSelect::buildButtons()
         button->setAutoDefault(false);
 
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(cmdPrint, &QPushButton::clicked, this, session::reportingErrors([this] { printLabels(); }));
     connect(cmdNext, &QPushButton::clicked, this, [this] { showPage(currentPage_ + 1); });
     connect(cmdBack, &QPushButton::clicked, this, [this] { showPage(currentPage_ - 1); });
 }

@@ -28,9 +28,14 @@ namespace labels {
 class UpDown;
 }
 
+namespace engine {
+class Recordset;
+}
+
 // What the labels' report is told before it prints: the logon, the copies, the printer and
 // the page range (0: the whole report).
 struct LabelReportSettings {
+    QString reportFileName;
     QString logonUserName;
     QString logonPassword;
     qint16 copiesToPrinter = 1;
@@ -62,6 +67,11 @@ public:
     bool SetNormalPrinter();
     // The printer printing returns to; taken when the first wizard of the run is made.
     static QString SavedPrinterName();
+
+    // "Finished": prints the labels of the chosen kind, then asks whether to print more (Yes
+    // shows page 1 with every choice kept, No closes the wizard). A copies text that is no
+    // count from 1 to 32767 is refused first, with a message, and the wizard stays as it is.
+    void printLabels();
 
     // "Print Setup...": the platform's print dialog on the current printer; the report is
     // directed to the printer, copies and pages chosen there, while the program's current
@@ -110,6 +120,8 @@ private:
     void chooseCustomer();
     void copiesChanged(const QString& text);
     void showPage(int page);
+    void printOnce(qint16 copies);
+    void printRows(engine::Recordset& result, qint16 copies);
 
     std::function<QDate()> calendarDate_;
     qint16 currentPage_ = 1;

@@ -17,6 +17,14 @@ LabelWizardTest::LabelWizardTest()
         demo.execute(QStringLiteral("INSERT INTO [Job Lookup Table] ([Job Number], [Job Description], CustomerID,"
                                     " BarcodedBoxLabel) VALUES %1").arg(QLatin1String(job)));
     }
+    // Their labels: box labels on the label printer, pallet labels on the normal printer,
+    // shipment labels on the label printer.
+    demo.execute(QStringLiteral(
+        "UPDATE [Job Lookup Table] SET BoxLabelQuery = 'Box Label Query', LabelFilename = 'box label.rpt',"
+        " PalletLabelQuery = 'Pallet Label Query', PalletLabelFilename = 'pallet label.rpt',"
+        " ShipLabelQuery = 'Shipment Label Query', ShipLabelFilename = 'shipment label.rpt',"
+        " BarcodedBoxLabel = 1, BarcodedPalletLabel = 2, BarcodedShipLabel = 1, [Parts Per Box] = 50"
+        " WHERE [Job Number] LIKE 'L-*'"));
     const QString shipment = QStringLiteral(
         "INSERT INTO Shipments (WorkOrder, Customer, CustomerPO, JobNum, Quantity, Carrier, ReqShipDate,"
         " ActShipDate, Canceled) VALUES ('%1', '%2', 'PO-%1', '%3', %4, 'UPS', #3/10/2031#, %5, %6)");
