@@ -99,6 +99,8 @@ private:
     void showCalendar();
     void showTruckLines();
     void showLabelWizard();
+    void printStandardReport();
+    void showVirirezuzo();
     void showSearch();
     void showRefreshSettings();
     void toggleBar(QWidget* bar, QAction* item, const QString& settingKey);

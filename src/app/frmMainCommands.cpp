@@ -5,6 +5,8 @@
 #include "app/frmMain.h"
 #include "app/LabelWindows.h"
 #include "app/MaintWindows.h"
+#include "app/PrintWindows.h"
+#include "reports/frmPrtVirirezuzo.h"
 #include "app/SearchWindow.h"
 #include "settings/SettingsStore.h"
 #include "maint/frmCalendarForm.h"
@@ -38,6 +40,16 @@ void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
 
 void frmMain::showLabelWizard() { ShowLabelWizard(); }
+
+// The same report as the shipments window's button, with the window brought to the front.
+void frmMain::printStandardReport()
+{
+    frmShipments& form = basGlobals::ShipmentsForm();
+    showChildWindow(form);
+    form.cmdPrint_Click();
+}
+
+void frmMain::showVirirezuzo() { showChildWindow(VirirezuzoForm()); }
 
 // The results show in the shipments window, which is shown again when it was closed.
 void frmMain::showSearch()

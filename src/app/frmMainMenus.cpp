@@ -104,7 +104,6 @@ void frmMain::createMenus()
         = addItem(mnuWindow, "mnuWindowDefaultColumnWidths", QStringLiteral("Default Column &Widths"));
     mnuWindowDefaultRowHeight = addItem(mnuWindow, "mnuWindowDefaultRowHeight", QStringLiteral("Default Row &Height"));
 
-    notYetAvailable({mnuFilePrintStandard, mnuFilePrintVirirezuzo});
 
     // The commands that reach the data report their errors themselves.
     using session::reportingErrors;
@@ -112,6 +111,8 @@ void frmMain::createMenus()
     connect(mnuFileShowCal, &QAction::triggered, this, reportingErrors([this] { showCalendar(); }));
     connect(mnuFileShowTruckLines, &QAction::triggered, this, reportingErrors([this] { showTruckLines(); }));
     connect(mnuFilePrintBarcode, &QAction::triggered, this, reportingErrors([this] { showLabelWizard(); }));
+    connect(mnuFilePrintStandard, &QAction::triggered, this, reportingErrors([this] { printStandardReport(); }));
+    connect(mnuFilePrintVirirezuzo, &QAction::triggered, this, reportingErrors([this] { showVirirezuzo(); }));
     connect(mnuEditChange, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoMove(); }));
     connect(mnuEditApply, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoUpdate(); }));
     connect(mnuEditDelete, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoDelete(); }));

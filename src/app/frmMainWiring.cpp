@@ -2,6 +2,7 @@
 // on itself and on the other windows. A slot that can raise an error reports it itself.
 
 #include "app/basGlobals.h"
+#include "app/PrintWindows.h"
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
 #include "maint/frmTruckLines.h"
@@ -41,6 +42,8 @@ void frmMain::connectShipments(frmShipments& form)
                 reports::RunLateShipmentsReport(form.Data1->Database(),
                                                 [] { return basGlobals::SharedOptions->CompanyName(); });
             }));
+    connect(&form, &frmShipments::printPreviewRequested, this,
+            session::reportingErrors([&form] { PrintShipments(form); }));
 }
 
 void frmMain::connectCalendar(frmCalendarForm& form)

@@ -1,6 +1,7 @@
 #include "settings/ReportPassword.h"
 
 #include "settings/ProtectedSetting.h"
+#include "settings/SettingsStore.h"
 
 namespace settings {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 const QString Application = QStringLiteral("Tarvelo");
 const QString Section = QStringLiteral("Reports");
 const QString Key = QStringLiteral("Password");
+const QString UserKey = QStringLiteral("User");
 
 } // namespace
 
@@ -19,6 +21,16 @@ QString ReadReportPassword()
 void WriteReportPassword(const QString& password)
 {
     WriteProtectedSetting(Application, Section, Key, password);
+}
+
+QString ReadReportUser()
+{
+    return ReadSetting(Application, Section, UserKey, QStringLiteral("Admin"));
+}
+
+void WriteReportUser(const QString& user)
+{
+    WriteSetting(Application, Section, UserKey, user);
 }
 
 } // namespace settings

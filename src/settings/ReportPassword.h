@@ -1,7 +1,8 @@
 #pragma once
 
-// The password the report engine logs on to the database with, kept sealed in the
-// program's settings ("Tarvelo", "Reports", "Password").
+// The account the report engine logs on to the database with, and its password, kept
+// sealed in the program's settings ("Tarvelo", "Reports", "Password"); the account is
+// "Admin" unless the installation names another ("Tarvelo", "Reports", "User").
 
 #include <QString>
 
@@ -9,5 +10,8 @@ namespace settings {
 
 QString ReadReportPassword();
 void WriteReportPassword(const QString& password);
+
+QString ReadReportUser();
+void WriteReportUser(const QString& user);
 
 } // namespace settings

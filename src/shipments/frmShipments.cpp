@@ -141,8 +141,6 @@ void frmShipments::createControls()
     cmdMove = addButton(this, "cmdMove", QStringLiteral("&Move..."), 5880);
     cmdDelete = addButton(this, "cmdDelete", views::shipmentView(views::TodayTab).deleteButtonCaption, 7080);
     cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("&Update"), 8280);
-    // The print preview is not built yet.
-    cmdPrint->setEnabled(false);
 
     const QList<QWidget*> tabOrder = {tsTab, TDBGrid1, cmdUpdate, cmdDelete, cmdMove, cmdRefresh,
                                       cmdPrint, cmdShipPlusMinus, cmdLateShipmentReport};
@@ -185,6 +183,7 @@ void frmShipments::connectEvents()
     connect(cmdMove, &QPushButton::clicked, this, reportingErrors([this] { DoMove(); }));
     connect(cmdDelete, &QPushButton::clicked, this, reportingErrors([this] { DoDelete(); }));
     connect(cmdShipPlusMinus, &QPushButton::clicked, this, reportingErrors([this] { shipments::doShipPlusMinus(*this); }));
+    connect(cmdPrint, &QPushButton::clicked, this, &frmShipments::cmdPrint_Click);
     shipments::applyGridRules(*TDBGrid1, *datJobList);
     shipments::reloadOnWriteConflict(*TDBGrid1, *Data1);
 }
@@ -334,6 +333,8 @@ void frmShipments::DoUpdate() { shipments::doUpdate(*this); }
 void frmShipments::DoMove() { shipments::doMove(*this); }
 void frmShipments::DoDelete() { shipments::doDelete(*this); }
 void frmShipments::DoAdd() { shipments::doAdd(*this); }
+
+void frmShipments::cmdPrint_Click() { emit printPreviewRequested(); }
 
 int frmShipments::SelectedTab() const { return tsTab->currentIndex() + 1; }
 

@@ -56,6 +56,8 @@ public:
     void DoMove();
     void DoDelete();
     void DoAdd();
+    // The standard report of the rows shown under the window's caption (printPreviewRequested).
+    void cmdPrint_Click();
 
     // Controls (objectName = member name)
     QTabBar* tsTab = nullptr;                // tabs 1..6 are indexes 0..5 of the bar
@@ -96,6 +98,8 @@ public:
     ShownView shownView() const { return shownView_; }
 
 signals:
+    // The rows shown are to be printed, titled with the window's caption.
+    void printPreviewRequested();
     // The view is to be built again for the selected tab and the day the frame knows.
     void refreshRequested();
     // A command is offered or withheld.

@@ -248,10 +248,11 @@ TEST_F(ShipmentsWindowTest, AnEmptyViewOffersNoCommands)
     basGlobals::CalendarForm().calCalendar->setSelectedDate(QDate(2027, 9, 1));
     ASSERT_EQ(rowCount(), 0);
     EXPECT_EQ(form.Data1->caption(), "");
-    // Print Preview is not offered until it is built; the late shipments report needs no rows.
-    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete, form.cmdShipPlusMinus, form.cmdPrint})
+    // Print Preview prints that there are no shipments; the late shipments report needs no rows.
+    for (QPushButton* button : {form.cmdUpdate, form.cmdMove, form.cmdDelete, form.cmdShipPlusMinus})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(form.cmdRefresh->isEnabled());
+    EXPECT_TRUE(form.cmdPrint->isEnabled());
     EXPECT_TRUE(form.cmdLateShipmentReport->isEnabled());
 }
 

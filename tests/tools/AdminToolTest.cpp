@@ -4,7 +4,9 @@
 
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/Workspace.h"
 #include "settings/CKelvaneOptions.h"
+#include "settings/ReportPassword.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QDir>
@@ -353,6 +357,15 @@ TEST_F(AdminDemo, PointsTheSharedOptionsAtItsFolder)
     EXPECT_EQ(options.AdminUserPwd(), "");
 }
 
+TEST_F(AdminDemo, SetsUpTheAccountReportsLogOnWith)
+{
+    EXPECT_EQ(settings::ReadReportUser(), "reports");
+    EXPECT_EQ(settings::ReadReportPassword().size(), 7);
+    engine::DBEngine engine;
+    engine.setSystemDB(workgroup());
+    EXPECT_NO_THROW(engine.CreateWorkspace("report", settings::ReadReportUser(), settings::ReadReportPassword())->Close());
+}
+
 TEST_F(AdminDemo, RefusesToRunAgainWithoutForce)
 {
     const QByteArray before = readFile(database());
@@ -570,3 +583,70 @@ TEST_F(AdminDemo, UpgradeSignsInAndNeedsTheRightToChangeTheDesign)
     EXPECT_TRUE(upgraded.out.contains("7 tables rebuilt")) << upgraded.out.toStdString();
     EXPECT_EQ(queryAs("sales", "sales", {"SELECT Count(*) AS N FROM Shipments"}).out, "N\r\n200\r\n");
 }
+
+namespace {
+
+TEST(AdminPrint, PrintsADefinitionToPdfAndFailsClearly)
+{
+    TempFolder folder;
+    const QString db = folder.file("cache.db");
+    {
+        engine::DBEngine engine;
+        auto database = engine.CreateDatabase(db);
+        database->Execute("CREATE TABLE Report (PONumber TEXT(255), PODate DATETIME, JobNum TEXT(255),"
+                          " [Job Description] TEXT(255), Quantity LONG, ReqShipDate DATETIME)");
+        database->Execute("INSERT INTO Report VALUES ('PO-77', #6/1/2026#, '21013', 'Filter Cap', 120, #6/20/2026#)");
+        database->Execute("INSERT INTO Report VALUES ('PO-78', #6/2/2026#, '21014', 'Lens Cap', 30, #6/21/2026#)");
+        database->Close();
+    }
+    const QString definition = QStringLiteral(TARVELO_RESOURCES) + "/daily virirezuzo report.rpt";
+    const QString pdf = folder.file("schedule.pdf");
+    const Result printed = runAdmin({"print", definition, "--db", db, "--pdf", pdf});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    text.waitForFinished();
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("PO-77") && out.contains("PO-78") && out.contains("Filter Cap")) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(R"(Total quantity:\s+150)"))) << out.toStdString();
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    };
+    const QString gone = folder.file("gone.pdf");
+    const Case cases[] = {
+        {{"print", folder.file("none.rpt"), "--db", db, "--pdf", gone}, 1, "Error 20501 - "},
+        {{"print", definition, "--db", folder.file("nothing/here.db"), "--pdf", gone}, 1, "Error 20509 - "},
+        {{"print", definition, "--db", db, "--formula", "Title", "--pdf", gone}, 1, "Error 20507 - "},
+        {{"print", definition, "--db", db, "--printer", "NoSuchQueue"}, 1, "Error 20510 - "},
+        {{"print", definition, "--db", db}, 2, "either --pdf"},
+        {{"print", definition, "--pdf", gone}, 2, "--db"},
+    };
+    for (const Case& c : cases) {
+        const Result result = runAdmin(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(gone));
+    }
+}
+
+TEST(AdminPrint, TheReportPasswordComesFromStandardInputAndIsStoredSealed)
+{
+    const Result result = runAdmin({"report-password", "--user", "reports"}, "letmein\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains("letmein"));
+    EXPECT_EQ(settings::ReadReportPassword(), "letmein");
+    EXPECT_EQ(settings::ReadReportUser(), "reports");
+    // Not in the clear in any settings file.
+    QDirIterator files(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("letmein")) << file.fileName().toStdString();
+    }
+    EXPECT_EQ(runAdmin({"report-password"}, QByteArray()).exitCode, 2) << "no password on standard input";
+}
+
+} // namespace

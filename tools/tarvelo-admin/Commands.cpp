@@ -17,6 +17,8 @@ const QList<Command>& commands()
         {QStringLiteral("upgrade"), QStringLiteral("bring a shipments database made by an older version up to date"), runUpgrade},
         {QStringLiteral("late-shipments"), QStringLiteral("write the late shipments workbook of a date range"),
          runLateShipments},
+        {QStringLiteral("print"), QStringLiteral("print a report definition against a database to PDF or a printer"), runPrint},
+        {QStringLiteral("report-password"), QStringLiteral("set the account and password reports log on with (from standard input)"), runReportPassword},
         {QStringLiteral("demo"), QStringLiteral("set up a demo folder: database, accounts, rights and options"), runDemo},
     };
     return table;

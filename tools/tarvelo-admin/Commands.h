@@ -29,6 +29,8 @@ int runOptions(const QStringList& arguments);
 int runQuery(const QStringList& arguments);
 int runLateShipments(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
+int runPrint(const QStringList& arguments);
+int runReportPassword(const QStringList& arguments);
 int runUpgrade(const QStringList& arguments);
 
 } // namespace admin

@@ -9,6 +9,7 @@
 
 #include "platform/engine/security/RightBits.h"
 #include "platform/engine/security/Workgroup.h"
+#include "settings/ReportPassword.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -31,12 +32,16 @@ const QList<DemoAccount> DemoAccounts = {
     {QStringLiteral("visitor"), 0},
 };
 
+// Reports log on as this account, with a seven-letter password (its name, like the others).
+const QString reportAccount = QStringLiteral("reports");
+
 void makeWorkgroup(const QString& filePath)
 {
     engine::security::Workgroup::create(filePath);
     auto workgroup = engine::security::Workgroup::open(filePath);
     for (const DemoAccount& account : DemoAccounts)
         workgroup.addUser(account.name, account.name);
+    workgroup.addUser(reportAccount, reportAccount);
 }
 
 void grantDemoRights(const QString& databasePath)
@@ -54,7 +59,8 @@ int runDemo(const QStringList& arguments)
     CommandLine line(QStringLiteral("demo"),
                      QStringLiteral("Sets up a folder to try the program in: shipments.db with demo data, "
                                     "workgroup.db with the accounts shipping, sales and visitor (each with "
-                                    "its name as password: full rights, reading only, no entry), and the "
+                                    "its name as password: full rights, reading only, no entry) and reports (the account the "
+                                    "reports log on with, its password stored in the settings), and the "
                                     "current user's shared options pointing at both."));
     line.addPositional(QStringLiteral("DIR"), QStringLiteral("The folder; made when missing."));
     line.addOption(QStringLiteral("shipments"), QStringLiteral("N"),
@@ -80,6 +86,8 @@ int runDemo(const QStringList& arguments)
         grantDemoRights(buildPath);
     });
     writeConnectionOptions({databasePath, workgroupPath, QStringLiteral("Admin"), QString()});
+    settings::WriteReportUser(reportAccount);
+    settings::WriteReportPassword(reportAccount);
 
     QTextStream(stdout) << QStringLiteral("Demo ready in %1: %2 shipments; sign in as shipping, sales or visitor "
                                           "(password: the same word).\n")
