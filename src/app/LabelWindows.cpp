@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "labels/frmPrtSelect.h"
 #include "maint/frmCalendarForm.h"
+#include "search/basDAOUtilityFunctions.h"
 #include "search/basUtilityFunctions.h"
 
 #include <QCalendarWidget>
@@ -25,7 +26,10 @@ void ShowLabelWizard()
         return;
     }
     frmMain& frame = basGlobals::MainForm();
-    auto wizard = std::make_unique<frmPrtSelect>([] { return basGlobals::CalendarForm().calCalendar->selectedDate(); }, &frame);
+    auto wizard = std::make_unique<frmPrtSelect>([] { return basGlobals::CalendarForm().calCalendar->selectedDate(); },
+                                                 report::CacheDatabase{basDAOUtilityFunctions::OpenDatabaseFile,
+                                                                       basDAOUtilityFunctions::MakeTableFromRecordset},
+                                                 &frame);
     wizard->setAttribute(Qt::WA_DeleteOnClose);
     basUtilityFunctions::CenterForm(*wizard, frame);
     wizard->loadWizard();

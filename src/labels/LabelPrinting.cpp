@@ -4,6 +4,9 @@
 #include "labels/frmPrtSelect.h"
 
 #include "labels/LabelCopies.h"
+#include "labels/LabelTable.h"
+#include "data/Schema.h"
+#include "platform/printing/Printers.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Field.h"
 #include "platform/engine/QueryDef.h"
@@ -32,6 +35,8 @@ struct LabelDefinition {
 constexpr LabelDefinition BoxLabels{"BoxLabelQuery", "LabelFilename", "BarcodedBoxLabel"};
 constexpr LabelDefinition PalletLabels{"PalletLabelQuery", "PalletLabelFilename", "BarcodedPalletLabel"};
 constexpr LabelDefinition ShipmentLabels{"ShipLabelQuery", "ShipLabelFilename", "BarcodedShipLabel"};
+
+constexpr qint16 DatabaseNotOpened = 1;   // of makeTable
 
 constexpr int BarcodePrinterChoice = 1;
 constexpr int NormalPrinterChoice = 2;
@@ -79,13 +84,14 @@ void frmPrtSelect::printOnce(qint16 copies)
                                   : optPalletLabels->isChecked() ? PalletLabels
                                                                  : ShipmentLabels;
     const QString queryName = currentValue(*datLabels, QString::fromLatin1(kind.query)).toString();
-    rptLabel_.reportFileName = QDir(QCoreApplication::applicationDirPath())
-                                   .filePath(currentValue(*datLabels, QString::fromLatin1(kind.reportFile)).toString());
+    rptLabel.setReportFileName(QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(currentValue(*datLabels, QString::fromLatin1(kind.reportFile)).toString()));
     const int printer = currentValue(*datLabels, QString::fromLatin1(kind.printer)).toInt();
     if (printer == BarcodePrinterChoice)
         SetBarcodePrinter();
     else if (printer == NormalPrinterChoice)
         SetNormalPrinter();
+    const bool printerChosen = printer == BarcodePrinterChoice || printer == NormalPrinterChoice;
 
     const std::shared_ptr<engine::QueryDef> query = database.QueryDefs(queryName);
     const bool associated = chkPrintForShipment->isChecked();
@@ -112,14 +118,44 @@ void frmPrtSelect::printOnce(qint16 copies)
                           : QStringLiteral("No records matched your selections.  Try associating these labels with a shipment."));
         return;
     }
-    printRows(*result, copies);
+    printRows(*result, copies, printerChosen);
 }
 
-void frmPrtSelect::printRows(engine::Recordset& result, qint16 copies)
+void frmPrtSelect::printRows(engine::Recordset& result, qint16 copies, bool printerChosen)
 {
-    // The labels' report is printed by the report engine, which this build lacks.
-    Q_UNUSED(result);
-    Q_UNUSED(copies);
-    forms::MsgBox(QStringLiteral("The labels cannot be printed: this build of Tarvelo has no report engine."),
-                  forms::Buttons::OK, forms::Icon::Exclamation);
+    // A table left by an interrupted print is used with its fields; its rows go first.
+    if (cache_.makeTable(schema::ReportCacheDatabase, labels::LabelTableName, result) == DatabaseNotOpened)
+        return;
+    {
+        const std::shared_ptr<engine::Database> cache = cache_.open(schema::ReportCacheDatabase);
+        if (!cache)
+            return;
+        labels::fillLabelTable(*cache, labels::LabelTableName, result, copies);
+        cache->Close();
+    }
+    result.Close();
+
+    // Copies are rows; the report goes to the printer the job's row chose, else to the one
+    // Print Setup chose, else to the program's current printer.
+    rptLabel.setCopiesToPrinter(1);
+    rptLabel.setPrinterName(printerChosen || printSetupPrinter_.isEmpty() ? printing::currentPrinter().deviceName
+                                                                          : printSetupPrinter_);
+    const qint16 code = rptLabel.PrintReport();
+    if (code != report::code::Printed) {
+        forms::MsgBox(QStringLiteral("Print Error, Code:%1.  Error codes are shown beginning on page 3-118 in the Crystal "
+                                     "Reports Developer's Reference.\nReport FileName = %2")
+                          .arg(code)
+                          .arg(rptLabel.ReportFileName()));
+    }
+    SetNormalPrinter();
+    dropLabelTable();
+}
+
+void frmPrtSelect::dropLabelTable()
+{
+    const std::shared_ptr<engine::Database> cache = cache_.open(schema::ReportCacheDatabase);
+    if (!cache)
+        return;
+    cache->DeleteTableDef(labels::LabelTableName);
+    cache->Close();
 }

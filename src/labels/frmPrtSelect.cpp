@@ -101,12 +101,14 @@ QList<std::pair<QString, QString>> sameNames(const QStringList& fields)
 
 } // namespace
 
-frmPrtSelect::frmPrtSelect(std::function<QDate()> calendarDate, QWidget* parent)
+frmPrtSelect::frmPrtSelect(std::function<QDate()> calendarDate, report::CacheDatabase cache, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       datLabels(new forms::DataSource(basGlobals::Engine(), this)),
       datCurShip(new forms::DataSource(basGlobals::Engine(), this)),
-      calendarDate_(std::move(calendarDate))
+      rptLabel(basGlobals::Engine()),
+      calendarDate_(std::move(calendarDate)),
+      cache_(std::move(cache))
 {
     if (!savedPrinterName())
         savedPrinterName() = printing::currentPrinter().deviceName;
@@ -120,6 +122,8 @@ frmPrtSelect::frmPrtSelect(std::function<QDate()> calendarDate, QWidget* parent)
     }
     datLabels->setObjectName(QStringLiteral("datLabels"));
     datCurShip->setObjectName(QStringLiteral("datCurShip"));
+    rptLabel.setDestination(report::Destination::Printer);
+    rptLabel.setDataFile(schema::ReportCacheDatabase);
     buildStep1();
     buildStep2();
     buildStep3();
@@ -234,8 +238,8 @@ void frmPrtSelect::loadWizard()
     datLabels->setRecordSource(QStringLiteral("SELECT * FROM [%1];").arg(schema::JobLookupTable));
     datLabels->Refresh();
     datCurShip->Refresh();
-    rptLabel_.logonUserName = basGlobals::LoginUserName;
-    rptLabel_.logonPassword = basGlobals::LoginPassword;
+    rptLabel.setLogonUserName(basGlobals::LoginUserName);
+    rptLabel.setLogonPassword(basGlobals::LoginPassword);
     loadCustomers();
     showPage(1);
 }
@@ -286,7 +290,7 @@ void frmPrtSelect::copiesChanged(const QString& text)
     }
     // A number too large for a count keeps the last one; printing refuses the text.
     if (const std::optional<qint16> count = labels::copiesCount(text))
-        rptLabel_.copiesToPrinter = *count;
+        rptLabel.setCopiesToPrinter(*count);
 }
 
 void frmPrtSelect::showPage(int page)
@@ -341,13 +345,14 @@ void frmPrtSelect::PrintSetup()
     if (!choice)
         return;
     const printing::Printer chosen = printing::currentPrinter();
-    rptLabel_.printerName = chosen.deviceName;
-    rptLabel_.printerDriver = chosen.driverName;
-    rptLabel_.printerPort = chosen.port;
+    printSetupPrinter_ = chosen.deviceName;
+    rptLabel.setPrinterName(chosen.deviceName);
+    rptLabel.setPrinterDriver(chosen.driverName);
+    rptLabel.setPrinterPort(chosen.port);
     // The dialog's numbers are small: its spin boxes stop well within 16 bits.
-    rptLabel_.copiesToPrinter = qint16(choice->copies);
-    rptLabel_.firstPage = qint16(choice->firstPage);
-    rptLabel_.lastPage = qint16(choice->lastPage);
+    rptLabel.setCopiesToPrinter(qint16(choice->copies));
+    rptLabel.setPrinterStartPage(qint16(choice->firstPage));
+    rptLabel.setPrinterStopPage(qint16(choice->lastPage));
     const printing::Printer previous = printing::findPrinter(before, Qt::CaseSensitive);
     if (!previous.isNull())
         printing::setCurrentPrinter(previous);

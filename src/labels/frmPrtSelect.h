@@ -6,6 +6,9 @@
 // It opens without blocking the rest of the program; the day comes from the calendar
 // through the function the frame hands it.
 
+#include "platform/report/CacheDatabase.h"
+#include "platform/report/ReportControl.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -32,24 +35,11 @@ namespace engine {
 class Recordset;
 }
 
-// What the labels' report is told before it prints: the logon, the copies, the printer and
-// the page range (0: the whole report).
-struct LabelReportSettings {
-    QString reportFileName;
-    QString logonUserName;
-    QString logonPassword;
-    qint16 copiesToPrinter = 1;
-    QString printerName;
-    QString printerDriver;
-    QString printerPort;
-    qint16 firstPage = 0;
-    qint16 lastPage = 0;
-};
-
 class frmPrtSelect : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPrtSelect(std::function<QDate()> calendarDate, QWidget* parent = nullptr);
+    // cache opens the report cache database and makes the labels' table in it.
+    frmPrtSelect(std::function<QDate()> calendarDate, report::CacheDatabase cache, QWidget* parent = nullptr);
     ~frmPrtSelect() override;
 
     // The opening steps after the frame has centred it: both sources on the shipments
@@ -78,9 +68,6 @@ public:
     // printer goes back to the one before. Cancelling the dialog changes nothing.
     void PrintSetup();
 
-    // The settings of the labels' report as the wizard has made them; the copies box sets
-    // its copies count.
-    const LabelReportSettings& rptLabel() const { return rptLabel_; }
 
     // Controls (objectName = member name)
     QGroupBox* fraStep1 = nullptr;
@@ -109,6 +96,8 @@ public:
     QPushButton* cmdPrint = nullptr;
     forms::DataSource* datLabels = nullptr;
     forms::DataSource* datCurShip = nullptr;
+    // The labels' report, printed on the printer; the copies box sets its copies count.
+    report::ReportControl rptLabel;
 
 private:
     void buildStep1();
@@ -121,9 +110,12 @@ private:
     void copiesChanged(const QString& text);
     void showPage(int page);
     void printOnce(qint16 copies);
-    void printRows(engine::Recordset& result, qint16 copies);
+    void dropLabelTable();
+    void printRows(engine::Recordset& result, qint16 copies, bool printerChosen);
 
     std::function<QDate()> calendarDate_;
     qint16 currentPage_ = 1;
-    LabelReportSettings rptLabel_;
+    report::CacheDatabase cache_;
+    // The printer Print Setup directed the report to, until the wizard closes.
+    QString printSetupPrinter_;
 };

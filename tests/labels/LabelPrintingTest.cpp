@@ -117,7 +117,6 @@ TEST_F(LabelWizardTest, AnotherParameterIsAskedOnceWithItsNameAsThePrompt)
     click(w.cmdNext);
     click(w.cmdNext);
     prompts.answerInput(QStringLiteral("LOT-7"));
-    prompts.answer(Answer::OK);
     prompts.answer(Answer::No);
     click(w.cmdPrint);
     ASSERT_GE(prompts.prompts().size(), 1u);
@@ -127,5 +126,5 @@ TEST_F(LabelWizardTest, AnotherParameterIsAskedOnceWithItsNameAsThePrompt)
     EXPECT_EQ(asked.title, "Tarvelo");
     EXPECT_EQ(asked.defaultText, "");
     EXPECT_EQ(prompts.texts().count(QStringLiteral("LOT NUMBER")), 1);
-    EXPECT_EQ(prompts.texts().last(), PrintMore);
+    EXPECT_EQ(prompts.texts(), QStringList({"LOT NUMBER", PrintMore}));
 }

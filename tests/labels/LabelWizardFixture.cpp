@@ -3,6 +3,7 @@
 #include "platform/engine/DBEngine.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/RecordsetModel.h"
+#include "search/basDAOUtilityFunctions.h"
 #include "session/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
 
@@ -23,7 +24,8 @@ LabelWizardTest::LabelWizardTest()
         "UPDATE [Job Lookup Table] SET BoxLabelQuery = 'Box Label Query', LabelFilename = 'box label.rpt',"
         " PalletLabelQuery = 'Pallet Label Query', PalletLabelFilename = 'pallet label.rpt',"
         " ShipLabelQuery = 'Shipment Label Query', ShipLabelFilename = 'shipment label.rpt',"
-        " BarcodedBoxLabel = 1, BarcodedPalletLabel = 2, BarcodedShipLabel = 1, [Parts Per Box] = 50"
+        " BarcodedBoxLabel = 1, BarcodedPalletLabel = 2, BarcodedShipLabel = 1, [Parts Per Box] = 50,"
+        " BoxesPerTransfer = 4, [Customer Part Num] = 'OH-' & [Job Number], [Customer Part Desc] = 'BRACKET'"
         " WHERE [Job Number] LIKE 'L-*'"));
     const QString shipment = QStringLiteral(
         "INSERT INTO Shipments (WorkOrder, Customer, CustomerPO, JobNum, Quantity, Carrier, ReqShipDate,"
@@ -64,7 +66,10 @@ LabelWizardTest::~LabelWizardTest()
 
 frmPrtSelect& LabelWizardTest::open(const QDate& day)
 {
-    wizard = std::make_unique<frmPrtSelect>([day] { return day; });
+    // The frame's own database-file routines.
+    wizard = std::make_unique<frmPrtSelect>(
+        [day] { return day; },
+        report::CacheDatabase{basDAOUtilityFunctions::OpenDatabaseFile, basDAOUtilityFunctions::MakeTableFromRecordset});
     wizard->loadWizard();
     wizard->show();
     return *wizard;

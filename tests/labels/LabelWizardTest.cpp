@@ -243,7 +243,7 @@ TEST_F(LabelWizardTest, CopiesBoxKeepsAPositiveNumberAndSetsTheCount)
             click(s.action == std::string("up") ? w.udNumCopies->upArrow() : w.udNumCopies->downArrow());
         }
         EXPECT_EQ(w.txtNumCopies->text(), s.shown);
-        EXPECT_EQ(w.rptLabel().copiesToPrinter, s.count);
+        EXPECT_EQ(w.rptLabel.CopiesToPrinter(), s.count);
     }
 }
 
@@ -294,21 +294,21 @@ TEST_F(LabelWizardTest, PrintSetupDirectsTheReportAndPutsTheCurrentPrinterBack)
     ASSERT_EQ(printing::currentPrinter().deviceName, printqueues::Office);
     answerPrintDialog(printqueues::Barcode, 3, 2, 4, false);
     click(w.cmdPrintSetup);
-    EXPECT_EQ(w.rptLabel().printerName, "");
-    EXPECT_EQ(w.rptLabel().copiesToPrinter, 1);
+    EXPECT_EQ(w.rptLabel.PrinterName(), "");
+    EXPECT_EQ(w.rptLabel.CopiesToPrinter(), 1);
 
     answerPrintDialog(printqueues::Barcode, 3, 2, 4, true);
     click(w.cmdPrintSetup);
-    EXPECT_EQ(w.rptLabel().printerName, printqueues::Barcode);
-    EXPECT_EQ(w.rptLabel().printerPort, "cups-pdf:/BARCODE");
-    EXPECT_EQ(w.rptLabel().printerDriver, printing::findPrinter(printqueues::Barcode, Qt::CaseSensitive).driverName);
-    EXPECT_FALSE(w.rptLabel().printerDriver.isEmpty());
-    EXPECT_EQ(w.rptLabel().copiesToPrinter, 3);
-    EXPECT_EQ(w.rptLabel().firstPage, 2);
-    EXPECT_EQ(w.rptLabel().lastPage, 4);
+    EXPECT_EQ(w.rptLabel.PrinterName(), printqueues::Barcode);
+    EXPECT_EQ(w.rptLabel.PrinterPort(), "cups-pdf:/BARCODE");
+    EXPECT_EQ(w.rptLabel.PrinterDriver(), printing::findPrinter(printqueues::Barcode, Qt::CaseSensitive).driverName);
+    EXPECT_FALSE(w.rptLabel.PrinterDriver().isEmpty());
+    EXPECT_EQ(w.rptLabel.CopiesToPrinter(), 3);
+    EXPECT_EQ(w.rptLabel.PrinterStartPage(), 2);
+    EXPECT_EQ(w.rptLabel.PrinterStopPage(), 4);
     EXPECT_EQ(printing::currentPrinter().deviceName, printqueues::Office);
-    EXPECT_EQ(w.rptLabel().logonUserName, "shipping");
-    EXPECT_EQ(w.rptLabel().logonPassword, "shipping");
+    EXPECT_EQ(w.rptLabel.LogonUserName(), "shipping");
+    EXPECT_EQ(w.rptLabel.LogonPassword(), "shipping");
 }
 
 TEST_F(LabelWizardTest, TheDemoJobsUseEveryPrinterChoiceAndTheLotQuery)

@@ -1,5 +1,6 @@
 #include "PrintQueues.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -47,21 +48,23 @@ QStringList jobFiles(const QString& queue)
     return files;
 }
 
-QStringList waitForNewJobs(const QString& queue, const QStringList& before, int count)
+QString uniqueJobTitle(const QString& stem)
+{
+    static int printed = 0;
+    return QStringLiteral("%1-%2-%3").arg(stem).arg(QCoreApplication::applicationPid()).arg(++printed);
+}
+
+QString waitForJob(const QString& queue, const QString& title)
 {
     const QDeadlineTimer deadline(60000);
-    QStringList added;
     while (!deadline.hasExpired()) {
-        added.clear();
         for (const QString& file : jobFiles(queue)) {
-            if (!before.contains(file))
-                added << file;
+            if (QFileInfo(file).fileName().contains(title) && complete(file))
+                return file;
         }
-        if (added.size() >= count && std::all_of(added.begin(), added.end(), complete))
-            break;
         QThread::msleep(100);
     }
-    return added;
+    return {};
 }
 
 QStringList decodeBarcodes(const QString& pdfPath)

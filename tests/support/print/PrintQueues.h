@@ -14,10 +14,13 @@ inline const QString Office = QStringLiteral("OfficeLaser");
 QString outputFolder(const QString& queue);
 // The PDF files the queue has written so far, oldest first.
 QStringList jobFiles(const QString& queue);
+// A job title of this test program's own (letters, digits and dashes), so that tests
+// printing at the same time on the same queue tell their jobs apart.
+QString uniqueJobTitle(const QString& stem);
 // Waits (a bounded poll, for the print server works on its own) until the queue has written
-// count more files than `before` and the last one is complete; the new files, oldest first.
-// Fewer when they did not come in time.
-QStringList waitForNewJobs(const QString& queue, const QStringList& before, int count);
+// the complete file of the job with that title; its path, or an empty text when it did not
+// come in time.
+QString waitForJob(const QString& queue, const QString& title);
 // Every barcode zbarimg reads on the PDF's pages (rendered by pdftoppm), "type:data" each.
 QStringList decodeBarcodes(const QString& pdfPath);
 // The number of pages of the PDF (pdfinfo).
