@@ -128,6 +128,9 @@ void Recordset::describeFields()
                     field.attributes_ |= dbAutoIncrField;
                 field.required_ = facts.required && field.type_ != dbBoolean;
             }
+        } else if (c >= columns - source_->typedColumns && source_->typedColumnsType) {
+            field.type_ = *source_->typedColumnsType;
+            field.size_ = defaultSize(field.type_);
         } else {
             // A computed column: typed by its values (a few rows are enough).
             field.type_ = dbText;
