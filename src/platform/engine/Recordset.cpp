@@ -202,10 +202,11 @@ void Recordset::checkCurrent() const
 
 void Recordset::moveTo(qint64 position)
 {
-    const qint64 count = cursor_->count();
-    position_ = std::clamp<qint64>(position, -1, count);
+    // A position in the gap between the keys read from either end is read first.
+    const bool inSet = position >= 0 && cursor_->reach(position);
+    position_ = std::clamp<qint64>(position, -1, cursor_->count());
     currentDeleted_ = false;
-    currentKey_ = (position_ >= 0 && position_ < count) ? cursor_->key(position_) : -1;
+    currentKey_ = inSet ? cursor_->key(position_) : -1;
 }
 
 void Recordset::discardEdit()
