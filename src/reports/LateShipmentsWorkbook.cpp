@@ -84,16 +84,6 @@ void writeReasonHeaders(sheet::Worksheet& sheet, const engine::Recordset& rows)
     }
 }
 
-// The crosstab may give a count as its text; the sheet sums numbers only.
-QVariant countValue(const QVariant& value)
-{
-    if (value.metaType().id() != QMetaType::QString)
-        return value;
-    bool ok = false;
-    const double number = value.toString().toDouble(&ok);
-    return ok ? QVariant(number) : value;
-}
-
 QString unknownReasonFormula(int fields)
 {
     if (fields == 4)
@@ -122,7 +112,7 @@ void BuildLateShipmentsWorkbook(sheet::Worksheet& sheet, engine::Recordset& rows
             else if (column == 1)
                 cell.setValue(rows.Fields(0).Value()).setNumberFormat(QStringLiteral("m/d/yy"));
             else
-                cell.setValue(countValue(rows.Fields(column - 1).Value()));
+                cell.setValue(rows.Fields(column - 1).Value());
         }
     }
 

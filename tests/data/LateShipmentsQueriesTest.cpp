@@ -172,3 +172,45 @@ TEST_F(LateShipmentsCrosstab, KeepsTheEmptyHeadingFourthWhenEveryLateShipmentHas
     const QList<CrosstabRow> expected = {{first, {2, 2, 0, 0, 0, 2}}};
     EXPECT_EQ(rowsOf(*rows), expected);
 }
+
+// Every count is a number, whichever rows the record set reads first, and Null where a day
+// has no shipment of a reason: a reason missing from the first day once made its column text.
+TEST_F(LateShipmentsCrosstab, EveryCellIsANumberOrNullWhateverTheFirstDayHolds)
+{
+    const QDate first = today.addDays(-10);
+    addShipment(first, false);                                   // no reason at all on the first day
+    addShipment(first.addDays(1), true, "Quality hold");
+    addShipment(first.addDays(1), true);
+    addShipment(first.addDays(2), true, "Machine breakdown");
+    addShipment(first.addDays(2), true, "Machine breakdown");
+    const QList<QList<QVariant>> expected = {
+        {1, 0, 0, {}, {}, {}},
+        {2, 2, 1, {}, {}, 1},
+        {2, 2, {}, 2, {}, {}},
+    };
+    for (const RecordsetType type : {dbOpenForwardOnly, dbOpenSnapshot}) {
+        const auto query = db.database().QueryDefs(schema::LateShipmentsCrosstabQuery);
+        query->Parameters("LoDate").setValue(first);
+        query->Parameters("HiDate").setValue(today);
+        const auto rows = query->OpenRecordset(type);
+        ASSERT_EQ(fieldNames(*rows), expectedFields);
+        for (int i = 1; i < rows->FieldCount(); ++i)
+            EXPECT_EQ(rows->Fields(i).Type(), dbLong) << rows->Fields(i).Name().toStdString();
+        int day = 0;
+        for (; !rows->IsEOF(); rows->MoveNext(), ++day) {
+            ASSERT_LT(day, expected.size());
+            for (int i = 1; i < rows->FieldCount(); ++i) {
+                const QVariant cell = rows->Fields(i).Value();
+                const QVariant& wanted = expected[day][i - 1];
+                const std::string where = QStringLiteral("type %1, day %2, %3").arg(type).arg(day).arg(rows->Fields(i).Name()).toStdString();
+                if (!wanted.isValid()) {
+                    EXPECT_TRUE(cell.isNull()) << where;
+                } else {
+                    EXPECT_EQ(cell.typeId(), QMetaType::Int) << where;
+                    EXPECT_EQ(cell.toInt(), wanted.toInt()) << where;
+                }
+            }
+        }
+        EXPECT_EQ(day, expected.size());
+    }
+}

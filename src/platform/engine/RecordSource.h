@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,10 @@ struct RecordSource {
     QString name;                   // table, saved query or statement, as the caller gave it
     sql::Statement statement;       // a SELECT (a crosstab arrives here already printed)
     std::vector<QVariant> values;   // in placeholder order
+    // The type of the last `typedColumns` columns where the statement knows it (a
+    // crosstab's heading columns), for computed columns whose first values may all be Null.
+    int typedColumns = 0;
+    std::optional<DataType> typedColumnsType;
 
     // A plain SELECT over a base table: its rows can be read and written by row key.
     bool keyable() const;

@@ -128,6 +128,9 @@ void Recordset::describeFields()
                     field.attributes_ |= dbAutoIncrField;
                 field.required_ = facts.required && field.type_ != dbBoolean;
             }
+        } else if (c >= columns - source_->typedColumns && source_->typedColumnsType) {
+            field.type_ = *source_->typedColumnsType;
+            field.size_ = defaultSize(field.type_);
         } else {
             // A computed column: typed by its values (a few rows are enough).
             field.type_ = dbText;
@@ -199,10 +202,11 @@ void Recordset::checkCurrent() const
 
 void Recordset::moveTo(qint64 position)
 {
-    const qint64 count = cursor_->count();
-    position_ = std::clamp<qint64>(position, -1, count);
+    // A position in the gap between the keys read from either end is read first.
+    const bool inSet = position >= 0 && cursor_->reach(position);
+    position_ = std::clamp<qint64>(position, -1, cursor_->count());
     currentDeleted_ = false;
-    currentKey_ = (position_ >= 0 && position_ < count) ? cursor_->key(position_) : -1;
+    currentKey_ = inSet ? cursor_->key(position_) : -1;
 }
 
 void Recordset::discardEdit()

@@ -221,6 +221,8 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
         }
         source->statement.kind = Kind::Select;
         source->statement.sql = sql::crosstabSql(statement.crosstab, headings);
+        source->typedColumns = int(headings.size());
+        source->typedColumnsType = statement.crosstab.valueType;
         source->statement.select = sql::SelectParts();
         source->statement.select.compound = true;
     } else if (statement.kind != Kind::Select) {

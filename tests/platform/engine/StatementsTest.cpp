@@ -69,6 +69,56 @@ TEST_F(StatementsTest, CrosstabGivesOneColumnPerPivotValueWithNullsFirst)
     EXPECT_EQ(rs->Fields(QStringLiteral("Material")).Value().toInt(), 0);
 }
 
+// A heading's column has its aggregate's type from the first row on, read as a stream or
+// as a copy, though the heading has no rows on the first day: Null there, a number after.
+TEST_F(StatementsTest, CrosstabColumnsHaveTheirAggregatesTypeWhenTheFirstRowIsNull)
+{
+    addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 2, QStringLiteral("12/1/2026"));
+    addShipment(QStringLiteral("B"), QStringLiteral("J-100"), 3, QStringLiteral("12/2/2026"), true);
+    struct Case {
+        const char* value;
+        DataType type;
+        QMetaType::Type cellType;
+        double a, b;   // the cells of A on the first day and of B on the second
+        bool noRowsIsNull = true;   // a count of no rows is 0
+    };
+    const Case cases[] = {
+        {"Count(Shipments.Quantity)", dbLong, QMetaType::Int, 1, 1, false},
+        {"Sum(Shipments.Quantity)", dbLong, QMetaType::Int, 2, 3},
+        {"Sum(IIf(Shipments.Late, 1, 0))", dbLong, QMetaType::Int, 0, 1},
+        {"Avg(Shipments.Quantity)", dbDouble, QMetaType::Double, 2, 3},
+        {"Sum(Shipments.Quantity / 4)", dbDouble, QMetaType::Double, 0.5, 0.75},
+        {"Max(Shipments.Quantity)", dbLong, QMetaType::Int, 2, 3},
+    };
+    for (const Case& c : cases) {
+        for (const RecordsetType type : {dbOpenForwardOnly, dbOpenSnapshot}) {
+            const std::string what = std::string(c.value) + (type == dbOpenForwardOnly ? " streamed" : " copied");
+            auto rs = db->OpenRecordset(QStringLiteral("TRANSFORM %1 SELECT Shipments.ReqShipDate FROM Shipments "
+                                                       "GROUP BY Shipments.ReqShipDate ORDER BY Shipments.ReqShipDate "
+                                                       "PIVOT Shipments.Customer").arg(QLatin1String(c.value)),
+                                        type);
+            ASSERT_EQ(rs->FieldCount(), 3) << what;
+            EXPECT_EQ(rs->Fields(1).Type(), c.type) << what;
+            EXPECT_EQ(rs->Fields(2).Type(), c.type) << what;
+            const QVariant firstA = rs->Fields(1).Value(), firstB = rs->Fields(2).Value();
+            rs->MoveNext();
+            const QVariant secondA = rs->Fields(1).Value(), secondB = rs->Fields(2).Value();
+            for (const QVariant& empty : {firstB, secondA}) {
+                if (c.noRowsIsNull) {
+                    EXPECT_TRUE(empty.isNull()) << what;
+                } else {
+                    EXPECT_EQ(empty.typeId(), c.cellType) << what;
+                    EXPECT_EQ(empty.toInt(), 0) << what;
+                }
+            }
+            EXPECT_EQ(firstA.typeId(), c.cellType) << what;
+            EXPECT_EQ(secondB.typeId(), c.cellType) << what;
+            EXPECT_DOUBLE_EQ(firstA.toDouble(), c.a) << what;
+            EXPECT_DOUBLE_EQ(secondB.toDouble(), c.b) << what;
+        }
+    }
+}
+
 TEST_F(StatementsTest, ActionStatementsOfTheDialectChangeRows)
 {
     addShipment(QStringLiteral("O'Brien \"Parts\""), QStringLiteral("J-100"), 1, QStringLiteral("7/4/2006"));

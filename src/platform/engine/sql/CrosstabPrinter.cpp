@@ -41,6 +41,24 @@ QString aggregateSql(const QString& function)
     return function;
 }
 
+// The type of an aggregate's results: counts are whole numbers; sums of whole numbers too,
+// other sums and the means and spreads are numbers; the others keep their argument's type.
+std::optional<DataType> aggregateType(const QString& function, const ast::Expr& aggregate)
+{
+    if (function == QLatin1String("count"))
+        return dbLong;
+    const std::optional<DataType> argument = aggregate.star ? std::nullopt : aggregate.operands.front()->type;
+    if (function == QLatin1String("sum")) {
+        const bool whole = argument && (*argument == dbBoolean || *argument == dbByte || *argument == dbInteger
+                                        || *argument == dbLong);
+        return whole ? dbLong : (argument == dbCurrency ? dbCurrency : dbDouble);
+    }
+    if (function == QLatin1String("min") || function == QLatin1String("max") || function == QLatin1String("first")
+        || function == QLatin1String("last"))
+        return argument;
+    return dbDouble;
+}
+
 } // namespace
 
 Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
@@ -58,6 +76,7 @@ Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
     crosstab.valueArgument = value.star ? QStringLiteral("*") : expression(*value.operands.front());
     crosstab.valueIsText = (crosstab.valueFunction == QLatin1String("min") || crosstab.valueFunction == QLatin1String("max"))
         && mayBeText(*value.operands.front());
+    crosstab.valueType = aggregateType(crosstab.valueFunction, value);
     crosstab.valueAlias = statement.valueAlias;
     crosstab.rowColumns = items(core);
     crosstab.from = from(core.from);

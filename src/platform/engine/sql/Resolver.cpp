@@ -55,6 +55,21 @@ struct Scope {
 
 // What the dialect's built-in functions give: dates, numbers, text, or the type of their
 // (first value) argument.
+bool isNullLiteral(const ast::Expr& expr)
+{
+    return expr.kind == ast::Expr::Kind::Literal && (!expr.value.isValid() || expr.value.isNull());
+}
+
+// The type of either of two values: the one both have, or the other's where one is Null.
+std::optional<DataType> commonType(const ast::Expr& one, const ast::Expr& other)
+{
+    if (isNullLiteral(one))
+        return other.type;
+    if (isNullLiteral(other) || one.type == other.type)
+        return one.type;
+    return std::nullopt;
+}
+
 std::optional<DataType> callType(const ast::Expr& call)
 {
     static const QSet<QString> dates = {
@@ -72,7 +87,7 @@ std::optional<DataType> callType(const ast::Expr& call)
         QStringLiteral("min"), QStringLiteral("max"), QStringLiteral("first"), QStringLiteral("last"),
         QStringLiteral("nz"),
     };
-    static const QSet<QString> mixed = {QStringLiteral("iif"), QStringLiteral("switch"), QStringLiteral("choose")};
+    static const QSet<QString> mixed = {QStringLiteral("switch"), QStringLiteral("choose")};
     QString name = call.name.toLower();
     if (name.endsWith(u'$'))
         name.chop(1);
@@ -82,6 +97,8 @@ std::optional<DataType> callType(const ast::Expr& call)
         return dbText;
     if (sameAsArgument.contains(name))
         return call.operands.empty() ? std::nullopt : call.operands.front()->type;
+    if (name == QLatin1String("iif"))
+        return call.operands.size() == 3 ? commonType(*call.operands[1], *call.operands[2]) : std::nullopt;
     if (mixed.contains(name))
         return std::nullopt;
     return dbDouble;

@@ -19,6 +19,8 @@
 // in double quotes with embedded quotes doubled, text literals in single quotes with
 // embedded quotes doubled, numbers in their canonical form, dates in canonical text.
 
+#include "platform/engine/FieldTypes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -144,6 +146,9 @@ struct Crosstab {
     QString valueFunction;    // aggregate of TRANSFORM: count, sum, avg, min, max, first, last
     QString valueArgument;    // its argument ("*" for Count(*))
     bool valueIsText = false; // Min or Max of values that may be text, which compare as text
+    // The type of every heading's column, where the aggregate tells it: a heading with no
+    // rows in the first rows read must not make a column of counts a column of text.
+    std::optional<DataType> valueType;
     QString valueAlias;
     // PIVOT expr IN (v1, v2, ...): the headings in that order (dates as canonical text);
     // pivotValuesSql is then empty.
