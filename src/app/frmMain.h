@@ -98,6 +98,7 @@ private:
     void showShipments();
     void showCalendar();
     void showTruckLines();
+    void showLabelWizard();
     void printStandardReport();
     void showVirirezuzo();
     void showSearch();

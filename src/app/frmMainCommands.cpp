@@ -3,6 +3,7 @@
 #include "settings/ViewSettings.h"
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "app/LabelWindows.h"
 #include "app/MaintWindows.h"
 #include "app/PrintWindows.h"
 #include "reports/frmPrtVirirezuzo.h"
@@ -37,6 +38,8 @@ void frmMain::showShipments()
 void frmMain::showCalendar() { showChildWindow(basGlobals::CalendarForm()); }
 
 void frmMain::showTruckLines() { showChildWindow(TruckLinesForm()); }
+
+void frmMain::showLabelWizard() { ShowLabelWizard(); }
 
 // The same report as the shipments window's button, with the window brought to the front.
 void frmMain::printStandardReport()

@@ -104,13 +104,13 @@ void frmMain::createMenus()
         = addItem(mnuWindow, "mnuWindowDefaultColumnWidths", QStringLiteral("Default Column &Widths"));
     mnuWindowDefaultRowHeight = addItem(mnuWindow, "mnuWindowDefaultRowHeight", QStringLiteral("Default Row &Height"));
 
-    notYetAvailable({mnuFilePrintBarcode});
 
     // The commands that reach the data report their errors themselves.
     using session::reportingErrors;
     connect(mnuFileShowShip, &QAction::triggered, this, reportingErrors([this] { showShipments(); }));
     connect(mnuFileShowCal, &QAction::triggered, this, reportingErrors([this] { showCalendar(); }));
     connect(mnuFileShowTruckLines, &QAction::triggered, this, reportingErrors([this] { showTruckLines(); }));
+    connect(mnuFilePrintBarcode, &QAction::triggered, this, reportingErrors([this] { showLabelWizard(); }));
     connect(mnuFilePrintStandard, &QAction::triggered, this, reportingErrors([this] { printStandardReport(); }));
     connect(mnuFilePrintVirirezuzo, &QAction::triggered, this, reportingErrors([this] { showVirirezuzo(); }));
     connect(mnuEditChange, &QAction::triggered, this, reportingErrors([] { basGlobals::ShipmentsForm().DoMove(); }));
@@ -153,7 +153,7 @@ void frmMain::createToolbar()
         {"Search", QStringLiteral("Search"), QStringLiteral(":/toolbar/search.png"),
          QStringLiteral("Search for shipments by more than date"), &frmMain::showSearch},
         {"Print", QStringLiteral("Print"), QStringLiteral(":/toolbar/print.png"),
-         QStringLiteral("Print Barcoded Labels or Packing Lists"), nullptr},
+         QStringLiteral("Print Barcoded Labels or Packing Lists"), &frmMain::showLabelWizard},
     }};
 
     tlbrToolbar = addToolBar(QStringLiteral("Toolbar"));

@@ -181,6 +181,9 @@ QString productionScheduleSql()
         .arg(ReportTable, ReportCacheDatabase, ScheduleCustomer, OpenShipment);
 }
 
+// Label rows are repeated once per copy in the labels' table, so the shipment id comes as a
+// plain number, not as the counter it is in Shipments.
+
 // The box label is the job's; it asks the user for the lot the boxes come from.
 QString boxLabelSql()
 {
@@ -196,7 +199,7 @@ QString palletLabelSql()
 {
     return QStringLiteral(
         "PARAMETERS [%1] Text(255), [%2] Long; "
-        "SELECT Shipments.ShipmentID, Shipments.Customer, Shipments.CustomerPO,"
+        "SELECT CLng(Shipments.ShipmentID) AS ShipmentID, Shipments.Customer, Shipments.CustomerPO,"
         " Shipments.WorkOrder, [Job Lookup Table].[Job Number],"
         " [Job Lookup Table].[Customer Part Num], [Job Lookup Table].[Customer Part Desc],"
         " [Job Lookup Table].BoxesPerTransfer AS [Boxes Per Pallet],"
@@ -212,7 +215,7 @@ QString shipmentLabelSql()
 {
     return QStringLiteral(
         "PARAMETERS [%1] Text(255), [%2] Long; "
-        "SELECT Shipments.ShipmentID, Shipments.Customer, Shipments.CustomerPO,"
+        "SELECT CLng(Shipments.ShipmentID) AS ShipmentID, Shipments.Customer, Shipments.CustomerPO,"
         " Shipments.WorkOrder, Shipments.JobNum, [Job Lookup Table].[Job Description],"
         " [Job Lookup Table].[Customer Part Num], Shipments.Quantity, Shipments.Carrier,"
         " TruckLines.TruckLineName, Shipments.ActShipDate, Shipments.InvoiceNum "

@@ -6,7 +6,9 @@
 #include "platform/engine/Workspace.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/WaitCursor.h"
+#include "platform/report/PrintCodes.h"
 #include "platform/report/TableHolds.h"
+#include "settings/ProgramFolder.h"
 #include "settings/ReportPassword.h"
 
 #include <optional>
@@ -75,7 +77,7 @@ StandardReport::StandardReport(engine::DBEngine& engine, CacheDatabase cache, re
 {
     Report1.setWindowTitle(QStringLiteral("Print Preview"));
     Report1.setLogonUserName(QStringLiteral("Admin"));
-    Report1.setReportFileName(programFile(ShippingReportFile));
+    Report1.setReportFileName(settings::ProgramFile(ShippingReportFile));
     Report1.setDataFile(schema::ReportCacheDatabase);
     Report1.setDestination(report::Destination::Window);
     Report1.setPreviewHost(preview);
@@ -120,8 +122,11 @@ void StandardReport::print(engine::Recordset& view, const QString& caption)
     const qint16 code = Report1.PrintReport();
     if (code != 0) {
         qWarning("%s", qPrintable(Report1.LastFailure().message));
-        forms::MsgBox(QStringLiteral("Error Printing Report, Code: ") + QString::number(code), forms::Buttons::OK,
-                      forms::Icon::None);
+        QString message = QStringLiteral("Error Printing Report, Code: ") + QString::number(code);
+        // The file looked for tells where the definition should be (the program's folder).
+        if (code == report::code::DefinitionNotFound)
+            message += QStringLiteral("\nReport FileName = ") + Report1.ReportFileName();
+        forms::MsgBox(message, forms::Buttons::OK, forms::Icon::None);
     }
 
     forms::WaitCursor wait;

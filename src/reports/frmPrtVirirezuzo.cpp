@@ -11,6 +11,7 @@
 #include "platform/runtime/Dates.h"
 #include "session/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
+#include "settings/ProgramFolder.h"
 #include "settings/ReportPassword.h"
 
 #include <QCloseEvent>
@@ -155,7 +156,7 @@ bool frmPrtVirirezuzo::printSchedule()
         schedule->Parameters(QStringLiteral("HighDate")).setValue(high);
         schedule->Execute();
     }
-    Report1.setReportFileName(reports::programFile(ScheduleFile));
+    Report1.setReportFileName(settings::ProgramFile(ScheduleFile));
     // It logs on like the standard report, so that it prints where reports need an account.
     Report1.setLogonUserName(settings::ReadReportUser());
     Report1.setLogonPassword(settings::ReadReportPassword());

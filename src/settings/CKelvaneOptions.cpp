@@ -1,11 +1,10 @@
 #include "settings/CKelvaneOptions.h"
 
+#include "settings/ProgramFolder.h"
 #include "settings/ProtectedSetting.h"
 #include "settings/ProtectedValue.h"
 #include "settings/SettingsStore.h"
 #include "settings/WidthText.h"
-
-#include <QCoreApplication>
 
 #include <array>
 #include <optional>
@@ -71,9 +70,8 @@ QString CKelvaneOptions::ReportFilename(int index) const
     const std::optional<KelvaneReport> report = ReportAt(index);
     if (!report)
         return {};
-    const QString defaultPath
-        = QCoreApplication::applicationDirPath() + u'/' + QString::fromUtf8(report->fileName);
-    return ReadSetting(Kelvane, ReportFiles, QString::fromUtf8(report->title), defaultPath);
+    return ReadSetting(Kelvane, ReportFiles, QString::fromUtf8(report->title),
+                       ProgramFile(QString::fromUtf8(report->fileName)));
 }
 
 void CKelvaneOptions::setReportFilename(int index, const QString& fileName)

@@ -53,7 +53,7 @@ TEST_F(MenuTreeTest, TheMenusHaveTheDesignedItemsChecksAndStates)
         R"(  mnuFileShowTruckLines "Show &Truck Lines")",
         R"(  mnuFilePrint "&Print")",
         R"(    mnuFilePrintStandard "Standard Report")",
-        R"(    mnuFilePrintBarcode "Barcoded Labels or Packing Lists" disabled)",
+        R"(    mnuFilePrintBarcode "Barcoded Labels or Packing Lists")",
         R"(    mnuFilePrintSep -)",
         R"(    mnuFilePrintVirirezuzo "Virirezuzo Report")",
         R"(  mnuFileSep1 -)",
@@ -114,7 +114,7 @@ TEST_F(MenuTreeTest, TheToolbarHasFiveCaptionedButtonsWithImagesAndToolTips)
         {"Cal", "Calendar", "Show Calendar Window", true},
         {"Truck", "Truck Lines", "Show Truck Lines Window", true},
         {"Search", "Search", "Search for shipments by more than date", true},
-        {"Print", "Print", "Print Barcoded Labels or Packing Lists", false},
+        {"Print", "Print", "Print Barcoded Labels or Packing Lists", true},
     };
     const QList<QAction*> buttons = frame.tlbrToolbar->actions();
     ASSERT_EQ(buttons.size(), expected.size());

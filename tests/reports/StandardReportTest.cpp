@@ -17,6 +17,7 @@
 #include "platform/preview/PreviewWindow.h"
 #include "reports/StandardReport.h"
 #include "search/frmSearch.h"
+#include "settings/ProgramFolder.h"
 #include "settings/ReportPassword.h"
 #include "shipments/frmShipments.h"
 
@@ -173,31 +174,37 @@ TEST_F(StandardReportTest, ALeftoverTableIsEmptiedAndReused)
 
 TEST_F(StandardReportTest, AFailedPrintShowsItsCodeAndLeavesNoCacheTable)
 {
+    TempFolder site;   // a site's folder of definitions that lacks the report
     struct Case {
         const char* what;
         std::function<void(frmShipments&)> breakIt;
         qint16 code;
+        QString tail;   // after the code: a missing definition names the file looked for
     };
     const Case cases[] = {
         {"wrong report password", [](frmShipments&) { settings::WriteReportPassword(QStringLiteral("notthis")); },
-         report::code::LogonRefused},
+         report::code::LogonRefused, {}},
         {"missing definition",
-         [](frmShipments& form) { StandardReportOf(form).Report1.setReportFileName(QStringLiteral("/nowhere/x.rpt")); },
-         report::code::DefinitionNotFound},
+         [&](frmShipments& form) {
+             settings::SetProgramFolder(site.path());
+             StandardReportOf(form).Report1.setReportFileName(settings::ProgramFile(reports::ShippingReportFile));
+         },
+         report::code::DefinitionNotFound, "\nReport FileName = " + site.file("shipping report.rpt")},
     };
     frmShipments& form = startOnTab(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         settings::WriteReportPassword(QString());
-        StandardReportOf(form).Report1.setReportFileName(reports::programFile(reports::ShippingReportFile));
+        StandardReportOf(form).Report1.setReportFileName(settings::ProgramFile(reports::ShippingReportFile));
         c.breakIt(form);
         prompter.answer(forms::Answer::OK);
         form.cmdPrint_Click();
         ASSERT_EQ(prompter.prompts().size(), std::size_t(&c - cases + 1));
-        EXPECT_EQ(prompter.prompts().back().text, QStringLiteral("Error Printing Report, Code: %1").arg(c.code));
+        EXPECT_EQ(prompter.prompts().back().text, QStringLiteral("Error Printing Report, Code: %1").arg(c.code) + c.tail);
         EXPECT_EQ(openPreview(), nullptr);
         EXPECT_FALSE(cacheTables().contains(reports::ShipReportTable, Qt::CaseInsensitive));
     }
+    settings::SetProgramFolder({});
 }
 
 TEST_F(StandardReportTest, ThePreviewPagesAndZooms)

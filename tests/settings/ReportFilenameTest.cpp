@@ -1,8 +1,7 @@
-#include "FreshSettings.h"
+#include "WithApplication.h"
 
 #include "settings/CKelvaneOptions.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace settings;
@@ -10,21 +9,13 @@ using namespace settings;
 namespace {
 
 // The default report files lie in the program's folder, which needs the application object.
-class ReportFilenameTest : public FreshSettings {
+class ReportFilenameTest : public WithApplication {
 protected:
     CKelvaneOptions options;
-
-private:
-    int argc_ = 1;
-    char programName_[15] = "settings_tests";
-    char* argv_[2] = {programName_, nullptr};
-    QCoreApplication application_{argc_, argv_};
 };
 
-QString ProgramFolder()
-{
-    return QFileInfo(QStringLiteral(SETTINGS_TESTS_FOLDER)).canonicalFilePath();
-}
+// A program of the build tree reads the source's resources.
+QString ProgramFolder() { return QStringLiteral(SOURCE_RESOURCES_FOLDER); }
 
 TEST_F(ReportFilenameTest, DefaultsToAFileInTheProgramsFolder)
 {

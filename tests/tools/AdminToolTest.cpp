@@ -70,8 +70,46 @@ TEST(AdminTool, HelpListsEveryCommand)
     const Result result = runAdmin({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     for (const char* command : {"create", "workgroup", "add-user", "add-group", "passwd", "grant", "journal",
-                                "options", "query", "late-shipments", "upgrade", "demo"})
+                                "options", "query", "late-shipments", "upgrade", "program-folder", "demo"})
         EXPECT_TRUE(result.out.contains(QStringLiteral("  %1 ").arg(command))) << command;
+}
+
+TEST(AdminTool, AnswersItsVersion)
+{
+    const Result result = runAdmin({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, QStringLiteral("tarvelo-admin " TARVELO_VERSION "\n"));
+}
+
+// The tool of the build tree reads the source's resources, unless a site's folder is set.
+TEST(AdminTool, FindsFilesInTheProgramsFolderAndSaysWhereItLookedForAMissingOne)
+{
+    const QString resources = QStringLiteral(TARVELO_RESOURCES);
+    EXPECT_EQ(runAdmin({"program-folder"}).out, resources + "\n");
+    EXPECT_EQ(runAdmin({"program-folder", "--file", "Toolbar\\TRUCK.png"}).out, resources + "/toolbar/truck.png\n");
+
+    TempFolder site;
+    QFile layout(site.file("box label.rpt"));
+    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+    EXPECT_EQ(runAdmin({"options", "--program-folder", site.path()}).exitCode, 0);
+    EXPECT_EQ(runAdmin({"program-folder", "--file", "Box Label.rpt"}).out, site.file("box label.rpt") + "\n");
+
+    const Result missing = runAdmin({"program-folder", "--file", "pallet label.rpt"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("\"pallet label.rpt\" in the program's folder %1").arg(site.path())))
+        << missing.err.toStdString();
+    const Result outside = runAdmin({"program-folder", "--file", "../box label.rpt"});
+    EXPECT_EQ(outside.exitCode, 1);
+    EXPECT_TRUE(outside.out.isEmpty());
+
+    // A folder that is not there is refused and the one set stays.
+    const Result refused = runAdmin({"options", "--program-folder", site.file("missing")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(site.file("missing"))) << refused.err.toStdString();
+    EXPECT_EQ(runAdmin({"program-folder"}).out, site.path() + "\n");
+
+    EXPECT_EQ(runAdmin({"options", "--program-folder", ""}).exitCode, 0);
+    EXPECT_EQ(runAdmin({"program-folder"}).out, resources + "\n");
 }
 
 TEST(AdminTool, RefusesBadArgumentsWithAMessage)

@@ -19,6 +19,7 @@ const QList<Command>& commands()
          runLateShipments},
         {QStringLiteral("print"), QStringLiteral("print a report definition against a database to PDF or a printer"), runPrint},
         {QStringLiteral("report-password"), QStringLiteral("set the account and password reports log on with (from standard input)"), runReportPassword},
+        {QStringLiteral("program-folder"), QStringLiteral("show where the report and label definitions are found"), runProgramFolder},
         {QStringLiteral("demo"), QStringLiteral("set up a demo folder: database, accounts, rights and options"), runDemo},
     };
     return table;

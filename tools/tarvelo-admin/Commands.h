@@ -32,5 +32,6 @@ int runDemo(const QStringList& arguments);
 int runPrint(const QStringList& arguments);
 int runReportPassword(const QStringList& arguments);
 int runUpgrade(const QStringList& arguments);
+int runProgramFolder(const QStringList& arguments);
 
 } // namespace admin

@@ -3,6 +3,8 @@
 #include "PasswordInput.h"
 #include "SharedOptions.h"
 
+#include "settings/ProgramFolder.h"
+
 #include <QTextStream>
 
 namespace admin {
@@ -24,14 +26,17 @@ int runOptions(const QStringList& arguments)
 {
     CommandLine line(QStringLiteral("options"),
                      QStringLiteral("Writes the shared options of application \"Kelvane\" for the current "
-                                    "user: DBName, SystemDB, DefaultUser and DefaultPW. Options not given "
-                                    "keep their values."));
+                                    "user: DBName, SystemDB, DefaultUser, DefaultPW and ProgramFolder. Options "
+                                    "not given keep their values."));
     line.addOption(QStringLiteral("db"), QStringLiteral("PATH"), QStringLiteral("The shipments database (DBName)."));
     line.addOption(QStringLiteral("workgroup"), QStringLiteral("PATH"),
                    QStringLiteral("The workgroup file (SystemDB)."));
     line.addOption(QStringLiteral("default-user"), QStringLiteral("NAME"),
                    QStringLiteral("The account used before login (DefaultUser); its password "
                                   "(DefaultPW) becomes empty unless --default-password-stdin is given."));
+    line.addOption(QStringLiteral("program-folder"), QStringLiteral("DIR"),
+                   QStringLiteral("A folder of the site's own report and label definitions, read instead of "
+                                  "the installed ones (ProgramFolder); an empty DIR goes back to those."));
     line.addFlag(QStringLiteral("default-password-stdin"),
                  QStringLiteral("Read the default account's password from standard input."));
     if (!line.parse(arguments))
@@ -43,8 +48,13 @@ int runOptions(const QStringList& arguments)
     const bool passwordFromInput = line.isSet(QStringLiteral("default-password-stdin"));
     if (passwordFromInput && !options.defaultUser)
         throw UsageError(QStringLiteral("options: --default-password-stdin goes with --default-user."));
-    if (!options.databasePath && !options.workgroupPath && !options.defaultUser)
-        throw UsageError(QStringLiteral("options: give at least one of --db, --workgroup and --default-user."));
+    const bool programFolder = line.isSet(QStringLiteral("program-folder"));
+    if (!options.databasePath && !options.workgroupPath && !options.defaultUser && !programFolder)
+        throw UsageError(QStringLiteral("options: give at least one of --db, --workgroup, --default-user and "
+                                        "--program-folder."));
+    // The folder first: one that does not exist stops the command before anything is written.
+    if (programFolder)
+        settings::SetProgramFolder(line.value(QStringLiteral("program-folder")));
     if (options.defaultUser)
         options.defaultPassword = passwordFromInput ? readPasswordLine(QStringLiteral("Default password: ")) : QString();
     writeConnectionOptions(options);

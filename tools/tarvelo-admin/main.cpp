@@ -20,7 +20,10 @@ constexpr int ExitUsage = 2;
 
 QString overview()
 {
-    QString text = QStringLiteral("Usage: tarvelo-admin COMMAND [ARGUMENTS]...\n\nCommands:\n");
+    QString text = QStringLiteral("Usage: tarvelo-admin COMMAND [ARGUMENTS]...\n"
+                                  "  or:  tarvelo-admin --help | --version\n\n"
+                                  "Makes and looks after Tarvelo's shipments databases, workgroup files and "
+                                  "shared options.\n\nCommands:\n");
     for (const admin::Command& command : admin::commands())
         text += QStringLiteral("  %1%2\n").arg(command.name, -16).arg(command.summary);
     return text + QStringLiteral("\nEach command explains itself with --help.\n");
@@ -35,6 +38,10 @@ int run(const QStringList& arguments)
     }
     if (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
         QTextStream(stdout) << overview();
+        return 0;
+    }
+    if (arguments.first() == QLatin1String("--version")) {
+        QTextStream(stdout) << QStringLiteral("tarvelo-admin %1\n").arg(QCoreApplication::applicationVersion());
         return 0;
     }
     const auto& table = admin::commands();
@@ -75,5 +82,6 @@ int main(int argc, char** argv)
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("tarvelo-admin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVELO_VERSION));
     return run(QCoreApplication::arguments().mid(1));
 }

@@ -319,8 +319,12 @@ Definition parseDefinition(const QString& text, const QString& path)
                 definition.order << field.trimmed();
             definition.groupField = r.text(QStringLiteral("group"));
         } else if (k == QLatin1String("page")) {
-            r.allow({QStringLiteral("size"), QStringLiteral("orientation"), QStringLiteral("margin")});
+            r.allow({QStringLiteral("size"), QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("orientation"),
+                     QStringLiteral("margin")});
             definition.pageSize = pageSizeNamed(r);
+            // Labels come on paper of their own size.
+            definition.pageSize = {r.length(QStringLiteral("width"), definition.pageSize.width()),
+                                   r.length(QStringLiteral("height"), definition.pageSize.height())};
             definition.landscape = r.choice<bool>(QStringLiteral("orientation"),
                                                   {{QStringLiteral("portrait"), false}, {QStringLiteral("landscape"), true}},
                                                   false);

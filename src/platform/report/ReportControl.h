@@ -42,13 +42,19 @@ public:
     void setLogonUserName(const QString& user) { logonUser_ = user; }
     QString LogonUserName() const { return logonUser_; }
     void setLogonPassword(const QString& password) { logonPassword_ = password; }
+    QString LogonPassword() const { return logonPassword_; }
     void setCopiesToPrinter(qint16 copies) { copies_ = copies; }
+    qint16 CopiesToPrinter() const { return copies_; }
     void setPrinterDriver(const QString& driver) { printerDriver_ = driver; }
+    QString PrinterDriver() const { return printerDriver_; }
     void setPrinterName(const QString& name) { printerName_ = name; }
     QString PrinterName() const { return printerName_; }
     void setPrinterPort(const QString& port) { printerPort_ = port; }
+    QString PrinterPort() const { return printerPort_; }
     void setPrinterStartPage(qint16 page) { firstPage_ = page; }
+    qint16 PrinterStartPage() const { return firstPage_; }
     void setPrinterStopPage(qint16 page) { lastPage_ = page; }
+    qint16 PrinterStopPage() const { return lastPage_; }
     void setDestination(Destination destination) { destination_ = destination; }
     Destination destination() const { return destination_; }
     // The PDF file of Destination::File.

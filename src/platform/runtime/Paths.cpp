@@ -18,9 +18,13 @@ QString tarveloDataFolder()
         + QStringLiteral("/tarvelo");
 }
 
+// How a name with no entry on disk is spelled: lower-case for the mapped drives, so that a
+// file made under one spelling is found under the other; as given elsewhere.
+enum class NewName { LowerCase, AsGiven };
+
 // The entry of folder whose name equals name but for case: the exact spelling when it
-// exists, else the first such entry; a lower-case name when there is none.
-QString spellingOnDisk(const QString& folder, const QString& name)
+// exists, else the first such entry; the new-name spelling when there is none.
+QString spellingOnDisk(const QString& folder, const QString& name, NewName newName)
 {
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -30,12 +34,12 @@ QString spellingOnDisk(const QString& folder, const QString& name)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
     }
-    return name.toLower();
+    return newName == NewName::LowerCase ? name.toLower() : name;
 }
 
 // Appends Windows path components to root; "." and ".." are resolved here so that a path
 // never leaves its root.
-QString underRoot(const QString& root, const QStringList& components)
+QString underRoot(const QString& root, const QStringList& components, NewName newName = NewName::LowerCase)
 {
     QStringList names;
     for (const QString& component : components) {
@@ -47,12 +51,17 @@ QString underRoot(const QString& root, const QStringList& components)
             continue;
         }
         const QString folder = names.isEmpty() ? root : root + u'/' + names.join(u'/');
-        names.append(spellingOnDisk(folder, component));
+        names.append(spellingOnDisk(folder, component, newName));
     }
     return names.isEmpty() ? root : root + u'/' + names.join(u'/');
 }
 
 } // namespace
+
+QString EntryUnder(const QString& folder, const QString& relativePath)
+{
+    return underRoot(folder, relativePath.split(separators), NewName::AsGiven);
+}
 
 QString MappedDrivesRoot()
 {

@@ -16,6 +16,10 @@ namespace runtime {
 // letter pass through unchanged; other relative paths get '/' for each '\'.
 QString MapPath(const QString& path);
 bool IsWindowsPath(const QString& path);
+// A relative path ('\' or '/' between names) under folder, each name spelled as the entry on
+// disk that differs from it only in case, or as given when there is none; ".." never goes
+// above folder.
+QString EntryUnder(const QString& folder, const QString& relativePath);
 // The per-user root under which Windows drives are mapped.
 QString MappedDrivesRoot();
 

@@ -121,7 +121,7 @@ TEST_P(SearchResultsModeTest, OpeningTakesTheShipmentsWindowOverAndClosingGivesI
 }
 
 INSTANTIATE_TEST_SUITE_P(AutoRefresh, SearchResultsModeTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+                         [](const testing::TestParamInfo<bool>& autoRefresh) { return autoRefresh.param ? "On" : "Off"; });
 
 using SearchResultsTest = SearchTest;
 

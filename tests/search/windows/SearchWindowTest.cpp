@@ -91,12 +91,13 @@ TEST_F(SearchWindowTest, ControlsStandAtTheirDesignedPlacesWithTheirCaptionsAndT
         const std::string name = placed.control->objectName().toStdString();
         EXPECT_EQ(placed.control->geometry(), placed.place) << name;
         EXPECT_EQ(form.findChild<QWidget*>(placed.control->objectName()), placed.control) << name;
-        if (auto* frame = qobject_cast<QGroupBox*>(placed.control))
+        if (auto* frame = qobject_cast<QGroupBox*>(placed.control)) {
             EXPECT_EQ(frame->title(), placed.caption) << name;
-        else if (auto* button = qobject_cast<QAbstractButton*>(placed.control))
+        } else if (auto* button = qobject_cast<QAbstractButton*>(placed.control)) {
             EXPECT_EQ(button->text(), placed.caption) << name;
-        else if (auto* label = qobject_cast<QLabel*>(placed.control))
+        } else if (auto* label = qobject_cast<QLabel*>(placed.control)) {
             EXPECT_EQ(label->text(), placed.caption) << name;
+        }
     }
     for (QListWidget* list : {form.lstCustList, form.lstPartNumList, form.lstWorkOrderNum, form.lstCustPO})
         EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -350,11 +351,13 @@ TEST_F(SearchWindowTest, ApplyShowsTheShipmentsOfTheChoicesAndStatusClicks)
         EXPECT_TRUE(shownByScheduledDate());
         EXPECT_EQ(shipments().windowTitle(), "Search Results");
         // Each case is one that can fail: it shows some shipments and, when it chooses, not all.
-        if (std::string(search.name) != "every status box cleared")
+        if (std::string(search.name) != "every status box cleared") {
             EXPECT_FALSE(expected.empty());
+        }
         if (std::string(search.name).find("customer") != std::string::npos
-            || std::string(search.name).find("Canceled") != std::string::npos)
+            || std::string(search.name).find("Canceled") != std::string::npos) {
             EXPECT_LT(expected.size(), stored);
+        }
     }
 }
 
