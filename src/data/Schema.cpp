@@ -1,7 +1,10 @@
 #include "data/Schema.h"
 
 #include "platform/engine/Database.h"
+#include "platform/engine/TableDef.h"
 #include "platform/engine/TableUpgrade.h"
+
+#include <algorithm>
 
 #include <QStringList>
 
@@ -53,26 +56,61 @@ const QStringList& tableStatements()
     return statements;
 }
 
-// The views select by these dates; the search and the label wizard by customer.
-const QStringList& indexStatements()
-{
-    static const QStringList statements = {
-        QStringLiteral("CREATE INDEX ReqShipDate ON Shipments (ReqShipDate)"),
-        QStringLiteral("CREATE INDEX ActShipDate ON Shipments (ActShipDate)"),
-        QStringLiteral("CREATE INDEX Customer ON Shipments (Customer)"),
-        QStringLiteral("CREATE INDEX CustomerID ON [Job Lookup Table] (CustomerID)"),
-    };
-    return statements;
-}
-
 // Not shipped and not canceled: an order the clerks still have to ship.
 const QString OpenShipment =
     QStringLiteral("Shipments.ActShipDate IS NULL AND Shipments.Canceled = No");
+
+// Not flagged late yet; a row whose flag was never set counts as not late.
+const QString NotFlaggedLate = QStringLiteral("Nz(Shipments.Late, No) = No");
 
 // Canceled and never shipped: shown on every day until a clerk deletes it, since the book
 // keeps no date of the cancellation and an order to ship as soon as possible has no date at all.
 const QString CanceledShipment =
     QStringLiteral("Shipments.Canceled = Yes AND Shipments.ActShipDate IS NULL");
+
+struct Index {
+    QString table;
+    QString name;
+    QString definition;   // CREATE INDEX name ON <definition>
+    QStringList reads;    // the columns it names
+};
+
+// The views select by these dates; the search and the label wizard by customer. The late
+// flagging at start-up reads only the open shipments not yet flagged, a small part of a
+// large book: its index holds just those rows, under the same conditions the flagging
+// names, so SQLite can use it.
+const QList<Index>& indexes()
+{
+    static const QList<Index> list = {
+        {ShipmentsTable, QStringLiteral("ReqShipDate"), QStringLiteral("Shipments (ReqShipDate)"), {QStringLiteral("ReqShipDate")}},
+        {ShipmentsTable, QStringLiteral("ActShipDate"), QStringLiteral("Shipments (ActShipDate)"), {QStringLiteral("ActShipDate")}},
+        {ShipmentsTable, QStringLiteral("Customer"), QStringLiteral("Shipments (Customer)"), {QStringLiteral("Customer")}},
+        {JobLookupTable, QStringLiteral("CustomerID"), QStringLiteral("[Job Lookup Table] (CustomerID)"), {QStringLiteral("CustomerID")}},
+        {ShipmentsTable, QStringLiteral("OpenNotLate"),
+         QStringLiteral("Shipments (ActShipDate, ReqShipDate) WHERE %1 AND %2").arg(OpenShipment, NotFlaggedLate),
+         {QStringLiteral("ActShipDate"), QStringLiteral("ReqShipDate"), QStringLiteral("Canceled"), QStringLiteral("Late")}},
+    };
+    return list;
+}
+
+// Whether a file made before the index was added has what it names and lacks the index.
+bool missing(engine::Database& database, const Index& index)
+{
+    if (!database.TableDefNames().contains(index.table, Qt::CaseInsensitive)
+        || engine::indexNames(database, index.table).contains(index.name, Qt::CaseInsensitive))
+        return false;
+    const engine::TableDef table = database.TableDefs(index.table);
+    QStringList columns;
+    for (int i = 0; i < table.FieldCount(); ++i)
+        columns << table.Fields(i).Name();
+    return std::all_of(index.reads.begin(), index.reads.end(),
+                       [&](const QString& column) { return columns.contains(column, Qt::CaseInsensitive); });
+}
+
+void createIndex(engine::Database& database, const Index& index)
+{
+    database.Execute(QStringLiteral("CREATE INDEX %1 ON %2").arg(index.name, index.definition));
+}
 
 QString selectCurrentShipmentsSql()
 {
@@ -88,10 +126,10 @@ QString selectCurrentShipmentsSql()
 
 QString updateLateShipmentsSql()
 {
-    // Rows already flagged are left alone; a row whose flag was never set counts as not late.
+    // Rows already flagged are left alone.
     return QStringLiteral("UPDATE Shipments SET Shipments.Late = Yes"
-                          " WHERE %1 AND Nz(Shipments.Late, No) = No AND Shipments.ReqShipDate < Date()")
-        .arg(OpenShipment);
+                          " WHERE %1 AND %2 AND Shipments.ReqShipDate < Date()")
+        .arg(OpenShipment, NotFlaggedLate);
 }
 
 // One row per scheduled day: the day, shipments scheduled, late shipments, then the late
@@ -238,17 +276,22 @@ void createTablesAndQueries(engine::Database& database)
 
 void createIndexes(engine::Database& database)
 {
-    for (const QString& statement : indexStatements())
-        database.Execute(statement);
+    for (const Index& index : indexes())
+        createIndex(database, index);
 }
 
 engine::UpgradeResult upgrade(engine::Database& database)
 {
-    return engine::upgradeTables(database, {
+    const engine::UpgradeResult result = engine::upgradeTables(database, {
         {ShipmentsTable, QStringLiteral("Late"), LateByDefault},
         {ShipmentsTable, QStringLiteral("Canceled"), CanceledByDefault},
         {ShipmentsTable, QStringLiteral("OKToShip"), OkToShipByDefault},
     });
+    // A file made before an index was added gets it.
+    for (const Index& index : indexes())
+        if (missing(database, index))
+            createIndex(database, index);
+    return result;
 }
 
 void create(engine::Database& database)

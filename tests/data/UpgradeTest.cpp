@@ -22,7 +22,7 @@ namespace {
 // columns that take Null.
 const char* const olderTables = R"(
 CREATE TABLE "Shipments" ("ShipmentID" INTEGER PRIMARY KEY AUTOINCREMENT, "Customer" TEXT(255) COLLATE NOCASE,
-  "Quantity" INTEGER, "ReqShipDate" DATETIME, "Late" BOOLEAN, "Canceled" BOOLEAN, "OKToShip" BOOLEAN,
+  "Quantity" INTEGER, "ReqShipDate" DATETIME, "ActShipDate" DATETIME, "Late" BOOLEAN, "Canceled" BOOLEAN, "OKToShip" BOOLEAN,
   "Comments" LONGTEXT COLLATE NOCASE);
 CREATE INDEX "ReqShipDate" ON "Shipments" ("ReqShipDate");
 CREATE TABLE "TruckLines" ("TruckLineAbbr" TEXT(255) COLLATE NOCASE NOT NULL PRIMARY KEY, "TruckLineName" TEXT(255) COLLATE NOCASE);
@@ -59,10 +59,10 @@ TEST_F(Upgrade, KeepsEveryRowWithItsKeyAndGivesYesNoFieldsTheirDefaults)
         RawFile file(path);
         // What the older engine let SQL store: Nulls, a flag of 1, a text date, numeric text.
         ASSERT_EQ(file.run(QStringLiteral(
-                      "INSERT INTO Shipments VALUES (1, 'Acme', 5, '2026-12-01 00:00:00', -1, 0, -1, NULL);"
-                      "INSERT INTO Shipments VALUES (2, 'Bolt', '12', '12/18/2026', 1, NULL, NULL, 'rush');"
-                      "INSERT INTO Shipments VALUES (4, 'Cog', NULL, NULL, NULL, -1, 0, NULL);"
-                      "INSERT INTO Shipments VALUES (9, 'Gone', NULL, NULL, 0, 0, -1, NULL);"
+                      "INSERT INTO Shipments VALUES (1, 'Acme', 5, '2026-12-01 00:00:00', NULL, -1, 0, -1, NULL);"
+                      "INSERT INTO Shipments VALUES (2, 'Bolt', '12', '12/18/2026', NULL, 1, NULL, NULL, 'rush');"
+                      "INSERT INTO Shipments VALUES (4, 'Cog', NULL, NULL, NULL, NULL, -1, 0, NULL);"
+                      "INSERT INTO Shipments VALUES (9, 'Gone', NULL, NULL, NULL, 0, 0, -1, NULL);"
                       "DELETE FROM Shipments WHERE ShipmentID = 9;")), SQLITE_OK);
     }
     const engine::UpgradeResult result = upgrade();
@@ -77,8 +77,9 @@ TEST_F(Upgrade, KeepsEveryRowWithItsKeyAndGivesYesNoFieldsTheirDefaults)
                              "4|Cog|NULL|NULL|0|-1|0|NULL"));
     EXPECT_EQ(file.rows(QStringLiteral("SELECT * FROM TruckLines")), QStringLiteral("UPS|United Parcel"));
     EXPECT_EQ(file.rows(QStringLiteral("SELECT PONumber, PODate FROM POTable")), QStringLiteral("PO-1|NULL"));
+    // Its indexes kept, and those made since on the tables it has added.
     EXPECT_EQ(file.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")),
-              QStringLiteral("ReqShipDate"));
+              QStringLiteral("ReqShipDate;ActShipDate;Customer;OpenNotLate"));
 
     // The file now holds its rows to the engine's rules, and the defaults of a new shipment.
     EXPECT_EQ(file.run(QStringLiteral("UPDATE Shipments SET Late = 1")), SQLITE_CONSTRAINT_CHECK);

@@ -105,6 +105,10 @@ QString DatabaseCatalog::columnType(const QString& table, const QString& column)
 {
     Connection& connection = database_.connection();
     Connection::TrustedScope trusted(connection);
+    // A table's column from SQLite's own schema, without running a statement; a view's
+    // through its table information.
+    if (const std::optional<Connection::ColumnShape> shape = connection.columnShape(table, column))
+        return shape->declaredType;
     PreparedStatement& type = connection.cached(QStringLiteral(
         "SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
     type.reset();

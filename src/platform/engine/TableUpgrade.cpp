@@ -298,4 +298,12 @@ UpgradeResult upgradeTables(Database& database, const QList<ColumnDefault>& defa
     return result;
 }
 
+
+QStringList indexNames(Database& database, const QString& table)
+{
+    Connection& connection = database.connection();
+    Connection::TrustedScope trusted(connection);
+    return strings(connection, QStringLiteral("SELECT name FROM pragma_index_list(?1) WHERE origin = 'c'"), table);
+}
+
 } // namespace engine

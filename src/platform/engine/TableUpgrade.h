@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace engine {
@@ -30,5 +31,8 @@ struct UpgradeResult {
 // raises 3421 (3163 for text too long) naming the table, the row and the field, and the
 // file is left as it was. Needs the right to change the design.
 UpgradeResult upgradeTables(Database& database, const QList<ColumnDefault>& defaults);
+
+// The names of the indexes made on a table by CREATE INDEX (not its keys).
+QStringList indexNames(Database& database, const QString& table);
 
 } // namespace engine

@@ -201,6 +201,7 @@ struct CreateIndexStatement {
     QString table;
     bool unique = false;
     std::vector<IndexColumn> columns;
+    ExprPtr where;   // the rows the index holds; all when absent
 };
 
 struct DropIndexStatement {

@@ -165,6 +165,7 @@ QStringList Parser::nameList()
 }
 
 // CREATE [UNIQUE] INDEX name ON table (column [ASC|DESC], ...) [WITH PRIMARY | DISALLOW NULL | IGNORE NULL]
+// [WHERE condition]
 ast::CreateIndexStatement Parser::createIndex(bool unique)
 {
     ast::CreateIndexStatement index;
@@ -192,6 +193,9 @@ ast::CreateIndexStatement Parser::createIndex(bool unique)
         else
             fail(QStringLiteral("PRIMARY, DISALLOW NULL or IGNORE NULL expected"));
     }
+    // An index of some rows only: a query whose conditions include these reads just them.
+    if (acceptWord(QLatin1StringView("WHERE")))
+        index.where = expression();
     return index;
 }
 

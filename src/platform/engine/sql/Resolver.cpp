@@ -252,7 +252,18 @@ private:
             resolve(*deletion.where, scope);
     }
 
-    // Table definitions hold no expressions.
+    void resolve(ast::CreateIndexStatement& create)
+    {
+        if (!create.where)
+            return;
+        Scope scope;
+        ast::TableSource table;
+        table.name = create.table;
+        source(table, scope);
+        resolve(*create.where, scope);
+    }
+
+    // The other table definitions hold no expressions.
     template <typename Definition>
     void resolve(Definition&)
     {

@@ -255,8 +255,9 @@ QString SqlitePrinter::print(const ast::CreateIndexStatement& create) const
     for (const ast::IndexColumn& column : create.columns)
         columns << quoteIdentifier(column.name) + (column.descending ? QStringLiteral(" DESC") : QString());
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(create.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(create.name),
-             quoteIdentifier(create.table), columns.join(QStringLiteral(", ")));
+               .arg(create.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(create.name),
+                    quoteIdentifier(create.table), columns.join(QStringLiteral(", ")))
+        + clause(QStringLiteral("WHERE"), create.where ? condition(*create.where) : QString());
 }
 
 QString SqlitePrinter::print(const ast::DropIndexStatement& drop) const

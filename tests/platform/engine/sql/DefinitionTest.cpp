@@ -88,6 +88,23 @@ TEST_F(DefinitionTest, DropTableCreateAndDropIndexAlterTable)
     EXPECT_FALSE(db.tableColumns("T"));
 }
 
+TEST_F(DefinitionTest, AnIndexOfSomeRowsServesTheStatementsNamingItsConditions)
+{
+    run("CREATE TABLE T (N LONG, D DATETIME, Done YESNO)");
+    const Statement index = translate("CREATE INDEX [Open] ON T (D) WHERE T.Done = No AND Nz(T.N, 0) = 0", db);
+    EXPECT_EQ(index.kind, Statement::Kind::CreateIndex);
+    db.run(index.sql);
+    EXPECT_EQ(text(db.run("SELECT name, partial FROM pragma_index_list('T')")), QStringLiteral("Open|1"));
+    db.run("INSERT INTO T (N, D, Done) VALUES (0, '2026-01-01 00:00:00', 0), (NULL, '2026-01-02 00:00:00', 0),"
+           " (0, '2026-01-03 00:00:00', -1), (5, '2026-01-04 00:00:00', 0)");
+    const Statement update =
+        translate("UPDATE T SET T.N = 1 WHERE T.Done = No AND Nz(T.N, 0) = 0 AND T.D < #1/4/2026#", db);
+    EXPECT_TRUE(text(db.run(QStringLiteral("EXPLAIN QUERY PLAN ") + update.sql)).contains(QLatin1String("USING INDEX Open ")))
+        << text(db.run(QStringLiteral("EXPLAIN QUERY PLAN ") + update.sql)).toStdString();
+    db.run(update.sql);
+    EXPECT_EQ(text(db.run("SELECT N FROM T ORDER BY D")), QStringLiteral("1;1;0;5"));
+}
+
 TEST(FieldTypes, DeclaredTypesReadBackAsTheirShape)
 {
     using namespace engine;
