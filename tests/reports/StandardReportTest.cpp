@@ -21,6 +21,7 @@
 #include "settings/ReportPassword.h"
 #include "shipments/frmShipments.h"
 
+#include <QScrollArea>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -216,8 +217,14 @@ TEST_F(StandardReportTest, ThePreviewPagesAndZooms)
     whilePrinting([] {
         report::PreviewWindow* preview = openPreview();
         ASSERT_NE(preview, nullptr);
+        // As it opens, the page fills the width it is shown in, not the room it had when made.
+        const auto fillsTheWidth = [preview] {
+            return preview->pageImage->pixmap().width() > preview->pageArea->viewport()->width() * 9 / 10;
+        };
+        EXPECT_TRUE(fillsTheWidth()) << preview->pageImage->pixmap().width();
         preview->resize(1000, 760);
         QCoreApplication::processEvents();
+        EXPECT_TRUE(fillsTheWidth()) << preview->pageImage->pixmap().width();
         const QString pages = preview->lblPage->text();
         ASSERT_TRUE(pages.startsWith(QStringLiteral("Page 1 of "))) << pages.toStdString();
         const int count = pages.mid(10).toInt();

@@ -4,6 +4,7 @@
 #include "platform/report/Output.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +77,7 @@ PreviewWindow::PreviewWindow(std::shared_ptr<Document> document, const QString& 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(pageArea, 1);
+    pageArea->viewport()->installEventFilter(this);
 
     connect(cmdFirst, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(cmdPrevious, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
@@ -107,10 +109,13 @@ void PreviewWindow::setZoom(const QString& zoom)
     render();
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent* event)
+// The fitting zooms follow the room the page has, which the layout settles after the window's
+// own resize: the page area's viewport is watched instead.
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    render();
+    if (watched == pageArea->viewport() && event->type() == QEvent::Resize)
+        render();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewWindow::render()
