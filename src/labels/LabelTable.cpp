@@ -1,11 +1,8 @@
 #include "labels/LabelTable.h"
 
 #include "platform/engine/Database.h"
-#include "platform/engine/Field.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
-
-#include <algorithm>
 
 namespace labels {
 
@@ -39,19 +36,7 @@ void fillLabelTable(engine::Database& cache, const QString& table, engine::Recor
 {
     Transaction transaction(*cache.workspace());
     cache.Execute(QStringLiteral("DELETE * FROM [%1]").arg(table));
-    const std::shared_ptr<engine::Recordset> labels = cache.OpenRecordset(table, engine::dbOpenTable);
-    const int fields = std::min(labels->FieldCount(), result.FieldCount());
-    if (!result.IsBOF() || !result.IsEOF())
-        result.MoveFirst();
-    for (; !result.IsEOF(); result.MoveNext()) {
-        for (qint16 copy = 0; copy < copies; ++copy) {
-            labels->AddNew();
-            for (int field = 0; field < fields; ++field)
-                labels->Fields(field).setValue(result.Fields(field).Value());
-            labels->Update();
-        }
-    }
-    labels->Close();
+    result.AppendRecordsTo(cache, table, copies);
     transaction.commit();
 }
 

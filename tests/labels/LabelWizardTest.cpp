@@ -165,15 +165,17 @@ TEST_F(LabelWizardTest, PagesShowTheirFrameAndButtonStates)
         EXPECT_EQ(w.CurrentPage(), s.page);
         for (QGroupBox* frame : {w.fraStep1, w.fraStep2, w.fraStep2A, w.fraStep3}) {
             EXPECT_EQ(frame->isVisible(), frame == s.shown) << frame->objectName().toStdString();
-            if (frame == s.shown)
+            if (frame == s.shown) {
                 EXPECT_EQ(frame->pos(), QPoint(0, 0));
+            }
         }
         EXPECT_EQ(w.cmdBack->isEnabled(), s.back);
         EXPECT_EQ(w.cmdNext->isEnabled(), s.next);
         EXPECT_EQ(w.cmdPrint->isEnabled(), s.finished);
         // With the association box cleared, the parts grid lists every job.
-        if (s.shown == w.fraStep2A)
+        if (s.shown == w.fraStep2A) {
             EXPECT_GT(w.tdbgParts->recordsetModel().rowCount(), 3);
+        }
     }
     qint16 page = 3;
     w.DisplayPage(page);

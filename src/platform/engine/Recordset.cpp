@@ -651,7 +651,7 @@ void Recordset::Update()
     discardEdit();
 }
 
-qint64 Recordset::AppendRecordsTo(Database& target, const QString& table)
+qint64 Recordset::AppendRecordsTo(Database& target, const QString& table, int copies)
 {
     checkOpen();
     if (target.readOnly() || !target.mayWrite(table, Change::Insert))
@@ -691,20 +691,25 @@ qint64 Recordset::AppendRecordsTo(Database& target, const QString& table)
                                              .arg(sql::quoteIdentifier(table), names.join(QStringLiteral(", ")),
                                                   marks.join(QStringLiteral(", "))));
     qint64 added = 0;
+    std::vector<QVariant> stored(columns.size());
     for (qint64 position = 0; cursor_->reach(position); ++position) {
         const RowValues row = cursor_->row(position);
         if (!row)
             continue;   // gone from its table since the set read its keys
-        insert.reset();
         for (size_t c = 0; c < columns.size(); ++c) {
             const Column& column = columns[c];
             const QVariant& value = row[column.from];
-            insert.bind(int(c) + 1, column.direct ? value
-                                                  : storedValue(presentedValue(value, fields_[size_t(column.from)].type_),
-                                                                column.to.Type(), column.to.Size(), column.to.Name()));
+            stored[c] = column.direct ? value
+                                      : storedValue(presentedValue(value, fields_[size_t(column.from)].type_),
+                                                    column.to.Type(), column.to.Size(), column.to.Name());
         }
-        insert.run();
-        ++added;
+        for (int copy = 0; copy < copies; ++copy) {
+            insert.reset();
+            for (size_t c = 0; c < stored.size(); ++c)
+                insert.bind(int(c) + 1, stored[c]);
+            insert.run();
+            ++added;
+        }
     }
     transaction.commit();
     return added;

@@ -113,11 +113,12 @@ public:
     std::shared_ptr<Recordset> OpenRecordset(RecordsetType type = dbOpenDynaset, int options = 0);
     std::shared_ptr<Recordset> Clone();
     void Requery();
-    // Adds every record of the set, first to last, to the table of target: each field to the
-    // table's column of the same name (counters and columns it lacks are left out), through
-    // one prepared INSERT in one transaction of target, values converted by the column's type
-    // as every write converts them. Returns the records added; the current record stays.
-    qint64 AppendRecordsTo(Database& target, const QString& table);
+    // Adds every record of the set, first to last and each `copies` times in a row, to the
+    // table of target: each field to the table's column of the same name (counters and
+    // columns it lacks are left out), through one prepared INSERT in one transaction of
+    // target, values converted by the column's type as every write converts them. Returns the
+    // rows added; the current record stays.
+    qint64 AppendRecordsTo(Database& target, const QString& table, int copies = 1);
 
     void Close();
     bool IsOpen() const { return open_; }
