@@ -129,8 +129,10 @@ void BM_FillReportTable(benchmark::State& state)
     for (auto _ : state) {
         const QString ours = f.dir.filePath(QStringLiteral("ours%1.db").arg(run));
         const QString raw = f.dir.filePath(QStringLiteral("raw%1.db").arg(run++));
+        // Both sides fill a table made beforehand: the raw side's is made the same way.
+        newCache(f.engine, *f.view, ours)->Close();
         const double report = seconds([&] {
-            auto cache = newCache(f.engine, *f.view, ours);
+            auto cache = f.engine.OpenDatabase(ours);
             const auto copy = f.view->Clone();
             reports::CopyViewRows(*copy, *cache);
             cache->Close();
