@@ -4,6 +4,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/engine/WorkspaceTransaction.h"
 #include "platform/forms/Prompts.h"
 #include "platform/forms/WaitCursor.h"
 #include "platform/report/PrintCodes.h"
@@ -15,28 +16,6 @@
 
 namespace reports {
 namespace {
-
-// The rows are added in one transaction of the cache database's workspace.
-class CacheTransaction {
-public:
-    explicit CacheTransaction(engine::Workspace& workspace) : workspace_(workspace) { workspace_.BeginTrans(); }
-    ~CacheTransaction()
-    {
-        if (!committed_)
-            workspace_.Rollback();
-    }
-    CacheTransaction(const CacheTransaction&) = delete;
-    CacheTransaction& operator=(const CacheTransaction&) = delete;
-    void commit()
-    {
-        workspace_.CommitTrans();
-        committed_ = true;
-    }
-
-private:
-    engine::Workspace& workspace_;
-    bool committed_ = false;
-};
 
 bool hasRows(engine::Recordset& rows)
 {
@@ -50,7 +29,7 @@ qint64 CopyViewRows(engine::Recordset& copy, engine::Database& cache)
     // A table left from an earlier print keeps its fields; only the ones it has are filled.
     // A counter field numbers the rows itself, in the order they are added.
     const std::shared_ptr<engine::Workspace> workspace = cache.workspace();
-    CacheTransaction transaction(*workspace);
+    engine::WorkspaceTransaction transaction(*workspace);
     const qint64 rows = copy.AppendRecordsTo(cache, ShipReportTable);
     transaction.commit();
     return rows;

@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Workspace.h"
+#include "platform/engine/WorkspaceTransaction.h"
 #include "platform/runtime/Clock.h"
 
 #include <QDate>
@@ -423,35 +424,13 @@ void addPurchaseOrders(engine::Database& database, Dice& dice, const QStringList
     }
 }
 
-// Holds a workspace transaction; rolled back unless committed.
-class Transaction {
-public:
-    explicit Transaction(engine::Workspace& workspace) : workspace_(workspace) { workspace_.BeginTrans(); }
-    ~Transaction()
-    {
-        if (!committed_)
-            workspace_.Rollback();
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit()
-    {
-        workspace_.CommitTrans();
-        committed_ = true;
-    }
-
-private:
-    engine::Workspace& workspace_;
-    bool committed_ = false;
-};
-
 } // namespace
 
 void fill(engine::Database& database, int shipments)
 {
     const QDate today = runtime::Clock::today();
     Dice dice;
-    Transaction transaction(*database.workspace());
+    engine::WorkspaceTransaction transaction(*database.workspace());
     addCompany(database);
     addPackaging(database);
     addTruckLines(database);
