@@ -53,13 +53,6 @@ void addSeparator(QMenu* menu, const char* name)
     menu->addSeparator()->setObjectName(QString::fromLatin1(name));
 }
 
-// Commands whose windows are not part of the program yet are shown, but cannot be chosen.
-void notYetAvailable(std::initializer_list<QAction*> items)
-{
-    for (QAction* item : items)
-        item->setEnabled(false);
-}
-
 } // namespace
 
 void frmMain::createMenus()
@@ -167,10 +160,7 @@ void frmMain::createToolbar()
         QAction* action = tlbrToolbar->addAction(QIcon(button.image), button.caption);
         action->setObjectName(QString::fromLatin1(button.key));
         action->setToolTip(button.toolTip);
-        if (button.command)
-            connect(action, &QAction::triggered, this, session::reportingErrors([this, command = button.command] { (this->*command)(); }));
-        else
-            notYetAvailable({action});
+        connect(action, &QAction::triggered, this, session::reportingErrors([this, command = button.command] { (this->*command)(); }));
     }
 }
 
