@@ -3,7 +3,8 @@
 # own temporary configuration, data and cache folders (see tests/support/TestMain.cpp)
 # and on Qt's offscreen platform. With ZONES, every test runs once in each of these time
 # zones (TZ), its name ending in the zone. With FIXTURES, every test needs those CTest
-# fixtures set up first (PrintQueues: the print server and its PDF queues).
+# fixtures set up first (PrintQueues: the print server and its PDF queues; PgCluster: a
+# throwaway database server, see tests/support/pg/TestServer.h).
 find_package(GTest)
 include(GoogleTest)
 
@@ -29,3 +30,12 @@ endfunction()
 # The print server with its PDF queues, for the tests that print on real queues.
 add_test(NAME print_queues COMMAND ${PROJECT_SOURCE_DIR}/scripts/print-queues)
 set_tests_properties(print_queues PROPERTIES FIXTURES_SETUP PrintQueues)
+
+# A throwaway PostgreSQL cluster in the build tree for the tests that need a database server,
+# started before the first of them and removed after the last.
+set(TARVELO_TEST_PG_DIR ${CMAKE_BINARY_DIR}/pg-cluster)
+add_test(NAME pg_cluster_start
+  COMMAND sh -c "'${PROJECT_SOURCE_DIR}/scripts/pg-cluster' stop '${TARVELO_TEST_PG_DIR}' && '${PROJECT_SOURCE_DIR}/scripts/pg-cluster' start '${TARVELO_TEST_PG_DIR}'")
+set_tests_properties(pg_cluster_start PROPERTIES FIXTURES_SETUP PgCluster)
+add_test(NAME pg_cluster_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-cluster stop ${TARVELO_TEST_PG_DIR})
+set_tests_properties(pg_cluster_stop PROPERTIES FIXTURES_CLEANUP PgCluster)
