@@ -55,12 +55,14 @@ void putDigits(char* at, int value, int digits)
 // "YYYY-MM-DD HH:MM:SS", as runtime::CanonicalDateText writes it, for the years the engine keeps.
 QString canonicalText(const QDate& date, qint64 secondOfDay)
 {
-    if (date.year() < 1 || date.year() > 9999)
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);   // one calendar reckoning instead of three
+    if (year < 1 || year > 9999)
         throw EngineError(err::ConversionError, QStringLiteral("The server holds a date outside the years 1 to 9999."));
     char text[19] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0, ' ', 0, 0, ':', 0, 0, ':', 0, 0};
-    putDigits(text, date.year(), 4);
-    putDigits(text + 5, date.month(), 2);
-    putDigits(text + 8, date.day(), 2);
+    putDigits(text, year, 4);
+    putDigits(text + 5, month, 2);
+    putDigits(text + 8, day, 2);
     putDigits(text + 11, int(secondOfDay / 3600), 2);
     putDigits(text + 14, int(secondOfDay / 60 % 60), 2);
     putDigits(text + 17, int(secondOfDay % 60), 2);
@@ -113,7 +115,8 @@ double numericValue(const char* bytes, int length)
         putDigits(at, readBig<qint16>(bytes + 8 + 2 * i), 4);
         at += 4;
     }
-    at += std::snprintf(at, 16, "e%d", 4 * (weight - written + 1));
+    *at++ = 'e';
+    at = std::to_chars(at, at + 16, 4 * (weight - written + 1)).ptr;
     double value = 0;
     std::from_chars(text, at, value);
     return value;
