@@ -5,7 +5,7 @@
 // The targets of the server backend: opening a statement and reading its first 50 rows
 // within 1.5x of raw libpq, walking every row within 2x. Beside them: raw libpq reading
 // the walk in batches from a cursor (FETCH) instead of streaming it row by row, and
-// opening a connection. Each figure is the median of 5 runs.
+// opening a connection, and the first 50 rows of the walk with the rest given up. Each figure is the median of 5 runs.
 
 #include "platform/engine/postgres/Connection.h"
 #include "platform/engine/postgres/PreparedStatement.h"
@@ -193,7 +193,7 @@ void BM_ServerConnectionAgainstRawLibpq(benchmark::State& state)
     // Both sides warm: the table in the server's cache, the day's statement kept prepared.
     rawStream(raw, WalkSql, nullptr, Rows);
 
-    double rawOpen50 = 0, open50 = 0, rawWalk = 0, walk = 0, rawFetch1000 = 0, rawConnect = 0, connect = 0;
+    double rawOpen50 = 0, open50 = 0, rawWalk = 0, walk = 0, rawFetch1000 = 0, walk50 = 0, rawConnect = 0, connect = 0;
     qint64 dayRows = 0, walkRows = 0, fetchRows = 0;
     for (auto _ : state) {
         rawConnect = seconds([&] { PQfinish(PQconnectdb(conninfo.toUtf8().constData())); });
@@ -214,6 +214,11 @@ void BM_ServerConnectionAgainstRawLibpq(benchmark::State& state)
             walkRows = std::min(walkRows, layerStep(all, Rows));
         });
         rawFetch1000 = seconds([&] { fetchRows = rawFetch(raw, 1000); });
+        // The first 50 rows of the whole table, the rest given up (cancelled on the server).
+        walk50 = seconds([&] {
+            PreparedStatement all(*connection, WalkSql);
+            layerStep(all, 50);
+        });
     }
     PQfinish(raw);
     state.counters["day_rows_read"] = double(dayRows);
@@ -227,6 +232,7 @@ void BM_ServerConnectionAgainstRawLibpq(benchmark::State& state)
     state.counters["walk_vs_raw"] = walk / rawWalk;
     state.counters["raw_fetch1000_walk_ms"] = rawFetch1000 * 1000;
     state.counters["fetch1000_vs_single_row"] = rawFetch1000 / rawWalk;
+    state.counters["walk_first50_given_up_ms"] = walk50 * 1000;
     state.counters["raw_connect_ms"] = rawConnect * 1000;
     state.counters["connect_ms"] = connect * 1000;
     state.counters["connect_vs_raw"] = connect / rawConnect;

@@ -2,6 +2,8 @@
 
 #include "platform/engine/postgres/Connection.h"
 
+#include <QRegularExpression>
+
 #include <libpq-fe.h>
 
 #include <cstdlib>
@@ -11,6 +13,17 @@ namespace engine::postgres {
 namespace {
 
 bool isNullParameter(const Parameter& parameter) { return parameter.null; }
+
+// Rows of an abandoned result read and dropped before it is cancelled.
+constexpr int RowsReadBeforeCancel = 1000;
+
+// A statement that only reads: one that changes rows must run to its end even when its
+// caller stops reading what it returns.
+bool onlyReads(const QString& sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*\\(*\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !sql.contains(QLatin1String(" INTO "), Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -47,6 +60,7 @@ PreparedStatement::PreparedStatement(Connection& connection, const QString& sql,
       sql_(sql),
       utf8_(sql.toUtf8()),
       kept_(kept),
+      isRead_(onlyReads(sql)),
       parameterCount_(parameterCountOf(sql)),
       parameters_(size_t(parameterCount_))
 {
@@ -135,6 +149,7 @@ void PreparedStatement::start()
     }
     PQsetSingleRowMode(conn);
     streaming_ = running_ = true;
+    mayCancel_ = !connection_.inTransaction() && isRead_;
 }
 
 PGresult* PreparedStatement::fromServer()
@@ -167,8 +182,23 @@ void PreparedStatement::readRest()
 void PreparedStatement::finish()
 {
     setRow(nullptr);
-    while (PGresult* result = nextResult())
+    for (PGresult* result : readAhead_)
         PQclear(result);
+    readAhead_.clear();
+    // The server goes on sending a result nobody reads until its end. A few more rows are
+    // cheaper to read than a cancel; the rest of a long read alone is cancelled, which
+    // only a read outside a transaction may be (a cancel gives up the whole transaction).
+    for (int row = 0; row < RowsReadBeforeCancel && streaming_; ++row)
+        PQclear(fromServer());
+    if (streaming_ && mayCancel_) {
+        if (PGcancel* cancel = PQgetCancel(connection_.handle())) {
+            char message[256];
+            PQcancel(cancel, message, sizeof message);
+            PQfreeCancel(cancel);
+        }
+    }
+    while (PGresult* result = fromServer())
+        PQclear(result);   // the rest, or the error of the cancel
     running_ = false;
 }
 

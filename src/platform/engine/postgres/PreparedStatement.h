@@ -67,12 +67,14 @@ private:
     QString sql_;
     QByteArray utf8_;
     bool kept_;
+    bool isRead_;
     int parameterCount_;
     std::vector<Parameter> parameters_;
     std::vector<Variant> variants_;   // server-side statements by parameter types
     quint64 session_ = 0;
     bool streaming_ = false;          // results still to come from the server
     bool running_ = false;            // started and not at its end
+    bool mayCancel_ = false;          // a read outside a transaction: cancelled when abandoned
     std::deque<PGresult*> readAhead_; // rows read early for another statement's sake
     PGresult* row_ = nullptr;
     mutable PGresult* description_ = nullptr;

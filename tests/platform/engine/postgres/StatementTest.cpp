@@ -198,3 +198,35 @@ TEST_F(StatementTest, KeptStatementsArePreparedOnceAndServeEveryTypeOfValue)
     admin->exec(QStringLiteral("DELETE FROM amounts WHERE id > 2"));
     EXPECT_EQ(admin->changes(), 2);
 }
+
+TEST_F(StatementTest, AReadAbandonedHalfWayLeavesTheConnectionAndItsTransactionAsTheyWere)
+{
+    admin->exec(QStringLiteral("CREATE TABLE notes (id integer)"));
+    const QString manyRows = QStringLiteral("SELECT n, repeat('x', 200) FROM generate_series(1, 2000000) AS n");
+    const auto abandonAfter = [&](int rows) {
+        PreparedStatement read(*admin, manyRows);
+        for (int i = 0; i < rows; ++i)
+            ASSERT_TRUE(read.step());
+        read.reset();
+    };
+    abandonAfter(50);
+    EXPECT_FALSE(admin->inTransaction());
+
+    // Inside a transaction the rest is read to the end instead: the work before it stays.
+    admin->exec(QStringLiteral("BEGIN; INSERT INTO notes VALUES (1)"));
+    {
+        PreparedStatement read(*admin, QStringLiteral("SELECT n FROM generate_series(1, 5000) AS n"));
+        ASSERT_TRUE(read.step());
+        read.reset();
+    }
+    EXPECT_TRUE(admin->inTransaction());
+    admin->exec(QStringLiteral("INSERT INTO notes VALUES (2); COMMIT"));
+
+    // An action statement with rows to return runs to its end when they are not read.
+    PreparedStatement insert(*admin, QStringLiteral("INSERT INTO notes SELECT n FROM generate_series(3, 100000) AS n RETURNING id"));
+    ASSERT_TRUE(insert.step());
+    insert.reset();
+    PreparedStatement count(*admin, QStringLiteral("SELECT count(*) FROM notes"));
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.column(0), QVariant(qint64(100000)));
+}
