@@ -75,8 +75,9 @@ private:
     bool streaming_ = false;          // results still to come from the server
     bool running_ = false;            // started and not at its end
     bool mayCancel_ = false;          // a read outside a transaction: cancelled when abandoned
-    std::deque<PGresult*> readAhead_; // rows read early for another statement's sake
-    PGresult* row_ = nullptr;
+    std::deque<PGresult*> readAhead_; // results read early for another statement's sake
+    PGresult* row_ = nullptr;         // holding the current row, and more when read ahead
+    int rowIndex_ = 0;
     mutable PGresult* description_ = nullptr;
 };
 
