@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <functional>
 #include <stdexcept>
 
 namespace department {
@@ -21,11 +22,13 @@ QString clerkWorkOrder(int clerk) { return QStringLiteral("SIM-%1").arg(clerk, 3
 // Every round ships one row; a partial shipment leaves an open row behind, the others do not.
 int rowsTodayPerClerk(int rounds) { return rounds + 2; }
 
+QString killTrialWorkOrder(int trial) { return QStringLiteral("KILL-%1").arg(trial, 3, 10, QLatin1Char('0')); }
+
 namespace {
 
-void addClerkRows(engine::Database& database, int clerks, int rounds, const QDate& today)
+admin::RowInserter shipmentInserter(engine::Database& database)
 {
-    admin::RowInserter rows(database, schema::ShipmentsTable,
+    return admin::RowInserter(database, schema::ShipmentsTable,
                             {{QStringLiteral("WorkOrder"), engine::dbText},
                              {QStringLiteral("Customer"), engine::dbText},
                              {QStringLiteral("CustomerPO"), engine::dbText},
@@ -37,30 +40,52 @@ void addClerkRows(engine::Database& database, int clerks, int rounds, const QDat
                              {QStringLiteral("Canceled"), engine::dbBoolean},
                              {QStringLiteral("OKToShip"), engine::dbBoolean},
                              {QStringLiteral("Comments"), engine::dbMemo}});
-    engine::WorkspaceTransaction transaction(*database.workspace());
-    for (int clerk = 0; clerk < clerks; ++clerk) {
-        const QString order = clerkWorkOrder(clerk);
-        const auto add = [&](int quantity, const QDate& day) {
-            rows.insert({order, QStringLiteral("Halvorsen Tool & Die"), QStringLiteral("SIM-PO-%1").arg(clerk),
-                         SimulationJob, quantity, QStringLiteral("ABF"), day, false, false, true, QVariant()});
-        };
-        for (int i = 0; i < rowsTodayPerClerk(rounds); ++i)
-            add(RowQuantity, today);
-        for (int i = 0; i < LaterRowsPerOrder; ++i)
-            add(LaterRowQuantity, today.addDays(7 + i));
+}
+
+void addOpenRow(admin::RowInserter& rows, const QString& workOrder, int quantity, const QDate& day)
+{
+    rows.insert({workOrder, QStringLiteral("Halvorsen Tool & Die"), workOrder + QStringLiteral("-PO"), SimulationJob,
+                 quantity, QStringLiteral("ABF"), day, false, false, true, QVariant()});
+}
+
+// The demo book with more open rows added by `addRows` in one transaction.
+void makeBook(const QString& name, const std::function<void(admin::RowInserter&)>& addRows)
+{
+    engine::DBEngine dbEngine;
+    const auto database = dbEngine.CreateDatabase(name);
+    admin::demo::createBook(*database, DemoShipments);
+    {
+        admin::RowInserter rows = shipmentInserter(*database);
+        engine::WorkspaceTransaction transaction(*database->workspace());
+        addRows(rows);
+        transaction.commit();
     }
-    transaction.commit();
+    database->Close();
 }
 
 } // namespace
 
 void makeDepartmentBook(const QString& name, int clerks, int rounds, const QDate& today)
 {
-    engine::DBEngine dbEngine;
-    const auto database = dbEngine.CreateDatabase(name);
-    admin::demo::createBook(*database, DemoShipments);
-    addClerkRows(*database, clerks, rounds, today);
-    database->Close();
+    makeBook(name, [&](admin::RowInserter& rows) {
+        for (int clerk = 0; clerk < clerks; ++clerk) {
+            for (int i = 0; i < rowsTodayPerClerk(rounds); ++i)
+                addOpenRow(rows, clerkWorkOrder(clerk), RowQuantity, today);
+            for (int i = 0; i < LaterRowsPerOrder; ++i)
+                addOpenRow(rows, clerkWorkOrder(clerk), LaterRowQuantity, today.addDays(7 + i));
+        }
+    });
+}
+
+void makeKillTrialBook(const QString& name, int trials, const QDate& today)
+{
+    makeBook(name, [&](admin::RowInserter& rows) {
+        for (int trial = 0; trial < trials; ++trial) {
+            addOpenRow(rows, killTrialWorkOrder(trial), KillTrialScheduled, today);
+            for (int i = 0; i < KillTrialLaterRows; ++i)
+                addOpenRow(rows, killTrialWorkOrder(trial), 1, today.addDays(1 + i % 30));
+        }
+    });
 }
 
 BookTotals readTotals(engine::Database& database)

@@ -32,6 +32,15 @@ int rowsTodayPerClerk(int rounds);
 // `rounds` rounds of their mix, scheduled on `today`.
 void makeDepartmentBook(const QString& name, int clerks, int rounds, const QDate& today);
 
+// The kill trials' book: the demo book and one work order per trial, a row of
+// KillTrialScheduled parts today and KillTrialLaterRows later rows of one part each, so that
+// shipping KillTrialShipped parts draws from 150 rows in one transaction.
+constexpr qint32 KillTrialScheduled = 10;
+constexpr int KillTrialLaterRows = 200;
+constexpr qint32 KillTrialShipped = 160;
+QString killTrialWorkOrder(int trial);
+void makeKillTrialBook(const QString& name, int trials, const QDate& today);
+
 // What the quantity check compares, per work order: its rows, and the parts still open on
 // them (rows not shipped). A Ship +/- of s parts takes s parts off the open ones of its work
 // order, and a partial one adds a row; no other command changes either.
