@@ -136,11 +136,15 @@ void ClerkMix::move(int round)
     const QDate date = today_.addDays(-(round % 3));
     answers_.expect({runtime::EntryDate(date)});
     const std::optional<QDate> answered = shipments::askMoveDate();
-    shipments::moveShipments(*view_, {view_->bookmark()}, *answered);
-    if (answers_.messages().isEmpty())
-        log_.move({shipment, date});
-    else
-        log_.problem(QStringLiteral("move: ") + answers_.messages().join(QLatin1Char(' ')));
+    if (!answered) {
+        log_.problem(QStringLiteral("move: the date answered was not read as one"));
+    } else {
+        shipments::moveShipments(*view_, {view_->bookmark()}, *answered);
+        if (answers_.messages().isEmpty())
+            log_.move({shipment, date});
+        else
+            log_.problem(QStringLiteral("move: ") + answers_.messages().join(QLatin1Char(' ')));
+    }
     openView();
 }
 

@@ -1,6 +1,7 @@
 // The department simulation: many clerks at once on one shipments database, each its own
 // process working through rounds of a clerk's mix (open the day's view, edit a row, Move,
-// Ship +/-). For each number of clerks it makes a fresh book, starts the clerks together,
+// Ship +/-). For each number of clerks it makes a fresh book (with the rows of the most
+// clerks asked for, so that each run reads the same day's view), starts the clerks together,
 // and reports the throughput (mixes a second), the latency of each step (median and 95th
 // percentile) and the attempts locked out by other writers (retried, not lost); then it
 // checks that nothing committed was lost.
@@ -151,10 +152,12 @@ bool verifyRun(const QString& runFolder, int clerks)
     return verdict.holds();
 }
 
-RunFigures runOnce(const QString& runFolder, const QString& databaseName, int clerks, int rounds)
+// The book holds the rows of `bookClerks` clerks however many work, so that every run of a
+// command reads the same day's view.
+RunFigures runOnce(const QString& runFolder, const QString& databaseName, int clerks, int bookClerks, int rounds)
 {
     const QDate today = runtime::Clock::today();
-    makeDepartmentBook(databaseName, clerks, rounds, today);
+    makeDepartmentBook(databaseName, std::max(clerks, bookClerks), rounds, today);
     writeText(runFolder + QStringLiteral("/database"), databaseName);
     writeText(runFolder + QStringLiteral("/day"), today.toString(Qt::ISODate));
     writeText(runFolder + QStringLiteral("/clerks"), QString::number(clerks));
@@ -257,7 +260,7 @@ int run(const QCommandLineParser& parser)
                                      ? QString(parser.value(QStringLiteral("database"))).replace(QStringLiteral("{run}"), id)
                                      : runFolder + QStringLiteral("/shipments.db");
             std::printf("run %s on %s\n", qPrintable(id), qPrintable(name));
-            runs.back().push_back(runOnce(runFolder, name, clerks, rounds));
+            runs.back().push_back(runOnce(runFolder, name, clerks, *std::max_element(counts.begin(), counts.end()), rounds));
             allHold = allHold && runs.back().back().verified;
         }
     }
