@@ -1,6 +1,7 @@
 // One clerk of the department simulation, as its own process, on the database named by
 // --database. It opens the database, says "ready", waits for "go" on its input and works
-// through --rounds rounds of the clerk's mix, logging to --log.
+// through --rounds rounds of the clerk's mix, logging to --log. --busy-timeout replaces the
+// engine's wait for another writer's lock.
 //
 // With --kill-trial WORKORDER it ships --shipped parts of that work order's first open row
 // in the day's view instead, says "inside" from within the shipment's transaction (at its
@@ -108,6 +109,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("log"), QStringLiteral("The log file."), QStringLiteral("path")},
         {QStringLiteral("kill-trial"), QStringLiteral("Ship parts of this work order."), QStringLiteral("work order")},
         {QStringLiteral("shipped"), QStringLiteral("Parts shipped in a kill trial."), QStringLiteral("count")},
+        {QStringLiteral("busy-timeout"), QStringLiteral("How long a write waits for another's lock (ms)."),
+         QStringLiteral("ms")},
     });
     parser.process(application);
     const QDate today = QDate::fromString(parser.value(QStringLiteral("day")), Qt::ISODate);
@@ -118,6 +121,8 @@ int main(int argc, char* argv[])
     runtime::Clock::fix(QDateTime(today, QTime(10, 0)));
     try {
         engine::DBEngine dbEngine;
+        if (parser.isSet(QStringLiteral("busy-timeout")))
+            dbEngine.setBusyTimeout(parser.value(QStringLiteral("busy-timeout")).toInt());
         const auto database = dbEngine.OpenDatabase(parser.value(QStringLiteral("database")));
         if (parser.isSet(QStringLiteral("kill-trial")))
             return runKillTrial(*database, parser.value(QStringLiteral("kill-trial")),

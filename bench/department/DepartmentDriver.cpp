@@ -7,12 +7,13 @@
 // checks that nothing committed was lost.
 //
 //   bench_department run [--clerks 1,20,100] [--rounds 20] [--repeat 3] [--work DIR]
-//                        [--database NAME]
+//                        [--database NAME] [--busy-timeout MS]
 //   bench_department verify --work RUNDIR
 //
 // --database names the book instead of a file in the run's folder (a server name, once the
 // engine opens servers); "{run}" in it stands for the run, so that each run gets its own.
-// Without --work the runs' folders are temporary. verify checks a kept run's book again.
+// Without --work the runs' folders are temporary. --busy-timeout replaces the engine's wait
+// for another writer's lock in the clerks. verify checks a kept run's book again.
 // The exit status is 0 when every check holds.
 
 #include "ClerkLog.h"
@@ -154,7 +155,8 @@ bool verifyRun(const QString& runFolder, int clerks)
 
 // The book holds the rows of `bookClerks` clerks however many work, so that every run of a
 // command reads the same day's view.
-RunFigures runOnce(const QString& runFolder, const QString& databaseName, int clerks, int bookClerks, int rounds)
+RunFigures runOnce(const QString& runFolder, const QString& databaseName, int clerks, int bookClerks, int rounds,
+                   const QStringList& clerkOptions)
 {
     const QDate today = runtime::Clock::today();
     makeDepartmentBook(databaseName, std::max(clerks, bookClerks), rounds, today);
@@ -170,10 +172,11 @@ RunFigures runOnce(const QString& runFolder, const QString& databaseName, int cl
 
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int clerk = 0; clerk < clerks; ++clerk) {
-        processes.push_back(startClerk({QStringLiteral("--database"), databaseName, QStringLiteral("--day"),
-                                        today.toString(Qt::ISODate), QStringLiteral("--clerk"), QString::number(clerk),
-                                        QStringLiteral("--rounds"), QString::number(rounds), QStringLiteral("--log"),
-                                        QStringLiteral("%1/clerk-%2.log").arg(runFolder).arg(clerk)}));
+        const QStringList arguments = {QStringLiteral("--database"), databaseName, QStringLiteral("--day"),
+                                       today.toString(Qt::ISODate), QStringLiteral("--clerk"), QString::number(clerk),
+                                       QStringLiteral("--rounds"), QString::number(rounds), QStringLiteral("--log"),
+                                       QStringLiteral("%1/clerk-%2.log").arg(runFolder).arg(clerk)};
+        processes.push_back(startClerk(arguments + clerkOptions));
     }
     for (const auto& process : processes) {
         const QString said = nextLine(*process, 120000);
@@ -247,6 +250,9 @@ int run(const QCommandLineParser& parser)
         std::fprintf(stderr, "needs --clerks with numbers of clerks, --rounds of 1 or more and a --work folder\n");
         return 2;
     }
+    QStringList clerkOptions;
+    if (parser.isSet(QStringLiteral("busy-timeout")))
+        clerkOptions << QStringLiteral("--busy-timeout") << parser.value(QStringLiteral("busy-timeout"));
     bool allHold = true;
     std::vector<std::vector<RunFigures>> runs;
     for (const int clerks : counts) {
@@ -260,7 +266,8 @@ int run(const QCommandLineParser& parser)
                                      ? QString(parser.value(QStringLiteral("database"))).replace(QStringLiteral("{run}"), id)
                                      : runFolder + QStringLiteral("/shipments.db");
             std::printf("run %s on %s\n", qPrintable(id), qPrintable(name));
-            runs.back().push_back(runOnce(runFolder, name, clerks, *std::max_element(counts.begin(), counts.end()), rounds));
+            runs.back().push_back(runOnce(runFolder, name, clerks, *std::max_element(counts.begin(), counts.end()), rounds,
+                                          clerkOptions));
             allHold = allHold && runs.back().back().verified;
         }
     }
@@ -283,6 +290,8 @@ int main(int argc, char* argv[])
          QStringLiteral("1")},
         {QStringLiteral("work"), QStringLiteral("Folder for the runs' books and logs."), QStringLiteral("folder")},
         {QStringLiteral("database"), QStringLiteral("The book's database name ({run}: the run)."), QStringLiteral("name")},
+        {QStringLiteral("busy-timeout"), QStringLiteral("The clerks' wait for another writer's lock (ms)."),
+         QStringLiteral("ms")},
     });
     parser.process(application);
     const QString command = parser.positionalArguments().value(0);

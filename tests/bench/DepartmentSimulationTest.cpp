@@ -1,6 +1,7 @@
-// Runs the department simulation with two clerks for three rounds and checks its own check:
-// the run's committed changes are all found in the book, and each kind of change taken out
-// of the book afterwards is named as lost.
+// Runs the department simulation with two clerks for a few rounds and checks its own check:
+// the run's committed changes are all found in the book, each kind of change taken out of
+// the book afterwards is named as lost, and writes locked out by another writer are retried,
+// counted, and lose nothing.
 
 #include "ClerkLog.h"
 #include "TempFolder.h"
@@ -9,7 +10,11 @@
 
 #include <sqlite3.h>
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <functional>
 
@@ -123,6 +128,43 @@ TEST_F(DepartmentSimulation, AChangeTakenOutOfTheBookIsReportedLost)
         EXPECT_TRUE(checked.out.contains(QStringLiteral("LOST ") + c.reported)) << checked.out.toStdString();
         EXPECT_TRUE(checked.out.contains(QLatin1String("CHANGES LOST")));
     }
+}
+
+TEST(DepartmentSimulationLocks, WritesLockedOutByAnotherWriterAreRetriedAndNothingIsLost)
+{
+    TempFolder work;
+    QProcess driver;
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(QStringLiteral(TARVELO_BENCH_DEPARTMENT),
+                 {QStringLiteral("run"), QStringLiteral("--clerks"), QStringLiteral("2"), QStringLiteral("--rounds"),
+                  QStringLiteral("30"), QStringLiteral("--busy-timeout"), QStringLiteral("20"), QStringLiteral("--work"),
+                  work.path()});
+    // Both clerks have the book open once their logs exist; then another writer holds its lock.
+    const QString run = work.path() + QStringLiteral("/2-clerks-1");
+    for (QDeadlineTimer deadline(60000); !QFileInfo::exists(run + QStringLiteral("/clerk-1.log"));) {
+        ASSERT_FALSE(deadline.hasExpired());
+        QThread::msleep(5);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((run + QStringLiteral("/shipments.db")).toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QThread::msleep(400);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(driver.waitForFinished(120000));
+    const QString out = QString::fromUtf8(driver.readAll());
+    EXPECT_EQ(driver.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("all present, quantity totals hold"))) << out.toStdString();
+    int retries = 0;
+    const QRegularExpression writeStep(QStringLiteral("step (edit|move|ship) .* retries=(\\d+) failed=(\\d+)"));
+    for (auto match = writeStep.globalMatch(out); match.hasNext();) {
+        const QRegularExpressionMatch step = match.next();
+        retries += step.captured(2).toInt();
+        EXPECT_EQ(step.captured(3), QStringLiteral("0")) << out.toStdString();
+    }
+    EXPECT_GT(retries, 0) << out.toStdString();
 }
 
 } // namespace
