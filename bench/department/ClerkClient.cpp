@@ -4,7 +4,7 @@
 // engine's wait for another writer's lock.
 //
 // With --kill-trial WORKORDER it ships --shipped parts of that work order's first open row
-// in the day's view instead, says "inside" from within the shipment's transaction (at its
+// in the day's view instead (the rest of a partial shipment a month later), says "inside" from within the shipment's transaction (at its
 // first row change) and "committed" with the microseconds since once it is done; then it
 // waits for its input to end, so that the driver can kill it at any point.
 
@@ -19,6 +19,7 @@
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Recordset.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Dates.h"
 #include "shipments/PartialShipment.h"
 
 #include <QCommandLineParser>
@@ -81,7 +82,8 @@ int runKillTrial(engine::Database& database, const QString& workOrder, int shipp
     }
     Inside inside;
     sqlite3_update_hook(database.connection().handle(), rowChanged, &inside);
-    answers.expect({QString::number(shipped)});
+    // The rest of a partial shipment goes a month later, away from the rows of today.
+    answers.expect({QString::number(shipped), runtime::EntryDate(today.addDays(30))});
     shipments::shipPlusMinus(*view);
     if (!answers.messages().isEmpty()) {
         say("refused " + answers.messages().join(QLatin1Char(' ')).toStdString());

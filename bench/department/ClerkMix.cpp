@@ -68,8 +68,6 @@ ClerkMix::Outcome ClerkMix::retrying(Step step, const std::function<void()>& wor
     for (int retries = 0;; ++retries) {
         try {
             answers_.expect({});
-            if (!view_)
-                openView();
             work();
             return {true, retries};
         } catch (const engine::EngineError& e) {
@@ -107,6 +105,9 @@ void ClerkMix::openView()
 
 bool ClerkMix::findOwnRow(bool next)
 {
+    // After a failed step the view is read again first.
+    if (!view_)
+        openView();
     const QString criteria = QStringLiteral("WorkOrder = '%1' AND ActShipDate IS NULL AND Quantity > 0").arg(clerkWorkOrder(clerk_));
     if (!view_->FindFirst(criteria))
         return false;

@@ -28,19 +28,21 @@ public:
     void round(int round);
 
 private:
-    // Runs one attempt after another until one is not locked out by another writer; the
-    // window is read again after each failed one, as the command does.
+    // A step, logged with its time and retries: attempts are made until one is not locked
+    // out by another writer (a failed one drops the view, which the next reads again, as
+    // the window does after a failed command); other failures are logged and end it.
     bool attempt(Step step, const std::function<void()>& work);
     struct Outcome {
         bool done;
         int retries;
     };
     Outcome retrying(Step step, const std::function<void()>& work);
+    // The day's view read again, and the rows of one screen of it.
     void openView();
     void edit(int round);
     void move(int round);
     void ship(int round);
-    // Makes the first (or the next) open row of the clerk's work order current.
+    // Makes the first (or the next) open row of the clerk's work order with parts current.
     bool findOwnRow(bool next = false);
     qint64 openQuantity();
 

@@ -34,10 +34,12 @@ void makeDepartmentBook(const QString& name, int clerks, int rounds, const QDate
 
 // The kill trials' book: the demo book and one work order per trial, a row of
 // KillTrialScheduled parts today and KillTrialLaterRows later rows of one part each, so that
-// shipping KillTrialShipped parts draws from 150 rows in one transaction.
+// an over-shipment of KillTrialOverShipped parts draws from 150 rows in one transaction, and
+// a partial one of KillTrialPartShipped parts adds the rest row in one.
 constexpr qint32 KillTrialScheduled = 10;
 constexpr int KillTrialLaterRows = 200;
-constexpr qint32 KillTrialShipped = 160;
+constexpr qint32 KillTrialOverShipped = 160;
+constexpr qint32 KillTrialPartShipped = 4;
 QString killTrialWorkOrder(int trial);
 void makeKillTrialBook(const QString& name, int trials, const QDate& today);
 
