@@ -10,7 +10,7 @@
 // waits a random time up to a little longer than a whole transaction of the kind takes
 // (measured once beforehand on a trial not killed) and kills it, so that most kills land inside the
 // transaction and some after its end. --database names the book instead of a file in the
-// work folder; the integrity check applies to files. The exit status is 0 when every trial
+// work folder; the integrity check applies to files (a server keeps its own). The exit status is 0 when every trial
 // is whole or absent and every check holds.
 
 #include "Clerks.h"
@@ -20,12 +20,12 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/postgres/ServerName.h"
 #include "platform/runtime/Clock.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -101,11 +101,11 @@ Outcome outcomeOf(const TrialRows& rows, const TrialKind& kind)
     return rows == kind.whole ? Outcome::Whole : rows == Untouched ? Outcome::Absent : Outcome::Broken;
 }
 
-// SQLite's own check of the file; a server name is not a file and is not checked here.
+// SQLite's own check of the file; a server keeps its own and is not checked here.
 QString integrityOf(const QString& name)
 {
-    if (!QFileInfo(name).isFile())
-        return QStringLiteral("not a file");
+    if (engine::isServerName(name))
+        return QStringLiteral("a server");
     sqlite3* db = nullptr;
     QString result = QStringLiteral("cannot open");
     if (sqlite3_open_v2(name.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
@@ -192,7 +192,7 @@ int runTrials(const QString& name, int trials, unsigned seed)
         expected[killTrialWorkOrder(trial)] = after.value(killTrialWorkOrder(trial));
         const bool othersSame = after == expected;
         const QString integrity = integrityOf(name);
-        const bool intact = integrity == QLatin1String("ok") || integrity == QLatin1String("not a file");
+        const bool intact = integrity == QLatin1String("ok") || integrity == QLatin1String("a server");
         KindCounts& count = counts[k];
         ++count.trials;
         count.whole += outcome == Outcome::Whole;
@@ -218,7 +218,7 @@ int runTrials(const QString& name, int trials, unsigned seed)
     std::printf("kill trials=%d broken=%d other_work_orders_changed=%d integrity_failures=%d "
                 "(said committed before the kill: %d; integrity check: %s)\n",
                 trials, broken, otherChanges, integrityFailures, saidCommitted,
-                QFileInfo(name).isFile() ? "SQLite's, after each trial" : "not a file, not checked");
+                engine::isServerName(name) ? "a server, not checked" : "SQLite's, after each trial");
     return broken == 0 && integrityFailures == 0 && otherChanges == 0 ? 0 : 1;
 }
 
