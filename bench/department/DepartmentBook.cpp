@@ -29,17 +29,17 @@ namespace {
 admin::RowInserter shipmentInserter(engine::Database& database)
 {
     return admin::RowInserter(database, schema::ShipmentsTable,
-                            {{QStringLiteral("WorkOrder"), engine::dbText},
-                             {QStringLiteral("Customer"), engine::dbText},
-                             {QStringLiteral("CustomerPO"), engine::dbText},
-                             {QStringLiteral("JobNum"), engine::dbText},
-                             {QStringLiteral("Quantity"), engine::dbLong},
-                             {QStringLiteral("Carrier"), engine::dbText},
-                             {QStringLiteral("ReqShipDate"), engine::dbDate},
-                             {QStringLiteral("Late"), engine::dbBoolean},
-                             {QStringLiteral("Canceled"), engine::dbBoolean},
-                             {QStringLiteral("OKToShip"), engine::dbBoolean},
-                             {QStringLiteral("Comments"), engine::dbMemo}});
+                              {{QStringLiteral("WorkOrder"), engine::dbText},
+                               {QStringLiteral("Customer"), engine::dbText},
+                               {QStringLiteral("CustomerPO"), engine::dbText},
+                               {QStringLiteral("JobNum"), engine::dbText},
+                               {QStringLiteral("Quantity"), engine::dbLong},
+                               {QStringLiteral("Carrier"), engine::dbText},
+                               {QStringLiteral("ReqShipDate"), engine::dbDate},
+                               {QStringLiteral("Late"), engine::dbBoolean},
+                               {QStringLiteral("Canceled"), engine::dbBoolean},
+                               {QStringLiteral("OKToShip"), engine::dbBoolean},
+                               {QStringLiteral("Comments"), engine::dbMemo}});
 }
 
 void addOpenRow(admin::RowInserter& rows, const QString& workOrder, int quantity, const QDate& day)
