@@ -38,6 +38,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace department;
@@ -83,9 +85,20 @@ struct RunFigures {
     qint64 mixes = 0;
     double seconds = 0;
     double mixesPerSecond = 0;
+    // The clerks' processor time (their start included): whether a run waited on locks or on processors.
+    double clerkCpuMsPerMix = 0;
     std::vector<StepFigures> steps = std::vector<StepFigures>(StepNames.size());
     bool verified = false;
 };
+
+// User and system time of the ended child processes waited for so far.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 QList<ClerkRecords> readLogs(const QString& runFolder, int clerks)
 {
@@ -123,8 +136,8 @@ RunFigures figuresOf(const QList<ClerkRecords>& clerks, double seconds)
 
 void printFigures(const RunFigures& f)
 {
-    std::printf("department clerks=%d mixes=%lld seconds=%.2f mixes_per_second=%.1f\n", f.clerks,
-                static_cast<long long>(f.mixes), f.seconds, f.mixesPerSecond);
+    std::printf("department clerks=%d mixes=%lld seconds=%.2f mixes_per_second=%.1f clerk_cpu_ms_per_mix=%.1f\n",
+                f.clerks, static_cast<long long>(f.mixes), f.seconds, f.mixesPerSecond, f.clerkCpuMsPerMix);
     for (size_t s = 0; s < f.steps.size(); ++s)
         std::printf("  step %-4s p50=%.1f ms p95=%.1f ms retries=%lld failed=%lld\n", qPrintable(StepNames.at(int(s))),
                     f.steps[s].p50Ms, f.steps[s].p95Ms, static_cast<long long>(f.steps[s].retries),
@@ -183,6 +196,7 @@ RunFigures runOnce(const QString& runFolder, const QString& databaseName, int cl
         if (said != QLatin1String("ready"))
             throw std::runtime_error("a clerk did not start: " + said.toStdString());
     }
+    const double cpuBefore = childrenCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     for (const auto& process : processes) {
@@ -196,6 +210,8 @@ RunFigures runOnce(const QString& runFolder, const QString& databaseName, int cl
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     RunFigures figures = figuresOf(readLogs(runFolder, clerks), seconds);
+    if (figures.mixes > 0)
+        figures.clerkCpuMsPerMix = (childrenCpuSeconds() - cpuBefore) * 1000 / double(figures.mixes);
     printFigures(figures);
     figures.verified = verifyRun(runFolder, clerks);
     return figures;
@@ -214,8 +230,8 @@ QList<int> clerkCounts(const QString& list)
 void printSummary(const std::vector<std::vector<RunFigures>>& runs, int rounds)
 {
     std::printf("\nmedians, %d rounds a clerk:\n", rounds);
-    std::printf("| clerks | mixes/s | p95 open ms | p95 edit ms | p95 move ms | p95 ship ms | retries (open/edit/move/ship) | verified |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+    std::printf("| clerks | mixes/s | p95 open ms | p95 edit ms | p95 move ms | p95 ship ms | retries (open/edit/move/ship) | clerk CPU ms/mix | verified |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& repeats : runs) {
         const auto med = [&](auto value) {
             std::vector<double> values;
@@ -224,7 +240,7 @@ void printSummary(const std::vector<std::vector<RunFigures>>& runs, int rounds)
             return median(values);
         };
         const bool verified = std::all_of(repeats.begin(), repeats.end(), [](const RunFigures& f) { return f.verified; });
-        std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.0f/%.0f/%.0f/%.0f | %s |\n", repeats.front().clerks,
+        std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.0f/%.0f/%.0f/%.0f | %.1f | %s |\n", repeats.front().clerks,
                     med([](const RunFigures& f) { return f.mixesPerSecond; }),
                     med([](const RunFigures& f) { return f.steps[0].p95Ms; }),
                     med([](const RunFigures& f) { return f.steps[1].p95Ms; }),
@@ -234,7 +250,7 @@ void printSummary(const std::vector<std::vector<RunFigures>>& runs, int rounds)
                     med([](const RunFigures& f) { return double(f.steps[1].retries); }),
                     med([](const RunFigures& f) { return double(f.steps[2].retries); }),
                     med([](const RunFigures& f) { return double(f.steps[3].retries); }),
-                    verified ? "yes" : "NO");
+                    med([](const RunFigures& f) { return f.clerkCpuMsPerMix; }), verified ? "yes" : "NO");
     }
     std::fflush(stdout);
 }
