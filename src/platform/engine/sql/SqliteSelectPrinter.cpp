@@ -111,7 +111,7 @@ QString SqlitePrinter::distinctRowKeys(const ast::SelectCore& core) const
             continue;
         if (leaf->kind != ast::TableSource::Kind::Table)
             return {};
-        keys << quoteIdentifier(qualifier) + QStringLiteral(".rowid");
+        keys << rowKey(quoteIdentifier(qualifier));
     }
     return keys.size() < qsizetype(leaves.size()) ? keys.join(QStringLiteral(", ")) : QString();
 }
@@ -155,9 +155,9 @@ QString SqlitePrinter::limit(const ast::SelectCore& core, const std::vector<ast:
                                 : QStringLiteral("row_number() OVER ()");
     const QString bound = core.topPercent ? QStringLiteral("(tv_rows * %1 + 99) / 100").arg(count) : count;
     const QString rows = core.distinct && !distinctByGroups(core)
-        ? QStringLiteral("SELECT %1 AS tv_rank, count(*) OVER () AS tv_rows FROM (%2)").arg(rank, this->core(core))
+        ? QStringLiteral("SELECT %1 AS tv_rank, count(*) OVER () AS tv_rows FROM (%2) AS tv_distinct").arg(rank, this->core(core))
         : QStringLiteral("SELECT %1 AS tv_rank, count(*) OVER () AS tv_rows%2").arg(rank, clauses(core));
-    return QStringLiteral("(SELECT count(*) FROM (%1) WHERE tv_rank <= %2)").arg(rows, bound);
+    return QStringLiteral("(SELECT count(*) FROM (%1) AS tv_ranked WHERE tv_rank <= %2)").arg(rows, bound);
 }
 
 QString SqlitePrinter::select(const ast::Select& select) const
@@ -169,14 +169,18 @@ QString SqlitePrinter::select(const ast::Select& select) const
             text += select.unionAll[i - 1] ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
         // TOP limits its own part of a UNION; SQLite's LIMIT would limit the whole.
         if (part.top && select.cores.size() > 1)
-            text += QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(core(part), limit(part, {}));
+            text += QStringLiteral("SELECT * FROM (%1 LIMIT %2) AS tv_part").arg(core(part), limit(part, {}));
         else
             text += core(part);
     }
     text += clause(QStringLiteral("ORDER BY"), orderBy(select.orderBy));
-    if (select.cores.size() == 1 && select.cores.front().top)
-        text += QStringLiteral(" LIMIT %1").arg(limit(select.cores.front(), select.orderBy));
-    return text;
+    if (select.cores.size() != 1 || !select.cores.front().top)
+        return text;
+    // The server takes the rows tied with the last itself.
+    const ast::SelectCore& only = select.cores.front();
+    if (server() && !only.topPercent && !select.orderBy.empty() && !(only.distinct && !distinctByGroups(only)))
+        return text + QStringLiteral(" FETCH FIRST %1 ROWS WITH TIES").arg(*only.top);
+    return text + QStringLiteral(" LIMIT %1").arg(limit(only, select.orderBy));
 }
 
 QString SqlitePrinter::core(const ast::SelectCore& core) const
@@ -223,13 +227,15 @@ QString SqlitePrinter::source(const ast::TableSource& source, bool withLookups) 
 {
     const QString alias = source.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + quoteIdentifier(source.alias);
     if (&source == keyedCopy_)
-        return QStringLiteral("(SELECT rowid AS tv_key, * FROM %1) AS %2")
-            .arg(quoteIdentifier(source.name), quoteIdentifier(source.alias.isEmpty() ? source.name : source.alias));
+        return QStringLiteral("(SELECT %1 AS tv_key, * FROM %2) AS %3")
+            .arg(rowKey(), quoteIdentifier(source.name), quoteIdentifier(source.alias.isEmpty() ? source.name : source.alias));
     switch (source.kind) {
     case ast::TableSource::Kind::Table:
         return quoteIdentifier(source.name) + alias;
     case ast::TableSource::Kind::Subquery:
-        return QStringLiteral("(%1)").arg(select(*source.select)) + alias;
+        // The server names every subquery of a FROM.
+        return QStringLiteral("(%1)").arg(select(*source.select))
+            + (alias.isEmpty() && server() ? QStringLiteral(" AS tv_subquery") : alias);
     case ast::TableSource::Kind::Join:
         break;
     }

@@ -52,6 +52,10 @@ constexpr int InvalidName = 3125;
 constexpr int TooComplex = 3360;
 } // namespace syntax
 
+// The SQL a statement is printed in: SQLite's for a database file, PostgreSQL's for a
+// database server (whose schema ServerSchema.h prepares).
+enum class Dialect { Sqlite, Postgres };
+
 class SyntaxError : public std::runtime_error {
 public:
     SyntaxError(int number, const QString& text);
@@ -154,6 +158,7 @@ struct Crosstab {
     // pivotValuesSql is then empty.
     bool headingsFixed = false;
     QVariantList fixedHeadings;
+    Dialect dialect = Dialect::Sqlite;   // of the pieces above, and of crosstabSql's text
 };
 
 // Column heading of a pivot value: its text (a date in the short date form); a null value
@@ -168,7 +173,8 @@ struct Statement {
         CreateTable, DropTable, CreateIndex, DropIndex, AlterTable,
     };
     Kind kind = Kind::Select;
-    QString sql;                       // complete SQLite statement; placeholders ?1..?N;
+    QString sql;                       // complete statement; placeholders ?1..?N ($1..$N
+                                       // for the server);
                                        // for a crosstab only with fixed headings (else
                                        // empty: see Crosstab)
     QStringList parameters;            // name of placeholder ?i is parameters[i-1]; one
@@ -188,9 +194,11 @@ struct Options {
     // Schema name under which the engine attaches the file of an IN 'file' clause; the
     // printed SQL qualifies the target table with it.
     QString externalSchema = QStringLiteral("tv_external");
+    Dialect dialect = Dialect::Sqlite;
 };
 
-// Parses one statement of the dialect (a trailing ';' is allowed) and prints it for SQLite.
+// Parses one statement of the dialect (a trailing ';' is allowed) and prints it for SQLite,
+// or for the server when the options say so.
 Statement translate(const QString& text, const Catalog& catalog, const Options& options = {});
 
 // An expression of the dialect, such as a record-set filter ("Shipments.Late = Yes"),
@@ -199,7 +207,7 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
 // of `aliases` (a SELECT's, see SelectParts) stands for that alias's expression.
 QString translateExpression(const QString& text, const Catalog& catalog,
                             const QStringList& tablesInScope, QStringList& parameters,
-                            const QList<QPair<QString, QString>>& aliases = {});
+                            const QList<QPair<QString, QString>>& aliases = {}, const Options& options = {});
 
 // A value written into a column of schema.table, converted as the column stores it or
 // refused (see StoredValue.h): tv_store(value, 'schema', 'table', 'column').
