@@ -347,7 +347,7 @@ BEGIN
     ELSIF format ~ '^[0#,]*(\.[0#]+)?$' THEN
         places := coalesce(length(substring(format FROM '\.([0#]+)$')), 0);
         RETURN to_char(round(CAST(value AS numeric), places),
-                       'FM' || translate(regexp_replace(format, '\.([0#]+)$', ''), '#', '9')
+                       'FM' || repeat('9', 15) || translate(regexp_replace(format, '\.([0#]+)$', ''), '#', '9')
                             || CASE WHEN places > 0 THEN '.' || translate(substring(format FROM '\.([0#]+)$'), '#', '9') ELSE '' END);
     END IF;
     RAISE EXCEPTION 'Format ''%'' is not known on the server', format USING ERRCODE = 'feature_not_supported';

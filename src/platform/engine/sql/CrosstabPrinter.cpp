@@ -84,6 +84,8 @@ Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
     crosstab.groupBy = groupBy(core);
     crosstab.having = core.having ? condition(*core.having) : QString();
     crosstab.orderBy = orderBy(statement.select->orderBy);
+    if (crosstab.orderBy.isEmpty())
+        crosstab.orderBy = groupOrder(core);
     crosstab.pivotExpression = expression(*statement.pivot);
     crosstab.pivotIsText = mayBeText(*statement.pivot);
     crosstab.headingsFixed = statement.headingsFixed;
@@ -93,7 +95,7 @@ Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
     if (!statement.headingsFixed)
         crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2")
                                       .arg(collated(crosstab.pivotExpression, *statement.pivot), crosstab.from)
-            + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1");
+            + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1") + direction(false);
     return crosstab;
 }
 

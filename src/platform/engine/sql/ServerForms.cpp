@@ -25,7 +25,9 @@ bool isNullLiteral(const ast::Expr& expr)
 // value of unknown type (a parameter) keeps the type it is bound with.
 QString asNumber(const QString& printed, const ast::Expr& expr)
 {
-    if (isNullLiteral(expr) || !expr.type || expr.type == dbDouble)
+    if (isNullLiteral(expr))
+        return QStringLiteral("CAST(NULL AS double precision)");
+    if (!expr.type || expr.type == dbDouble)
         return printed;
     return isWhole(expr.type) ? QStringLiteral("CAST(%1 AS bigint)").arg(printed)
                               : QStringLiteral("CAST(%1 AS double precision)").arg(printed);
@@ -129,7 +131,8 @@ const QHash<QString, Form>& serverForms()
              return QStringLiteral("(CASE WHEN %1 IS NULL THEN 0 ELSE -1 END)").arg(asDate(a[0], *e[0]));
          }},
         {QStringLiteral("format"), [](const Operands& e, const Arguments& a) {
-             const QString value = e[0]->type == dbDate ? a[0] : asText(a[0], *e[0]);
+             const bool number = e[0]->type && !isText(e[0]->type) && e[0]->type != dbDate;
+             const QString value = e[0]->type == dbDate ? a[0] : number ? asReal(a[0], *e[0]) : asText(a[0], *e[0]);
              return QStringLiteral("tv_format(%1, %2)").arg(value, a.size() > 1 ? asText(a[1], *e[1]) : QStringLiteral("''"));
          }},
         {QStringLiteral("nz"), [](const Operands& e, const Arguments& a) {
@@ -242,6 +245,23 @@ QString serverValueType(DataType type)
     case dbLongBinary: return QStringLiteral("bytea");
     }
     return QStringLiteral("text");
+}
+
+QString SqlitePrinter::groupOrder(const ast::SelectCore& core) const
+{
+    if (!server())
+        return {};
+    QStringList terms;
+    for (const ast::ExprPtr& group : core.groupBy)
+        terms << expression(*group) + direction(false);
+    return terms.join(QStringLiteral(", "));
+}
+
+QString SqlitePrinter::direction(bool descending) const
+{
+    if (!server())
+        return descending ? QStringLiteral(" DESC") : QString();
+    return descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
 }
 
 QString SqlitePrinter::truthValue(const QString& condition) const

@@ -209,7 +209,9 @@ bool mayBeText(const ast::Expr& expr)
 
 QString SqlitePrinter::collated(const QString& printed, const ast::Expr& expr) const
 {
-    const bool text = server() ? expr.type == dbText || expr.type == dbMemo : mayBeText(expr);
+    // The server's columns (and the result columns named by an alias) carry the collation.
+    const bool named = expr.kind == ast::Expr::Kind::Name && expr.role != ast::NameRole::Parameter;
+    const bool text = server() ? (expr.type == dbText || expr.type == dbMemo) && !named : mayBeText(expr);
     return text ? QStringLiteral("%1 COLLATE %2").arg(printed, server() ? quoteIdentifier(QLatin1String(TextCollation))
                                                                           : QLatin1String(TextCollation))
                 : printed;

@@ -92,6 +92,11 @@ private:
     // The printed expression with the text collation where its value may be text; on the
     // server where it is known to be text (a column carries its own collation).
     QString collated(const QString& printed, const ast::Expr& expr) const;
+    // The rows of a grouped core in the order of their groups, which the file gives them
+    // in anyway; nothing for the file.
+    QString groupOrder(const ast::SelectCore& core) const;
+    // " DESC" or nothing; Null first in ascending order, as in the file.
+    QString direction(bool descending) const;
     // A tested condition used as a value: -1, 0 or Null.
     QString truthValue(const QString& condition) const;
     // A value that is tested: on the server a number is true when it is not 0.

@@ -104,7 +104,7 @@ QString SqlitePrinter::distinctRowKeys(const ast::SelectCore& core) const
         else
             sourcesRead(*item.expr, selected);
     }
-    QStringList keys;
+    QStringList keys, shown;
     for (const ast::TableSource* leaf : leaves) {
         const QString qualifier = leaf->alias.isEmpty() ? leaf->name : leaf->alias;
         if (!selected.contains(qualifier, Qt::CaseInsensitive))
@@ -112,19 +112,36 @@ QString SqlitePrinter::distinctRowKeys(const ast::SelectCore& core) const
         if (leaf->kind != ast::TableSource::Kind::Table)
             return {};
         keys << rowKey(quoteIdentifier(qualifier));
+        for (const ast::SelectItem& item : core.items)
+            if (item.expr->kind == ast::Expr::Kind::Star && item.expr->qualifier.compare(qualifier, Qt::CaseInsensitive) == 0
+                && catalog_)
+                for (const QString& column : catalog_->tableColumns(leaf->name).value_or(QStringList()))
+                    shown << quoteIdentifier(qualifier) + u'.' + quoteIdentifier(column);
     }
-    return keys.size() < qsizetype(leaves.size()) ? keys.join(QStringLiteral(", ")) : QString();
+    if (keys.size() >= qsizetype(leaves.size()))
+        return {};
+    // The server groups only by what the select list shows or what it follows from: the
+    // row keys, and with them the selected columns.
+    if (server())
+        for (const ast::SelectItem& item : core.items)
+            if (item.expr->kind != ast::Expr::Kind::Star)
+                shown << expression(*item.expr);
+    return (server() ? keys + shown : keys).join(QStringLiteral(", "));
 }
 
 QString SqlitePrinter::groupBy(const ast::SelectCore& core) const
 {
     QStringList printed;
+    // The server groups text by its collation, which its columns carry and what is
+    // computed from them inherits; a collation written here would make the group
+    // expressions differ from the select list's.
+    const auto grouped = [&](const ast::Expr& expr) { return server() ? expression(expr) : collated(expression(expr), expr); };
     for (const ast::ExprPtr& group : core.groupBy)
-        printed << collated(expression(*group), *group);
+        printed << grouped(*group);
     if (distinctByGroups(core))
         for (const ast::SelectItem& item : core.items)
             if (!isLiteral(item))
-                printed << collated(expression(*item.expr), *item.expr);
+                printed << grouped(*item.expr);
     if (printed.isEmpty())
         return distinctRowKeys(core);
     return printed.join(QStringLiteral(", "));
@@ -150,7 +167,7 @@ QString SqlitePrinter::limit(const ast::SelectCore& core, const std::vector<ast:
         return count;
     QStringList keys;
     for (const ast::OrderItem& item : order)
-        keys << collated(expression(*item.expr), *item.expr) + (item.descending ? QStringLiteral(" DESC") : QString());
+        keys << collated(expression(*item.expr), *item.expr) + direction(item.descending);
     const QString rank = ranked ? QStringLiteral("rank() OVER (ORDER BY %1)").arg(keys.join(QStringLiteral(", ")))
                                 : QStringLiteral("row_number() OVER ()");
     const QString bound = core.topPercent ? QStringLiteral("(tv_rows * %1 + 99) / 100").arg(count) : count;
@@ -262,9 +279,7 @@ QString SqlitePrinter::orderBy(const std::vector<ast::OrderItem>& items, bool re
         // An alias is named, so the ORDER BY of a UNION still matches a result column.
         QString text = collated(expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias
                                     ? quoteIdentifier(expr.name) : expression(expr), expr);
-        if (item.descending != reversed)
-            text += QStringLiteral(" DESC");
-        printed << text;
+        printed << text + direction(item.descending != reversed);
     }
     return printed.join(QStringLiteral(", "));
 }
