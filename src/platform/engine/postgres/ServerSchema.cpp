@@ -161,6 +161,53 @@ BEGIN
 END
 $$)",
 
+    // InStrRev(text, part, start, compare): the last place of part that ends by start (-1:
+    // the end).
+    R"(CREATE OR REPLACE FUNCTION tv_instrrev(value text, part text, start integer DEFAULT -1, compare integer DEFAULT 1)
+RETURNS integer LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    haystack text COLLATE "C";
+    needle text COLLATE "C";
+    stop integer;
+    place integer;
+BEGIN
+    IF value IS NULL OR part IS NULL OR start IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF start = 0 OR start < -1 THEN
+        RAISE EXCEPTION 'Invalid procedure call' USING ERRCODE = 'invalid_parameter_value';
+    END IF;
+    haystack := CASE WHEN compare = 0 THEN value ELSE lower(value COLLATE tv_fold) END COLLATE "C";
+    needle := CASE WHEN compare = 0 THEN part ELSE lower(part COLLATE tv_fold) END COLLATE "C";
+    stop := CASE WHEN start = -1 THEN length(haystack) ELSE least(start, length(haystack) + 1) END;
+    IF stop > length(haystack) THEN
+        RETURN 0;
+    END IF;
+    IF needle = '' THEN
+        RETURN stop;
+    END IF;
+    place := stop - length(needle) + 1;
+    WHILE place >= 1 LOOP
+        IF substr(haystack, place, length(needle)) = needle THEN
+            RETURN place;
+        END IF;
+        place := place - 1;
+    END LOOP;
+    RETURN 0;
+END
+$$)",
+    // StrComp(a, b, compare): -1, 0 or 1; compare 0 is binary, otherwise as text compares.
+    R"(CREATE OR REPLACE FUNCTION tv_strcomp(a text, b text, compare integer DEFAULT 1) RETURNS integer
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+SELECT CASE WHEN compare = 0 THEN sign(CASE WHEN a COLLATE "C" < b THEN -1 WHEN a COLLATE "C" > b THEN 1 ELSE 0 END)
+            ELSE CASE WHEN a COLLATE tv_text < b THEN -1 WHEN a COLLATE tv_text > b THEN 1 ELSE 0 END END
+$$)",
+    // IsNumeric of text: -1 for a number in the C locale's form, spaces around allowed.
+    R"(CREATE OR REPLACE FUNCTION tv_isnumeric(value text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+SELECT CASE WHEN value COLLATE "C" ~ '^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$' THEN -1 ELSE 0 END
+$$)",
+
     // Val: the number at the start of the text, spaces ignored; 0 when there is none.
     R"(CREATE OR REPLACE FUNCTION tv_val(value text) RETURNS double precision
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$

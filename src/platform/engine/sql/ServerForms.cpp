@@ -114,6 +114,10 @@ const QHash<QString, Form>& serverForms()
         {QStringLiteral("dateserial"), [](const Operands& e, const Arguments& a) {
              return QStringLiteral("tv_dateserial(%1, %2, %3)").arg(asReal(a[0], *e[0]), asReal(a[1], *e[1]), asReal(a[2], *e[2]));
          }},
+        {QStringLiteral("timeserial"), [](const Operands& e, const Arguments& a) {
+             return moment(QStringLiteral("TIMESTAMP '1899-12-30 00:00:00' + (round(%1) * 3600 + round(%2) * 60 + round(%3)) * INTERVAL '1 second'")
+                               .arg(asReal(a[0], *e[0]), asReal(a[1], *e[1]), asReal(a[2], *e[2])));
+         }},
         {QStringLiteral("dateadd"), [](const Operands& e, const Arguments& a) {
              return QStringLiteral("tv_dateadd(%1, %2, %3)").arg(asText(a[0], *e[0]), asReal(a[1], *e[1]), asDate(a[2], *e[2]));
          }},
@@ -177,6 +181,21 @@ const QHash<QString, Form>& serverForms()
                  arguments << asWhole(a[3], *e[3]);
              return QStringLiteral("tv_instr(%1)").arg(arguments.join(QStringLiteral(", ")));
          }},
+        {QStringLiteral("instrrev"), [](const Operands& e, const Arguments& a) {
+             return QStringLiteral("tv_instrrev(%1, %2, %3, %4)")
+                 .arg(asText(a[0], *e[0]), asText(a[1], *e[1]), a.size() > 2 ? asWhole(a[2], *e[2]) : QStringLiteral("-1"),
+                      a.size() > 3 ? asWhole(a[3], *e[3]) : QStringLiteral("1"));
+         }},
+        {QStringLiteral("strcomp"), [](const Operands& e, const Arguments& a) {
+             return QStringLiteral("tv_strcomp(%1, %2, %3)")
+                 .arg(asText(a[0], *e[0]), asText(a[1], *e[1]), a.size() > 2 ? asWhole(a[2], *e[2]) : QStringLiteral("1"));
+         }},
+        {QStringLiteral("string"), [](const Operands& e, const Arguments& a) {
+             // The first character of a text, or the character of a code.
+             const QString character = isText(e[1]->type) ? QStringLiteral("left(%1, 1)").arg(a[1])
+                                                           : QStringLiteral("chr(%1 % 256)").arg(asWhole(a[1], *e[1]));
+             return QStringLiteral("repeat(%1, %2)").arg(character, asWhole(a[0], *e[0]));
+         }},
         {QStringLiteral("ucase"), [](const Operands& e, const Arguments& a) { return textFunction("upper", e, a); }},
         {QStringLiteral("lcase"), [](const Operands& e, const Arguments& a) { return textFunction("lower", e, a); }},
         {QStringLiteral("trim"), [](const Operands& e, const Arguments& a) { return QStringLiteral("btrim(%1, ' ')").arg(asText(a[0], *e[0])); }},
@@ -191,6 +210,15 @@ const QHash<QString, Form>& serverForms()
         {QStringLiteral("asc"), [](const Operands& e, const Arguments& a) { return textFunction("ascii", e, a); }},
         {QStringLiteral("val"), [](const Operands& e, const Arguments& a) { return textFunction("tv_val", e, a); }},
         {QStringLiteral("str"), [](const Operands& e, const Arguments& a) { return realFunction("tv_str", e, a); }},
+        {QStringLiteral("hex"), [](const Operands& e, const Arguments& a) {
+             // Negative numbers in 32-bit two's complement.
+             return QStringLiteral("upper(to_hex(CAST(round(%1) AS integer)))").arg(asReal(a[0], *e[0]));
+         }},
+        {QStringLiteral("isnumeric"), [](const Operands& e, const Arguments& a) {
+             if (e[0]->type && !isText(e[0]->type) && e[0]->type != dbDate)
+                 return QStringLiteral("(CASE WHEN %1 IS NULL THEN 0 ELSE -1 END)").arg(a[0]);
+             return QStringLiteral("tv_isnumeric(%1)").arg(asText(a[0], *e[0]));
+         }},
         {QStringLiteral("cstr"), [](const Operands& e, const Arguments& a) { return asText(a[0], *e[0]); }},
         {QStringLiteral("clng"), [](const Operands& e, const Arguments& a) {
              return QStringLiteral("CAST(round(%1) AS integer)").arg(asReal(a[0], *e[0]));

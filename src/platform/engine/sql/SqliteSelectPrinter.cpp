@@ -310,6 +310,12 @@ SelectParts SqlitePrinter::parts(const ast::Select& select) const
         if (base.kind == ast::TableSource::Kind::Table) {
             parts.baseTable = base.name;
             parts.baseQualifier = quoteIdentifier(base.alias.isEmpty() ? base.name : base.alias);
+            // ctid names a row only within one statement; a row read again is found by its key.
+            if (!server())
+                parts.rowKey << rowKey(parts.baseQualifier);
+            else if (catalog_)
+                for (const QString& column : catalog_->primaryKey(base.name))
+                    parts.rowKey << parts.baseQualifier + u'.' + quoteIdentifier(column);
         }
         const std::function<bool(const ast::TableSource&)> hasLookup = [&](const ast::TableSource& source) {
             return source.kind == ast::TableSource::Kind::Join

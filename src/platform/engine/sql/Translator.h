@@ -83,6 +83,12 @@ public:
         Q_UNUSED(table);
         return {};
     }
+    // The columns of a table's primary key; none when it has none or it is not known.
+    virtual QStringList primaryKey(const QString& table) const
+    {
+        Q_UNUSED(table);
+        return {};
+    }
     // How `=` compares a column's values: its type affinity and collation ("TEXT NOCASE");
     // nullopt when not known.
     virtual std::optional<QString> columnComparison(const QString& table, const QString& column) const
@@ -125,6 +131,9 @@ struct SelectParts {
                               // that is a subquery or a saved query
     QString baseQualifier;    // how the printed SQL qualifies the base table ("\"Shipments\""
                               // or the quoted alias)
+    QStringList rowKey;       // what identifies a row of the base table, qualified: its rowid
+                              // in the file, its primary key's columns on the server (none
+                              // when it has no primary key)
     QString keyFrom;          // FROM without its lookup joins, which neither add nor drop
                               // rows; empty when it has none
     QStringList leftOut;          // the tables keyFrom leaves out, as the statement names them,

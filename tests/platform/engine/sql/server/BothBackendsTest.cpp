@@ -95,11 +95,25 @@ bool sameRows(const Rows& file, const Rows& server)
     return true;
 }
 
+// The file, which is also the catalog of both; it knows the primary keys, as the server's
+// catalog will.
+class KeyedDatabase : public TestDatabase {
+public:
+    QStringList primaryKey(const QString& table) const override
+    {
+        QStringList key;
+        for (const Row& row : const_cast<KeyedDatabase*>(this)->run(
+                 QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"), {table}))
+            key << row[0].toString();
+        return key;
+    }
+};
+
 class BothBackendsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        file = std::make_unique<TestDatabase>();
+        file = std::make_unique<KeyedDatabase>();
         server = std::make_unique<ServerDatabase>(
             QStringLiteral("tv_both_%1").arg(QCoreApplication::applicationPid()));
         for (const char* statement : Schema)
@@ -170,7 +184,7 @@ protected:
             EXPECT_FALSE(expectSame(QString::fromUtf8(dialect)).empty()) << dialect << " selects no rows: no test";
     }
 
-    static inline std::unique_ptr<TestDatabase> file;
+    static inline std::unique_ptr<KeyedDatabase> file;
     static inline std::unique_ptr<ServerDatabase> server;
 };
 
@@ -301,9 +315,31 @@ TEST_F(BothBackendsTest, TheDialectsFunctions)
         "SELECT ItemID, Format(Due, 'yyyy-mm-dd hh:nn:ss'), Format(Due, 'mmm d, yyyy'), Format(Weight, '0.00'), "
         "Switch(Qty > 100, 'many', Qty > 0, 'some'), Choose(Tiny, 'one', 'two', 'three'), Chr(65), Asc(Name) "
         "FROM Items ORDER BY ItemID",
+        "SELECT ItemID, TimeSerial(Small, 30, 15), String(3, 'xyz'), String(2, 65), Hex(Qty), Hex(-Small), "
+        "StrComp(Code, 'A1'), StrComp(Code, 'A1', 0), StrComp(Code, Note), StrComp(Code, 'B2'), IsNumeric(Qty), IsNumeric(Code), IsNumeric(' 1.5e3 '), "
+        "InStrRev(Name, 'r'), InStrRev(Name, 'R', 4, 0), InStrRev(Code, '1', 5) FROM Items ORDER BY ItemID",
         "SELECT Code, Count(*), Count(Qty), Sum(Qty), Avg(Weight), Min(Qty), Max(Due), First(Qty), Last(Note), "
         "StDev(Qty), VarP(Weight) FROM Items GROUP BY Code ORDER BY Code",
     });
+}
+
+// What a record set reads by key: the row key of the base table, the rows it reaches by
+// it, as the engine puts them together from the pieces.
+TEST_F(BothBackendsTest, TheRowKeyIsTheRowidInTheFileAndThePrimaryKeyOnTheServer)
+{
+    const QString dialect = QStringLiteral(
+        "SELECT i.Name, g.Title FROM Items AS i LEFT JOIN Groups AS g ON i.Code = g.Code WHERE i.Qty > 10 ORDER BY i.Qty DESC, g.Title");
+    const engine::sql::SelectParts fileParts = translate(dialect, *file).select;
+    const engine::sql::SelectParts serverParts = translate(dialect, *file, serverOptions()).select;
+    EXPECT_EQ(fileParts.rowKey, QStringList{QStringLiteral("\"i\".rowid")});
+    EXPECT_EQ(serverParts.rowKey, QStringList{QStringLiteral("\"i\".\"ItemID\"")});
+    const auto keys = [](const engine::sql::SelectParts& p) {
+        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5, %1")
+            .arg(p.rowKey.join(QStringLiteral(", ")), p.columns, p.from, p.where, p.orderBy);
+    };
+    const Rows fileRows = file->run(keys(fileParts));
+    EXPECT_EQ(fileRows.size(), 7u);
+    EXPECT_TRUE(sameRows(fileRows, server->run(keys(serverParts)))) << described(fileRows).toStdString();
 }
 
 // Writes: each test works on a table of its own, made by the dialect's DDL on both sides.
