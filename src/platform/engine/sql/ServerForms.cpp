@@ -85,7 +85,7 @@ QString realFunction(const char* name, const Operands& e, const Arguments& a)
 
 // The dialect's functions as the server's SQL has them, or as calls of the functions the
 // server schema creates (ServerSchema.h). Functions not listed keep the SQLite printer's
-// form (IIf, IsNull, Switch, Count, Sum, Avg, Min, Max).
+// form (IIf, IsNull, Count, Sum, Avg, Min, Max; First and Last are the schema's aggregates).
 const QHash<QString, Form>& serverForms()
 {
     static const QHash<QString, Form> forms = {
@@ -300,7 +300,9 @@ QString SqlitePrinter::truthValue(const QString& condition) const
 QString SqlitePrinter::tested(const ast::Expr& value) const
 {
     const QString printed = this->value(value);
-    return server() ? QStringLiteral("(%1 <> 0)").arg(asNumber(printed, value)) : printed;
+    if (!server())
+        return printed;
+    return QStringLiteral("(%1 <> 0)").arg(isWhole(value.type) ? printed : asNumber(printed, value));
 }
 
 QString SqlitePrinter::rowKey(const QString& qualifier) const

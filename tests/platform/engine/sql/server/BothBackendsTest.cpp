@@ -298,9 +298,13 @@ TEST_F(BothBackendsTest, ParametersOfEachDeclaredType)
     const Values values{{"d", QStringLiteral("2006-07-04 00:00:00")}, {"n", qint64(10)}, {"t", QStringLiteral("BRACKET")},
                         {"x", 9.5}, {"b", qint64(-1)}};
     EXPECT_EQ(text(expectSame(dialect, values)).section(u'|', 0, 0), QStringLiteral("3"));
-    EXPECT_FALSE(expectSame("SELECT ItemID FROM Items WHERE Name = [who] OR Qty = [q] ORDER BY ItemID",
-                            {{"who", QStringLiteral("bracket")}, {"q", qint64(7)}})
-                     .empty());
+    // Undeclared, they take the type of the value bound; text compared with a date is a date.
+    EXPECT_EQ(text(expectSame("SELECT ItemID FROM Items WHERE Name = [who] OR Qty = [q] ORDER BY ItemID",
+                              {{"who", QStringLiteral("bracket")}, {"q", qint64(7)}})),
+              QStringLiteral("1;7"));
+    EXPECT_EQ(text(expectSame("SELECT ItemID FROM Items WHERE Due >= [since] AND Weight > [w] ORDER BY ItemID",
+                              {{"since", QStringLiteral("7/5/2006")}, {"w", 0.5}})),
+              QStringLiteral("2;5;7"));
 }
 
 TEST_F(BothBackendsTest, TheDialectsFunctions)
