@@ -76,6 +76,21 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT tv_asdate(value) $$)",
     R"(CREATE OR REPLACE FUNCTION tv_todate(value double precision) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT tv_asdate(value) $$)",
 
+    // A number written into a whole-number column: rounded half to even, or refused when
+    // the column cannot hold it.
+    R"(CREATE OR REPLACE FUNCTION tv_towhole(value double precision, low bigint, high bigint) RETURNS bigint
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    IF value IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF round(value) < low OR round(value) > high THEN
+        RAISE EXCEPTION 'the value % does not fit the field', value USING ERRCODE = 'invalid_text_representation';
+    END IF;
+    RETURN round(value);
+END
+$$)",
+
     // A date as text: m/d/yyyy, and the time when there is one (h:mm:ss AM).
     R"(CREATE OR REPLACE FUNCTION tv_cstr(value timestamp) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$

@@ -325,9 +325,10 @@ QString SqlitePrinter::stored(const QString& value, const QString& schema, const
         return value;
     switch (shape->type) {
     case dbBoolean: return QStringLiteral("(CASE WHEN CAST(%1 AS double precision) <> 0 THEN -1 ELSE 0 END)").arg(value);
-    case dbByte:
-    case dbInteger:
-    case dbLong: return QStringLiteral("CAST(round(CAST(%1 AS double precision)) AS %2)").arg(value, serverValueType(shape->type));
+    case dbByte: return QStringLiteral("CAST(tv_towhole(CAST(%1 AS double precision), 0, 255) AS smallint)").arg(value);
+    case dbInteger: return QStringLiteral("CAST(tv_towhole(CAST(%1 AS double precision), -32768, 32767) AS smallint)").arg(value);
+    case dbLong:
+        return QStringLiteral("CAST(tv_towhole(CAST(%1 AS double precision), -2147483648, 2147483647) AS integer)").arg(value);
     case dbCurrency: return QStringLiteral("CAST(%1 AS numeric(19,4))").arg(value);
     case dbSingle: return QStringLiteral("CAST(%1 AS real)").arg(value);
     case dbDouble: return QStringLiteral("CAST(%1 AS double precision)").arg(value);

@@ -118,10 +118,13 @@ QString SqlitePrinter::parameter(const QString& name) const
     const int number = placeholders_.value(name.toCaseFolded());
     if (!server())
         return QStringLiteral("?%1").arg(number);
-    // The server reads a declared parameter as its type; others take the type they are bound with.
+    // The server reads a declared parameter as its type (a date also from the text users
+    // type); others take the type they are bound with.
     const auto declared = declaredTypes_.constFind(name.toCaseFolded());
     if (declared == declaredTypes_.constEnd())
         return QStringLiteral("$%1").arg(number);
+    if (*declared == dbDate)
+        return QStringLiteral("tv_todate($%1)").arg(number);
     return QStringLiteral("CAST($%1 AS %2)").arg(number).arg(serverValueType(*declared));
 }
 

@@ -5,6 +5,7 @@
 #include "../TestDatabase.h"
 #include "ServerDatabase.h"
 
+#include "platform/engine/EngineError.h"
 #include "platform/engine/sql/Translator.h"
 
 #include <QCoreApplication>
@@ -360,17 +361,28 @@ TEST_F(BothBackendsTest, DefinitionThenWritesOfEachTypeStoreTheSameOrAreRefusedA
     };
     for (const char* statement : accepted)
         onBoth(QString::fromUtf8(statement));
-    const char* const refused[] = {
-        "INSERT INTO Typed (T) VALUES ('too long')",
-        "INSERT INTO Typed (B) VALUES (256)",
-        "INSERT INTO Typed (I) VALUES (40000)",
-        "INSERT INTO Typed (W) VALUES ('not a date')",
-        "INSERT INTO Typed (W) VALUES ('2/30/2024')",
-        "INSERT INTO Typed (L) VALUES ('abc')",
+    // Refused alike: the file's error and the server's, as the engine numbers them.
+    struct Refusal {
+        const char* statement;
+        int number;
     };
-    for (const char* statement : refused) {
-        EXPECT_ANY_THROW(onFile(QString::fromUtf8(statement))) << statement;
-        EXPECT_ANY_THROW(onServer(QString::fromUtf8(statement))) << statement;
+    const Refusal refused[] = {
+        {"INSERT INTO Typed (T) VALUES ('too long')", engine::err::FieldTooSmall},
+        {"INSERT INTO Typed (B) VALUES (256)", engine::err::ConversionError},
+        {"INSERT INTO Typed (I) VALUES (40000)", engine::err::ConversionError},
+        {"INSERT INTO Typed (W) VALUES ('not a date')", engine::err::ConversionError},
+        {"INSERT INTO Typed (W) VALUES ('2/30/2024')", engine::err::ConversionError},
+        {"INSERT INTO Typed (L) VALUES ('abc')", engine::err::ConversionError},
+    };
+    for (const Refusal& refusal : refused) {
+        const QString statement = QString::fromUtf8(refusal.statement);
+        EXPECT_ANY_THROW(onFile(statement)) << refusal.statement;
+        try {
+            onServer(statement);
+            ADD_FAILURE() << refusal.statement << " is not refused on the server";
+        } catch (const engine::EngineError& error) {
+            EXPECT_EQ(error.number(), refusal.number) << refusal.statement << ": " << error.what();
+        }
     }
     EXPECT_EQ(expectSame("SELECT * FROM Typed ORDER BY ID").size(), std::size(accepted));
     onBoth("UPDATE Typed SET W = '3/4/2024', L = L * 2, Y = L > 10 WHERE ID = 3");

@@ -1,16 +1,17 @@
 #pragma once
 
 // A database of its own on the test server (the PgCluster fixture), prepared with the
-// engine's server schema, on which SQL runs with typed parameters and gives its rows in the
-// engine's storage form: null, qint64, double, QString (dates as canonical text), QByteArray.
-// A small libpq runner of the tests' own, until the engine's server connection takes its place.
+// engine's server schema, on which statements run through the engine's server connection:
+// values bound typed, rows in the engine's storage form (null, qint64, double, QString
+// with dates as canonical text, QByteArray).
+
+#include "platform/engine/postgres/Connection.h"
 
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
-
-struct pg_conn;
 
 class ServerDatabase {
 public:
@@ -20,12 +21,11 @@ public:
     ServerDatabase(const ServerDatabase&) = delete;
     ServerDatabase& operator=(const ServerDatabase&) = delete;
 
-    // Runs one statement with its parameters $1..$N bound typed: whole numbers as bigint,
-    // reals as double precision, text as a value of the type the statement gives it.
-    // Throws std::runtime_error with the server's message when it fails.
+    // Runs one statement with the values bound to its $1..$N; its rows. Throws the
+    // engine's error when the server refuses it.
     std::vector<QVariantList> run(const QString& sql, const QVariantList& values = {});
 
 private:
     QString name_;
-    pg_conn* connection_ = nullptr;
+    std::unique_ptr<engine::postgres::Connection> connection_;
 };
