@@ -91,10 +91,11 @@ BEGIN
 END
 $$)",
 
-    // A date as text: m/d/yyyy, and the time when there is one (h:mm:ss AM).
-    R"(CREATE OR REPLACE FUNCTION tv_cstr(value timestamp) RETURNS text
+    // A date as text: the day in the to_char pattern of the user's short date (the printer
+    // gives it), and the time when there is one (h:mm:ss AM).
+    R"(CREATE OR REPLACE FUNCTION tv_cstr(value timestamp, day_pattern text DEFAULT 'FMMM/FMDD/YYYY') RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-SELECT to_char(value, 'FMMM/FMDD/YYYY')
+SELECT to_char(value, day_pattern)
     || CASE WHEN CAST(value AS time) = TIME '00:00' THEN '' ELSE to_char(value, ' FMHH12:MI:SS AM') END
 $$)",
 

@@ -3,6 +3,7 @@
 #include "platform/engine/sql/Functions.h"
 
 #include <QHash>
+#include <QLocale>
 
 namespace engine::sql {
 
@@ -43,13 +44,46 @@ QString asWhole(const QString& printed, const ast::Expr& expr)
     return isWhole(expr.type) ? printed : QStringLiteral("CAST(round(%1) AS integer)").arg(asReal(printed, expr));
 }
 
-// A value as the dialect's text: numbers in their shortest form, dates through tv_cstr.
+// The server's to_char pattern of a Qt date format: d dd ddd dddd, M MM MMM MMMM, yy yyyy,
+// 'quoted text'; other letters are quoted, other characters kept.
+QString toCharPattern(const QString& format)
+{
+    QString pattern;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        if (c == u'\'') {
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            const QString literal = format.mid(i + 1, (close < 0 ? format.size() : close) - i - 1);
+            pattern += u'"' + QString(literal).remove(u'"') + u'"';
+            i = close < 0 ? format.size() : close + 1;
+            continue;
+        }
+        if (c == u'd')
+            pattern += run == 1 ? QStringLiteral("FMDD") : run == 2 ? QStringLiteral("DD") : run == 3 ? QStringLiteral("Dy") : QStringLiteral("FMDay");
+        else if (c == u'M')
+            pattern += run == 1 ? QStringLiteral("FMMM") : run == 2 ? QStringLiteral("MM") : run == 3 ? QStringLiteral("Mon") : QStringLiteral("FMMonth");
+        else if (c == u'y')
+            pattern += run == 2 ? QStringLiteral("YY") : QStringLiteral("YYYY");
+        else if (c.isLetter())
+            pattern += u'"' + QString(run, c) + u'"';
+        else
+            pattern += QString(run, c);
+        i += run;
+    }
+    return pattern;
+}
+
+// A value as the dialect's text: numbers in their shortest form, dates as the user reads
+// them (the short date of the user's locale, and the time when there is one).
 QString asText(const QString& printed, const ast::Expr& expr)
 {
     if (isText(expr.type) || isNullLiteral(expr))
         return printed;
     if (expr.type == dbDate)
-        return QStringLiteral("tv_cstr(%1)").arg(printed);
+        return QStringLiteral("tv_cstr(%1, %2)").arg(printed, quoteText(toCharPattern(QLocale().dateFormat(QLocale::ShortFormat))));
     return QStringLiteral("CAST(%1 AS text)").arg(printed);
 }
 

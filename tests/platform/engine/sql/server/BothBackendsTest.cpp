@@ -195,6 +195,8 @@ TEST_F(BothBackendsTest, ArithmeticDivisionAndNullPropagation)
         "SELECT ItemID, Qty / 3, Qty \\ 3, Qty Mod 7, -Qty, Qty * Weight, 7 / 2, 2 ^ 10, 7.5 \\ 2, 8.5 Mod 3 FROM Items ORDER BY ItemID",
         "SELECT ItemID, Qty + Small, Qty - Tiny, Price * 2, Price + Weight, Small * Tiny FROM Items ORDER BY ItemID",
         "SELECT ItemID, Name & Note, Note & Null, Null & Null, Name & Qty, Qty + Null, Name + Code, Null + Null FROM Items ORDER BY ItemID",
+        "SELECT ItemID, 'it''s \\ \"quoted\" $1 ?1 %' & Name, \"a \"\"b\"\" \\n\" & Code FROM Items ORDER BY ItemID",
+        "SELECT ItemID, Due & '', 'due ' & Due, CStr(Due), Name & Due FROM Items ORDER BY ItemID",
         "SELECT ItemID, Nz(Note, 'none'), IsNull(Note), IIf(Note Is Null, 'no', 'yes'), Nz(Qty, 0) + 1 FROM Items ORDER BY ItemID",
     });
 }
