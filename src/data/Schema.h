@@ -4,6 +4,7 @@
 // in an empty database file. The companion production system owns the job, packaging and
 // company tables; this program owns the shipments, truck lines and purchase orders.
 
+#include <QList>
 #include <QString>
 
 namespace engine {
@@ -55,6 +56,13 @@ QString shipmentViewSql();
 // given to the rows that hold Null. Keeps every row; refuses (3421, 3163) a file holding a
 // value that cannot be converted, changing nothing.
 engine::UpgradeResult upgrade(engine::Database& database);
+
+// The indexes the program makes, each as its name and its dialect statement.
+struct IndexStatement {
+    QString name;
+    QString statement;
+};
+QList<IndexStatement> indexStatements();
 
 // Creates every table, index and saved query in an empty database.
 void create(engine::Database& database);

@@ -14,6 +14,7 @@ const QList<Command>& commands()
         {QStringLiteral("journal"), QStringLiteral("keep a database's journal as a write-ahead log or a rollback journal"), runJournal},
         {QStringLiteral("options"), QStringLiteral("write the shared Kelvane options of the current user"), runOptions},
         {QStringLiteral("query"), QStringLiteral("run a statement or saved query and print its rows as CSV"), runQuery},
+        {QStringLiteral("migrate"), QStringLiteral("copy a shipments database file to an empty database on a server"), runMigrate},
         {QStringLiteral("upgrade"), QStringLiteral("bring a shipments database made by an older version up to date"), runUpgrade},
         {QStringLiteral("late-shipments"), QStringLiteral("write the late shipments workbook of a date range"),
          runLateShipments},

@@ -32,6 +32,7 @@ int runDemo(const QStringList& arguments);
 int runPrint(const QStringList& arguments);
 int runReportPassword(const QStringList& arguments);
 int runUpgrade(const QStringList& arguments);
+int runMigrate(const QStringList& arguments);
 int runProgramFolder(const QStringList& arguments);
 
 } // namespace admin

@@ -2,7 +2,10 @@
 #include "Commands.h"
 #include "DemoData.h"
 #include "FileBuild.h"
+#include "ServerMigration.h"
 #include "ShipmentsFile.h"
+
+#include "platform/engine/postgres/ServerName.h"
 
 #include <QTextStream>
 
@@ -13,7 +16,8 @@ int runCreate(const QStringList& arguments)
     CommandLine line(QStringLiteral("create"),
                      QStringLiteral("Creates a shipments database with every table and saved query, "
                                     "empty or filled with demo data."));
-    line.addPositional(QStringLiteral("DB"), QStringLiteral("The database file to create."));
+    line.addPositional(QStringLiteral("DB"), QStringLiteral("The database file to create, or the URI of an empty "
+                                                          "server database (postgresql://host/db) to fill."));
     line.addFlag(QStringLiteral("demo"), QStringLiteral("Fill in the demo data."));
     line.addOption(QStringLiteral("shipments"), QStringLiteral("N"),
                    QStringLiteral("Number of demo shipments (default %1); implies --demo.")
@@ -25,10 +29,17 @@ int runCreate(const QStringList& arguments)
     const QString path = line.positional(0);
     const int shipments = line.count(QStringLiteral("shipments"), demo::DefaultShipmentCount);
     const bool withDemo = line.isSet(QStringLiteral("demo")) || line.isSet(QStringLiteral("shipments"));
+    const auto make = [&](const QString& buildPath) {
+        makeShipmentsDatabase(buildPath, withDemo ? std::optional<int>(shipments) : std::nullopt);
+    };
+    if (engine::isServerName(path)) {
+        if (line.isSet(QStringLiteral("force")))
+            throw UsageError(QStringLiteral("create: --force does not replace a server database; give an empty one."));
+        buildOnServer(path, make);
+        return 0;
+    }
     buildFile(path, line.isSet(QStringLiteral("force")) ? Existing::Replace : Existing::Refuse,
-              [&](const QString& buildPath) {
-                  makeShipmentsDatabase(buildPath, withDemo ? std::optional<int>(shipments) : std::nullopt);
-              });
+              make);
     QTextStream(stdout) << QStringLiteral("Created %1%2.\n")
                                .arg(path, withDemo ? QStringLiteral(" with %1 demo shipments").arg(shipments)
                                                    : QString());

@@ -4,9 +4,11 @@
 #include "DemoData.h"
 #include "FileBuild.h"
 #include "Grants.h"
+#include "ServerMigration.h"
 #include "SharedOptions.h"
 #include "ShipmentsFile.h"
 
+#include "platform/engine/postgres/ServerName.h"
 #include "platform/engine/security/RightBits.h"
 #include "platform/engine/security/Workgroup.h"
 #include "settings/ReportPassword.h"
@@ -62,15 +64,27 @@ int runDemo(const QStringList& arguments)
                                     "its name as password: full rights, reading only, no entry) and reports (the account the "
                                     "reports log on with, its password stored in the settings), and the "
                                     "current user's shared options pointing at both."));
-    line.addPositional(QStringLiteral("DIR"), QStringLiteral("The folder; made when missing."));
+    line.addPositional(QStringLiteral("DIR"), QStringLiteral("The folder; made when missing. Or the URI of an empty "
+                                                           "server database (postgresql://host/db), which gets the "
+                                                           "demo book."));
     line.addOption(QStringLiteral("shipments"), QStringLiteral("N"),
                    QStringLiteral("Number of demo shipments (default %1).").arg(demo::DefaultShipmentCount));
     line.addFlag(QStringLiteral("force"), QStringLiteral("Replace the demo files of an earlier run."));
     if (!line.parse(arguments))
         return 0;
 
-    const QDir folder(line.positional(0));
     const int shipments = line.count(QStringLiteral("shipments"), demo::DefaultShipmentCount);
+    const auto makeBook = [shipments](const QString& buildPath) {
+        makeShipmentsDatabase(buildPath, shipments);
+        grantDemoRights(buildPath);
+    };
+    if (engine::isServerName(line.positional(0))) {
+        if (line.isSet(QStringLiteral("force")))
+            throw UsageError(QStringLiteral("demo: --force does not replace a server database; give an empty one."));
+        buildOnServer(line.positional(0), makeBook);
+        return 0;
+    }
+    const QDir folder(line.positional(0));
     const Existing existing = line.isSet(QStringLiteral("force")) ? Existing::Replace : Existing::Refuse;
     const QString databasePath = folder.absoluteFilePath(QStringLiteral("shipments.db"));
     const QString workgroupPath = folder.absoluteFilePath(QStringLiteral("workgroup.db"));
@@ -81,10 +95,7 @@ int runDemo(const QStringList& arguments)
     checkWritable(workgroupPath, existing);
 
     buildFile(workgroupPath, existing, makeWorkgroup);
-    buildFile(databasePath, existing, [shipments](const QString& buildPath) {
-        makeShipmentsDatabase(buildPath, shipments);
-        grantDemoRights(buildPath);
-    });
+    buildFile(databasePath, existing, makeBook);
     writeConnectionOptions({databasePath, workgroupPath, QStringLiteral("Admin"), QString()});
     settings::WriteReportUser(reportAccount);
     settings::WriteReportPassword(reportAccount);

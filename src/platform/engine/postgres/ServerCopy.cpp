@@ -1,0 +1,485 @@
+#include "platform/engine/postgres/ServerCopy.h"
+
+#include "platform/engine/Catalog.h"
+#include "platform/engine/Connection.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/EngineError.h"
+#include "platform/engine/postgres/ChangeNotices.h"
+#include "platform/engine/postgres/Connection.h"
+#include "platform/engine/postgres/CopyIn.h"
+#include "platform/engine/postgres/ServerSchema.h"
+#include "platform/engine/postgres/WriteTransaction.h"
+#include "platform/engine/sql/Translator.h"
+
+#include <QCryptographicHash>
+#include <QMap>
+#include <QtEndian>
+
+#include <libpq-fe.h>
+
+#include <cstring>
+#include <optional>
+
+namespace engine::postgres {
+
+namespace {
+
+// The file as the translator's catalog, with the primary keys the server's rows are keyed by.
+class FileCatalog final : public sql::Catalog {
+public:
+    explicit FileCatalog(const Database& database) : database_(database), catalog_(database) {}
+    std::optional<QStringList> tableColumns(const QString& table) const override { return catalog_.tableColumns(table); }
+    std::optional<QString> savedQuery(const QString& name) const override { return catalog_.savedQuery(name); }
+    QList<QStringList> uniqueKeys(const QString& table) const override { return catalog_.uniqueKeys(table); }
+    std::optional<QString> columnComparison(const QString& table, const QString& column) const override
+    {
+        return catalog_.columnComparison(table, column);
+    }
+    QString columnType(const QString& table, const QString& column) const override { return catalog_.columnType(table, column); }
+    QStringList primaryKey(const QString& table) const override
+    {
+        engine::Connection& connection = database_.connection();
+        engine::Connection::TrustedScope trusted(connection);
+        engine::PreparedStatement key(connection, QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"));
+        key.bind(1, table);
+        QStringList columns;
+        while (key.step())
+            columns << key.column(0).toString();
+        return columns;
+    }
+
+private:
+    const Database& database_;
+    DatabaseCatalog catalog_;
+};
+
+QString serverSql(const QString& dialect, const sql::Catalog& catalog)
+{
+    sql::Options options;
+    options.dialect = sql::Dialect::Postgres;
+    try {
+        return sql::translate(dialect, catalog, options).sql;
+    } catch (const sql::SyntaxError& error) {
+        throw EngineError(error.number(), error.text());
+    }
+}
+
+QString bracketed(const QString& name) { return u'[' + QString(name).replace(u']', QStringLiteral("]]")) + u']'; }
+
+QString quotedList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << sql::quoteIdentifier(name);
+    return quoted.join(QStringLiteral(", "));
+}
+
+// The dialect's name of a field's type.
+QString dialectType(const Field& field, bool counter)
+{
+    if (counter)
+        return QStringLiteral("COUNTER");
+    switch (field.Type()) {
+    case dbBoolean: return QStringLiteral("YESNO");
+    case dbByte: return QStringLiteral("BYTE");
+    case dbInteger: return QStringLiteral("SMALLINT");
+    case dbLong: return QStringLiteral("LONG");
+    case dbCurrency: return QStringLiteral("CURRENCY");
+    case dbSingle: return QStringLiteral("SINGLE");
+    case dbDouble: return QStringLiteral("DOUBLE");
+    case dbDate: return QStringLiteral("DATETIME");
+    case dbText: return QStringLiteral("TEXT(%1)").arg(field.Size() > 0 ? field.Size() : defaultSize(dbText));
+    case dbLongBinary: return QStringLiteral("LONGBINARY");
+    case dbMemo: return QStringLiteral("MEMO");
+    }
+    return QStringLiteral("TEXT");
+}
+
+struct IndexColumn {
+    QString name;
+    bool descending = false;
+};
+
+struct FileIndex {
+    QString name;
+    bool unique = false;
+    bool partial = false;
+    QList<IndexColumn> columns;
+};
+
+// What the copy needs to know of one table of the file.
+struct FileTable {
+    TableDef definition;
+    QStringList columns;
+    std::vector<DataType> types;
+    int counter = -1;   // the column of the row key counter
+    QString createSql;  // dialect
+    QList<FileIndex> indexes;
+    qint64 counterSeen = 0;   // the highest key the file gave out
+};
+
+FileTable readTable(Database& source, const QString& name, QStringList& notes)
+{
+    FileTable table;
+    table.definition = source.TableDefs(name);
+    engine::Connection& connection = source.connection();
+    engine::Connection::TrustedScope trusted(connection);
+
+    struct ColumnSchema {
+        QString defaultSql;
+        int keyOrder = 0;
+    };
+    QHash<QString, ColumnSchema> schema;
+    engine::PreparedStatement info(connection, QStringLiteral("SELECT name, dflt_value, pk FROM pragma_table_info(?1)"));
+    info.bind(1, table.definition.Name());
+    while (info.step())
+        schema.insert(info.column(0).toString(), {info.column(1).toString(), int(info.columnInt(2))});
+
+    QStringList elements;
+    QMap<int, int> keyFields;   // the primary key's fields by their place in it
+    for (int i = 0; i < table.definition.FieldCount(); ++i) {
+        const Field& field = table.definition.Fields(i);
+        const bool counter = (field.Attributes() & dbAutoIncrField) && table.counter < 0;
+        if (counter)
+            table.counter = i;
+        table.columns << field.Name();
+        table.types.push_back(field.Type());
+        const ColumnSchema column = schema.value(field.Name());
+        QString element = bracketed(field.Name()) + u' ' + dialectType(field, counter);
+        if (field.Required())
+            element += QStringLiteral(" NOT NULL");
+        if (!column.defaultSql.isEmpty() && !counter)
+            element += QStringLiteral(" DEFAULT ") + column.defaultSql;
+        if (column.keyOrder > 0)
+            keyFields.insert(column.keyOrder, i);
+        elements << element;
+    }
+    if (keyFields.size() == 1) {
+        elements[keyFields.first()] += QStringLiteral(" PRIMARY KEY");
+    } else if (!keyFields.isEmpty()) {
+        QStringList key;
+        for (const int field : std::as_const(keyFields))
+            key << bracketed(table.columns.at(field));
+        elements << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QStringLiteral(", ")));
+    }
+
+    engine::PreparedStatement list(connection, QStringLiteral(
+        "SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1) WHERE origin <> 'pk' ORDER BY name"));
+    list.bind(1, table.definition.Name());
+    while (list.step()) {
+        FileIndex index{list.column(0).toString(), list.columnInt(1) != 0, list.columnInt(3) != 0, {}};
+        const bool constraint = list.column(2).toString() == QLatin1String("u");
+        engine::PreparedStatement columns(connection, QStringLiteral(
+            "SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key ORDER BY seqno"));
+        columns.bind(1, index.name);
+        bool expression = false;
+        while (columns.step()) {
+            expression = expression || columns.column(0).isNull();
+            index.columns.push_back({columns.column(0).toString(), columns.columnInt(1) != 0});
+        }
+        if (expression) {
+            notes << QStringLiteral("The index '%1' of the table '%2' is over an expression and was left out.")
+                         .arg(index.name, table.definition.Name());
+            continue;
+        }
+        if (constraint) {
+            QStringList names;
+            for (const IndexColumn& column : std::as_const(index.columns))
+                names << bracketed(column.name);
+            elements << QStringLiteral("UNIQUE (%1)").arg(names.join(QStringLiteral(", ")));
+        } else {
+            table.indexes << index;
+        }
+    }
+    table.createSql = QStringLiteral("CREATE TABLE %1 (%2)").arg(bracketed(table.definition.Name()), elements.join(QStringLiteral(", ")));
+    return table;
+}
+
+// The dialect statement that makes an index of the file on the server.
+QString indexSql(const FileTable& table, const FileIndex& index, const CopyOptions& options, QStringList& notes)
+{
+    if (index.partial) {
+        for (const IndexDefinition& known : options.knownIndexes)
+            if (known.name.compare(index.name, Qt::CaseInsensitive) == 0)
+                return known.statement;
+        notes << QStringLiteral("The index '%1' of the table '%2' holds some rows only, under a condition the file keeps "
+                                "in SQLite's SQL alone; on the server it holds all rows.")
+                     .arg(index.name, table.definition.Name());
+    }
+    QStringList columns;
+    for (const IndexColumn& column : index.columns)
+        columns << bracketed(column.name) + (column.descending ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), bracketed(index.name), bracketed(table.definition.Name()),
+             columns.join(QStringLiteral(", ")));
+}
+
+// An order-free digest of a table's rows: the sum of each row's SHA-256 (its first 128
+// bits), over the values in the storage form of their field type, so that the file's and
+// the server's rows give the same digest whatever order they come in, and any value that
+// differs, any row missing or doubled changes it.
+class RowsDigest {
+public:
+    void add(const std::vector<QVariant>& row, const std::vector<DataType>& types)
+    {
+        bytes_.clear();
+        for (size_t i = 0; i < row.size(); ++i)
+            append(row[i], types[i]);
+        const QByteArray hash = QCryptographicHash::hash(bytes_, QCryptographicHash::Sha256);
+        quint64 part[2];
+        std::memcpy(part, hash.constData(), sizeof part);
+        low_ += part[0];
+        high_ += part[1] + (low_ < part[0] ? 1 : 0);
+        ++rows_;
+    }
+    qint64 rows() const { return rows_; }
+    QString text() const
+    {
+        return QStringLiteral("%1%2").arg(high_, 16, 16, QLatin1Char('0')).arg(low_, 16, 16, QLatin1Char('0'));
+    }
+
+private:
+    void append(const QVariant& value, DataType type)
+    {
+        if (!value.isValid() || value.isNull()) {
+            bytes_ += 'n';
+            return;
+        }
+        switch (type) {
+        case dbBoolean:
+        case dbByte:
+        case dbInteger:
+        case dbLong: {
+            bytes_ += 'i';
+            const qint64 number = qToBigEndian<qint64>(value.toLongLong());
+            bytes_.append(reinterpret_cast<const char*>(&number), sizeof number);
+            return;
+        }
+        case dbSingle:
+        case dbDouble:
+        case dbCurrency: {
+            bytes_ += 'f';
+            double number = value.toDouble();
+            if (number == 0)
+                number = 0;   // no negative zero
+            bytes_.append(reinterpret_cast<const char*>(&number), sizeof number);
+            return;
+        }
+        case dbLongBinary: {
+            const QByteArray data = value.toByteArray();
+            bytes_ += 'b' + QByteArray::number(data.size()) + ':' + data;
+            return;
+        }
+        default: {
+            const QByteArray data = value.toString().toUtf8();
+            bytes_ += 's' + QByteArray::number(data.size()) + ':' + data;
+        }
+        }
+    }
+
+    QByteArray bytes_;
+    quint64 low_ = 0;
+    quint64 high_ = 0;
+    qint64 rows_ = 0;
+};
+
+// The file read as of one moment: all tables from the same snapshot.
+class FileSnapshot {
+public:
+    explicit FileSnapshot(engine::Connection& connection) : connection_(connection)
+    {
+        if (!connection_.inTransaction()) {
+            connection_.exec(QStringLiteral("BEGIN"));
+            began_ = true;
+        }
+    }
+    ~FileSnapshot()
+    {
+        if (began_ && connection_.inTransaction()) {
+            try {
+                connection_.exec(QStringLiteral("ROLLBACK"));   // nothing was written
+            } catch (const EngineError&) {
+            }
+        }
+    }
+    FileSnapshot(const FileSnapshot&) = delete;
+    FileSnapshot& operator=(const FileSnapshot&) = delete;
+
+private:
+    engine::Connection& connection_;
+    bool began_ = false;
+};
+
+QString selectSql(const FileTable& table)
+{
+    return QStringLiteral("SELECT %1 FROM %2").arg(quotedList(table.columns), sql::quoteIdentifier(table.definition.Name()));
+}
+
+RowsDigest copyRows(Database& source, Connection& server, FileTable& table)
+{
+    RowsDigest digest;
+    CopyIn copy(server, table.definition.Name(), table.columns);
+    engine::PreparedStatement rows(source.connection(), selectSql(table));
+    std::vector<QVariant> row(size_t(table.columns.size()));
+    while (rows.step()) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = rows.column(int(i));
+        if (table.counter >= 0)
+            table.counterSeen = std::max(table.counterSeen, row[size_t(table.counter)].toLongLong());
+        copy.row(row);
+        digest.add(row, table.types);
+    }
+    copy.finish();
+    return digest;
+}
+
+RowsDigest serverDigest(Connection& server, const FileTable& table)
+{
+    RowsDigest digest;
+    PreparedStatement rows(server, selectSql(table));
+    std::vector<QVariant> row(size_t(table.columns.size()));
+    while (rows.step()) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = rows.column(int(i));
+        digest.add(row, table.types);
+    }
+    return digest;
+}
+
+// Past the highest key the file gave out: SQLite's AUTOINCREMENT remembers deleted keys too.
+void setCounter(Database& source, Connection& server, const FileTable& table)
+{
+    qint64 highest = table.counterSeen;
+    {
+        engine::Connection& connection = source.connection();
+        engine::Connection::TrustedScope trusted(connection);
+        engine::PreparedStatement sequence(connection, QStringLiteral(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"));
+        if (sequence.step()) {
+            engine::PreparedStatement seen(connection, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+            seen.bind(1, table.definition.Name());
+            if (seen.step())
+                highest = std::max(highest, seen.columnInt(0));
+        }
+    }
+    PreparedStatement set(server, highest > 0 ? QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), $3, true)")
+                                              : QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), 1, false)"));
+    set.bind(1, sql::quoteIdentifier(table.definition.Name()));
+    set.bind(2, table.columns.at(table.counter));
+    if (highest > 0)
+        set.bind(3, highest);
+    set.step();
+    set.reset();
+}
+
+void refuseUnlessEmpty(Connection& server)
+{
+    PreparedStatement held(server, QStringLiteral(
+        "SELECT c.relname FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f', 'S') ORDER BY 1 LIMIT 1"));
+    if (held.step())
+        throw EngineError(err::TableExists, QStringLiteral("The server database '%1' is not empty: it holds '%2'. "
+                                                           "Copy into a new, empty database.")
+                                                .arg(QString::fromUtf8(PQdb(server.handle())), held.column(0).toString()));
+}
+
+void copyQueries(Database& source, Connection& server, const sql::Catalog& catalog, CopyResult& result)
+{
+    server.exec(QStringLiteral("CREATE TABLE tv_querydefs (name text COLLATE %1 PRIMARY KEY, sql text NOT NULL)")
+                    .arg(sql::quoteIdentifier(QStringLiteral("tv_text"))));
+    PreparedStatement store(server, QStringLiteral("INSERT INTO tv_querydefs (name, sql) VALUES ($1, $2)"));
+    sql::Options options;
+    options.dialect = sql::Dialect::Postgres;
+    for (const QString& name : source.QueryDefNames()) {
+        const QString text = source.savedQueryText(name).value_or(QString());
+        store.reset();
+        store.bind(1, name);
+        store.bind(2, text);
+        store.run();
+        result.queries << name;
+        sql::Statement statement;
+        try {
+            statement = sql::translate(text, catalog, options);
+        } catch (const sql::SyntaxError& error) {
+            result.notes << QStringLiteral("The saved query '%1' cannot be printed for the server: %2").arg(name, error.text());
+            continue;
+        }
+        if (statement.kind != sql::Statement::Kind::Select || !statement.parameters.isEmpty())
+            continue;
+        // A view the server refuses (two columns of one name) leaves the rest as it is.
+        try {
+            WriteTransaction view(server);
+            server.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(sql::quoteIdentifier(name), statement.sql));
+            view.commit();
+            result.views << name;
+        } catch (const ServerError& error) {
+            result.notes << QStringLiteral("The saved query '%1' is no view on the server: %2").arg(name, error.text());
+        }
+    }
+}
+
+// The rights of the file's accounts become the server's roles and grants elsewhere; until
+// then the copy says that they stayed behind.
+void noteRights(Database& source, CopyResult& result)
+{
+    engine::Connection& connection = source.connection();
+    engine::Connection::TrustedScope trusted(connection);
+    engine::PreparedStatement rights(connection, QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tv_rights'"));
+    if (rights.step())
+        result.notes << QStringLiteral("The file's rights were not copied: give the accounts their rights on the server.");
+}
+
+} // namespace
+
+CopyResult copyToServer(Database& source, Connection& server, const CopyOptions& options)
+{
+    CopyResult result;
+    const FileCatalog catalog(source);
+    FileSnapshot snapshot(source.connection());
+    QList<FileTable> tables;
+    for (const QString& name : source.TableDefNames())
+        tables << readTable(source, name, result.notes);
+    noteRights(source, result);
+
+    WriteTransaction transaction(server);
+    refuseUnlessEmpty(server);
+    for (const QString& statement : serverSchemaStatements())
+        server.exec(statement);
+    QList<RowsDigest> digests;
+    for (FileTable& table : tables) {
+        server.exec(serverSql(table.createSql, catalog));
+        digests << copyRows(source, server, table);
+        if (table.counter >= 0)
+            setCounter(source, server, table);
+    }
+    // Built once the rows are in: one sort each instead of an insert per row.
+    for (const FileTable& table : std::as_const(tables))
+        for (const FileIndex& index : table.indexes)
+            server.exec(serverSql(indexSql(table, index, options, result.notes), catalog));
+    copyQueries(source, server, catalog, result);
+    for (const QString& announced : options.announcedTables)
+        for (const FileTable& table : std::as_const(tables))
+            if (table.definition.Name().compare(announced, Qt::CaseInsensitive) == 0)
+                for (const QString& statement : announceChangesStatements(table.definition.Name()))
+                    server.exec(statement);
+
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QString name = tables[i].definition.Name();
+        const RowsDigest copied = serverDigest(server, tables[i]);
+        if (copied.rows() != digests[i].rows() || copied.text() != digests[i].text())
+            throw EngineError(err::Unexpected,
+                              QStringLiteral("The copy of the table '%1' on the server differs from the file (%2 rows, digest %3 "
+                                             "in the file; %4 rows, digest %5 on the server); nothing was copied.")
+                                  .arg(name)
+                                  .arg(digests[i].rows())
+                                  .arg(digests[i].text())
+                                  .arg(copied.rows())
+                                  .arg(copied.text()));
+        result.tables << CopiedTable{name, copied.rows(), copied.text()};
+    }
+    transaction.commit();
+    return result;
+}
+
+} // namespace engine::postgres
