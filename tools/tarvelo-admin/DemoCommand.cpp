@@ -74,14 +74,11 @@ int runDemo(const QStringList& arguments)
         return 0;
 
     const int shipments = line.count(QStringLiteral("shipments"), demo::DefaultShipmentCount);
-    const auto makeBook = [shipments](const QString& buildPath) {
-        makeShipmentsDatabase(buildPath, shipments);
-        grantDemoRights(buildPath);
-    };
+    // On a server the accounts and their rights are the server's roles and grants.
     if (engine::isServerName(line.positional(0))) {
         if (line.isSet(QStringLiteral("force")))
             throw UsageError(QStringLiteral("demo: --force does not replace a server database; give an empty one."));
-        buildOnServer(line.positional(0), makeBook);
+        buildOnServer(line.positional(0), [shipments](const QString& buildPath) { makeShipmentsDatabase(buildPath, shipments); });
         return 0;
     }
     const QDir folder(line.positional(0));
@@ -95,7 +92,10 @@ int runDemo(const QStringList& arguments)
     checkWritable(workgroupPath, existing);
 
     buildFile(workgroupPath, existing, makeWorkgroup);
-    buildFile(databasePath, existing, makeBook);
+    buildFile(databasePath, existing, [shipments](const QString& buildPath) {
+        makeShipmentsDatabase(buildPath, shipments);
+        grantDemoRights(buildPath);
+    });
     writeConnectionOptions({databasePath, workgroupPath, QStringLiteral("Admin"), QString()});
     settings::WriteReportUser(reportAccount);
     settings::WriteReportPassword(reportAccount);

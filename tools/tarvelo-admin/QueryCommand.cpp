@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Csv.h"
+#include "ServerQuery.h"
 #include "SignIn.h"
 
 #include "platform/engine/DBEngine.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/engine/postgres/ServerName.h"
 
 #include <QTextStream>
 
@@ -23,11 +25,6 @@ std::shared_ptr<engine::QueryDef> queryFor(engine::Database& database, const QSt
         return database.QueryDefs(statement);
     return database.CreateQueryDef(QString(), statement);
 }
-
-struct ParameterValue {
-    QString name;
-    QString text;   // the engine converts it to the parameter's declared type
-};
 
 QList<ParameterValue> parameterValues(const QStringList& assignments)
 {
@@ -64,7 +61,8 @@ int runQuery(const QStringList& arguments)
                                     "Rows are printed as CSV with a header line (Yes/No as Yes and No, "
                                     "dates as yyyy-mm-dd, a NUL character as \\0); action queries print the "
                                     "number of rows they changed."));
-    line.addPositional(QStringLiteral("DB"), QStringLiteral("The shipments database."));
+    line.addPositional(QStringLiteral("DB"), QStringLiteral("The shipments database: a file, or a server URI "
+                                                          "(postgresql://host/db), whose password comes as for migrate."));
     line.addPositional(QStringLiteral("STATEMENT"), QStringLiteral("A statement, or the name of a saved query."));
     line.addOption(QStringLiteral("param"), QStringLiteral("NAME=VALUE"),
                    QStringLiteral("A parameter's value; may be given more than once."));
@@ -73,6 +71,13 @@ int runQuery(const QStringList& arguments)
         return 0;
 
     const QList<ParameterValue> parameters = parameterValues(line.values(QStringLiteral("param")));
+    if (engine::isServerName(line.positional(0))) {
+        if (line.isSet(QStringLiteral("workgroup")) || line.isSet(QStringLiteral("user")))
+            throw UsageError(QStringLiteral("query: on a server the account is the URI's; --workgroup and --user are for files."));
+        QTextStream out(stdout);
+        queryServer(line.positional(0), line.positional(1), parameters, out);
+        return 0;
+    }
     engine::DBEngine engine;
     const auto workspace = signIn(engine, line, QStringLiteral("query"));
     const auto database = workspace->OpenDatabase(line.positional(0));

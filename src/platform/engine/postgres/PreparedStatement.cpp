@@ -327,6 +327,16 @@ QVariant PreparedStatement::column(int index) const
 
 qint64 PreparedStatement::columnInt(int index) const { return column(index).toLongLong(); }
 
+PreparedStatement::ColumnSource PreparedStatement::columnSource(int index) const
+{
+    if (!row_)
+        const_cast<PreparedStatement*>(this)->describe();
+    const PGresult* described = row_ ? row_ : description_;
+    if (index < 0 || index >= PQnfields(described))
+        return {};
+    return {PQftype(described, index), PQftable(described, index), PQftablecol(described, index)};
+}
+
 QString PreparedStatement::columnName(int index) const
 {
     if (!row_)

@@ -46,6 +46,14 @@ public:
     QVariant column(int index) const;   // storage form: null, qint64, double, QString, QByteArray
     qint64 columnInt(int index) const;
     QString columnName(int index) const;
+    // Where a column comes from: its server type, and the table and column number it reads
+    // (0 for a computed column).
+    struct ColumnSource {
+        Oid type = 0;
+        Oid table = 0;
+        int tableColumn = 0;
+    };
+    ColumnSource columnSource(int index) const;
     int parameterCount() const { return parameterCount_; }
     QString sql() const { return sql_; }
 
