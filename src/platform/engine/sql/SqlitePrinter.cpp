@@ -329,7 +329,21 @@ QString SqlitePrinter::call(const ast::Expr& call) const
     // The least and greatest text are found as text compares.
     if ((function->name == QLatin1String("Min") || function->name == QLatin1String("Max")) && !call.operands.empty())
         arguments[0] = collated(arguments[0], *call.operands[0]);
-    return function->print(arguments);
+    return function->aggregate && overRowGroup_ ? overRowGroup(*function, arguments) : function->print(arguments);
+}
+
+QString SqlitePrinter::overRowGroup(const BuiltInFunction& function, const QStringList& arguments) const
+{
+    const QString part = function.print(arguments);
+    const QString over = QStringLiteral(" OVER tv_group");
+    if (function.name == QLatin1String("Count") || function.name == QLatin1String("Sum"))
+        return QStringLiteral("sum(%1)").arg(part) + over;
+    if (function.name == QLatin1String("Min") || function.name == QLatin1String("Max"))
+        return QStringLiteral("%1(%2)").arg(QString(function.sqliteName), part) + over;
+    if (function.name == QLatin1String("Avg"))
+        return QStringLiteral("(CAST(sum(sum(%1))%2 AS REAL) / sum(count(%1))%2)").arg(arguments.front(), over);
+    partsFailed_ = true;
+    return part;
 }
 
 bool hasAggregate(const ast::Expr& expr)

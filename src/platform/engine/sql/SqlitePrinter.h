@@ -10,6 +10,10 @@
 #include <QHash>
 
 namespace engine::sql {
+struct BuiltInFunction;
+}
+
+namespace engine::sql {
 
 // A value as an SQLite literal: NULL, a number, 'quoted text' or X'blob'; dates as their
 // canonical text.
@@ -79,6 +83,13 @@ private:
     const ast::TableSource* keyedCopy_ = nullptr;
     bool qualifyColumns_ = false;
     mutable int depth_ = 0;              // of the expression being printed (Nesting.h)
+    // A crosstab's row items in its one grouped pass (by row group and pivot value): each
+    // aggregate is put together from its parts over the row group by the window tv_group.
+    // An aggregate that cannot be (First, StDev, ...) sets `partsFailed_`.
+    mutable bool overRowGroup_ = false;
+    mutable bool partsFailed_ = false;
+    QString overRowGroup(const BuiltInFunction& function, const QStringList& arguments) const;
+    void groupedParts(const ast::CrosstabStatement& statement, Crosstab& crosstab) const;
 };
 
 // The table an UPDATE or DELETE changes, by its name (not its alias); empty for others.
