@@ -219,13 +219,14 @@ QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings)
     QStringList columns;
     if (!crosstab.rowColumns.isEmpty())
         columns << crosstab.rowColumns;
-    // A heading takes the rows whose pivot value equals it as text compares; Min and Max of
-    // text find the least and greatest as text compares.
+    // A heading takes the rows whose pivot value equals it as text compares (First and Last
+    // too, of those rows alone); Min and Max of text find the least and greatest as text
+    // compares.
     const QString valueCollation = crosstab.valueIsText ? textCollation : QString();
     for (const QVariant& heading : headings)
-        columns << QStringLiteral("%1(CASE WHEN %2 THEN %3 END%4) AS %5")
-                       .arg(aggregateSql(crosstab.valueFunction), isHeading(crosstab, heading), valueArgument(crosstab),
-                            valueCollation, quoteIdentifier(pivotHeading(heading)));
+        columns << QStringLiteral("%1(%2%3) FILTER (WHERE %4) AS %5")
+                       .arg(aggregateSql(crosstab.valueFunction), valueArgument(crosstab), valueCollation,
+                            isHeading(crosstab, heading), quoteIdentifier(pivotHeading(heading)));
     return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), crosstab.from)
         + clause(QStringLiteral("WHERE"), crosstab.where) + clause(QStringLiteral("GROUP BY"), crosstab.groupBy)
         + clause(QStringLiteral("HAVING"), crosstab.having) + clause(QStringLiteral("ORDER BY"), crosstab.orderBy);
