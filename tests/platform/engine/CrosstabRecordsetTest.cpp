@@ -143,4 +143,17 @@ TEST_F(CrosstabRecordsetTest, FilterFindCloneAndRequeryReadTheRowsAgain)
     EXPECT_EQ(text(*rs).toStdString(), "7/3|3|30|NULL|30;7/4|4|NULL|12|1;7/5|3|NULL|100|8");
 }
 
+TEST_F(CrosstabRecordsetTest, HeadingsAreLiteralsWhateverTheirText)
+{
+    db->Execute(QStringLiteral("INSERT INTO Calls (Day, Reason, Minutes) VALUES (#7/6/2006#, '%2 or ''%1'' --', 1)"));
+    for (const char* pivot : {"PIVOT Reason", "PIVOT Reason IN ('%2 or ''%1'' --')"}) {
+        auto rs = open(QStringLiteral("TRANSFORM Count(*) SELECT Day FROM Calls WHERE Day = #7/6/2006# GROUP BY Day ")
+                           + QLatin1String(pivot), {}, dbOpenSnapshot);
+        EXPECT_EQ(names(*rs).toStdString(), "Day,%2 or '%1' --") << pivot;
+        EXPECT_EQ(text(*rs).toStdString(), "7/6|1") << pivot;
+        rs->Requery();
+        EXPECT_EQ(text(*rs).toStdString(), "7/6|1") << pivot;
+    }
+}
+
 } // namespace

@@ -160,7 +160,7 @@ QString groupedPass(const Crosstab& crosstab, const QVariantList* headings)
     } else if (headings) {
         column = QStringLiteral("CASE");
         for (qsizetype i = 0; i < headings->size(); ++i)
-            column += QStringLiteral(" WHEN %1 THEN %2").arg(isHeading(crosstab, headings->at(i))).arg(i + 1);
+            column += QStringLiteral(" WHEN %1 THEN %2").arg(isHeading(crosstab, headings->at(i)), QString::number(i + 1));
         column += QStringLiteral(" END");
     } else {
         column = QStringLiteral("dense_rank() OVER (ORDER BY %1)").arg(pivot);
@@ -176,7 +176,7 @@ QString groupedPass(const Crosstab& crosstab, const QVariantList* headings)
             .arg(aggregateSql(crosstab.valueFunction), valueArgument(crosstab), crosstab.valueIsText ? textCollation : QString()),
     };
     for (qsizetype i = 0; i < crosstab.groupedOrder.size(); ++i)
-        columns << QStringLiteral("%1 AS tv_order%2").arg(crosstab.groupedOrder[i]).arg(i + 1);
+        columns << QStringLiteral("%1 AS tv_order%2").arg(crosstab.groupedOrder[i], QString::number(i + 1));
     return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), crosstab.from)
         + clause(QStringLiteral("WHERE"), crosstab.where)
         + QStringLiteral(" GROUP BY %1, %2 WINDOW tv_group AS (PARTITION BY %1)").arg(crosstab.groupBy, pivot);
