@@ -89,6 +89,12 @@ TEST_F(CrosstabRecordsetTest, RowAggregatesHavingOrderAndHeadingsAsOnePassPerRow
         {"ORDER BY a row aggregate's alias, descending",
          "TRANSFORM Count(*) SELECT Day, Sum(Minutes) AS Total FROM Calls GROUP BY Day ORDER BY Total DESC PIVOT Reason", {},
          "Day,Total,<>,Truck,Weather", "7/5|100|0|1|0;7/3|60|1|0|2;7/4|13|1|2|1"},
+        {"ORDER BY a column's number",
+         "TRANSFORM Count(*) SELECT Day, Sum(Minutes) AS Total FROM Calls GROUP BY Day ORDER BY 2 DESC PIVOT Reason", {},
+         "Day,Total,<>,Truck,Weather", "7/5|100|0|1|0;7/3|60|1|0|2;7/4|13|1|2|1"},
+        {"ORDER BY the number of a heading's column",
+         "TRANSFORM Count(*) SELECT Day FROM Calls GROUP BY Day ORDER BY 3 DESC, 1 PIVOT Reason", {},
+         "Day,<>,Truck,Weather", "7/4|1|2|1;7/5|0|1|0;7/3|1|0|2"},
         {"Min and Max of text over the row group as text compares",
          "TRANSFORM Count(*) SELECT Day, Min(Note) AS Least, Max(Note) AS Most FROM Calls GROUP BY Day ORDER BY Day "
          "PIVOT Reason IN ('Truck')",

@@ -115,7 +115,17 @@ void SqlitePrinter::groupedParts(const ast::CrosstabStatement& statement, Crosst
     crosstab.groupedItems = items(core);
     crosstab.groupedKeep = core.having ? condition(*core.having) : QString();
     for (const ast::OrderItem& item : statement.select->orderBy) {
-        crosstab.groupedOrder << collated(expression(*item.expr), *item.expr);
+        // A whole number orders by that column, as SQLite reads it.
+        const ast::Expr* term = item.expr.get();
+        if (term->kind == ast::Expr::Kind::Literal && term->value.typeId() == QMetaType::LongLong) {
+            const qint64 column = term->value.toLongLong();
+            if (column < 1 || column > qint64(core.items.size())) {
+                partsFailed_ = true;
+                break;
+            }
+            term = core.items[size_t(column - 1)].expr.get();
+        }
+        crosstab.groupedOrder << collated(expression(*term), *term);
         crosstab.groupedDirections << (item.descending ? QStringLiteral(" DESC") : QString());
     }
     if (partsFailed_) {
