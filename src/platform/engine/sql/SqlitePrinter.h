@@ -10,10 +10,6 @@
 #include <QHash>
 
 namespace engine::sql {
-struct BuiltInFunction;
-}
-
-namespace engine::sql {
 
 // A value as an SQLite literal: NULL, a number, 'quoted text' or X'blob'; dates as their
 // canonical text.
@@ -88,7 +84,6 @@ private:
     // An aggregate that cannot be (First, StDev, ...) sets `partsFailed_`.
     mutable bool overRowGroup_ = false;
     mutable bool partsFailed_ = false;
-    QString overRowGroup(const BuiltInFunction& function, const QStringList& arguments) const;
     void groupedParts(const ast::CrosstabStatement& statement, Crosstab& crosstab) const;
 };
 
