@@ -88,16 +88,19 @@ Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
     crosstab.groupBy = groupBy(core);
     crosstab.having = core.having ? condition(*core.having) : QString();
     crosstab.orderBy = orderBy(statement.select->orderBy);
+    if (crosstab.orderBy.isEmpty())
+        crosstab.orderBy = groupOrder(core);
     crosstab.pivotExpression = expression(*statement.pivot);
     crosstab.pivotIsText = mayBeText(*statement.pivot);
     crosstab.headingsFixed = statement.headingsFixed;
+    crosstab.dialect = options_.dialect;
     for (const ast::ExprPtr& heading : statement.fixedHeadings)
         crosstab.fixedHeadings << headingValue(constantValue(*heading), *statement.pivot);
     groupedParts(statement, crosstab);
     if (!statement.headingsFixed)
         crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2")
                                       .arg(collated(crosstab.pivotExpression, *statement.pivot), crosstab.from)
-            + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1");
+            + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1") + direction(false);
     return crosstab;
 }
 
@@ -107,7 +110,9 @@ void SqlitePrinter::groupedParts(const ast::CrosstabStatement& statement, Crosst
     const bool plainItems = std::none_of(core.items.begin(), core.items.end(), [](const ast::SelectItem& item) {
         return item.expr->kind == ast::Expr::Kind::Star;
     });
-    if (core.groupBy.empty() || core.distinct || !plainItems)
+    // The pivot of the grouped rows takes a row group's items from any of its rows, which
+    // the server refuses: there the crosstab keeps one aggregate per heading.
+    if (server() || core.groupBy.empty() || core.distinct || !plainItems)
         return;
     overRowGroup_ = true;
     partsFailed_ = false;
@@ -144,15 +149,23 @@ QString pivotHeading(const QVariant& value)
 
 namespace {
 
-const QString textCollation = QStringLiteral(" COLLATE %1").arg(QLatin1String(TextCollation));
+QString textCollation(Dialect dialect)
+{
+    return QStringLiteral(" COLLATE %1").arg(dialect == Dialect::Postgres ? quoteIdentifier(QLatin1String(TextCollation))
+                                                                         : QLatin1String(TextCollation));
+}
 
-// Whether a value is the heading: equal as text compares, or both null.
+// Whether a value is the heading: equal as text compares, or both null. On the server text
+// columns carry the collation, and only text takes one.
 QString isHeading(const Crosstab& crosstab, const QVariant& heading)
 {
     if (!heading.isValid() || heading.isNull())
         return QStringLiteral("%1 IS NULL").arg(crosstab.pivotExpression);
+    const bool collated = crosstab.pivotIsText
+        && (crosstab.dialect != Dialect::Postgres || heading.typeId() == QMetaType::QString);
     return QStringLiteral("%1 = %2%3")
-        .arg(crosstab.pivotExpression, literalSql(heading), crosstab.pivotIsText ? textCollation : QString());
+        .arg(crosstab.pivotExpression, literalSql(heading, crosstab.dialect),
+             collated ? textCollation(crosstab.dialect) : QString());
 }
 
 QString valueArgument(const Crosstab& crosstab)
@@ -163,7 +176,8 @@ QString valueArgument(const Crosstab& crosstab)
 // The grouped pass without its order; the columns of its ORDER BY follow the cells.
 QString groupedPass(const Crosstab& crosstab, const QVariantList* headings)
 {
-    const QString pivot = crosstab.pivotExpression + (crosstab.pivotIsText ? textCollation : QString());
+    const QString collation = textCollation(crosstab.dialect);
+    const QString pivot = crosstab.pivotExpression + (crosstab.pivotIsText ? collation : QString());
     QString column;
     if (headings && headings->isEmpty()) {
         column = QStringLiteral("NULL");
@@ -183,7 +197,7 @@ QString groupedPass(const Crosstab& crosstab, const QVariantList* headings)
         column + QStringLiteral(" AS tv_column"),
         pivot + QStringLiteral(" AS tv_heading"),
         QStringLiteral("%1(%2%3) AS tv_value")
-            .arg(aggregateSql(crosstab.valueFunction), valueArgument(crosstab), crosstab.valueIsText ? textCollation : QString()),
+            .arg(aggregateSql(crosstab.valueFunction), valueArgument(crosstab), crosstab.valueIsText ? collation : QString()),
     };
     for (qsizetype i = 0; i < crosstab.groupedOrder.size(); ++i)
         columns << QStringLiteral("%1 AS tv_order%2").arg(crosstab.groupedOrder[i], QString::number(i + 1));
@@ -231,8 +245,9 @@ QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings)
         columns << crosstab.rowColumns;
     // A heading takes the rows whose pivot value equals it as text compares (First and Last
     // too, of those rows alone); Min and Max of text find the least and greatest as text
-    // compares.
-    const QString valueCollation = crosstab.valueIsText ? textCollation : QString();
+    // compares, on the server by the text's own collation.
+    const QString valueCollation = crosstab.valueIsText && crosstab.dialect != Dialect::Postgres
+        ? textCollation(crosstab.dialect) : QString();
     for (const QVariant& heading : headings)
         columns << QStringLiteral("%1(%2%3) FILTER (WHERE %4) AS %5")
                        .arg(aggregateSql(crosstab.valueFunction), valueArgument(crosstab), valueCollation,
