@@ -3,6 +3,7 @@
 // the server and run on a database prepared by the server schema.
 
 #include "../TestDatabase.h"
+#include "SameRows.h"
 #include "ServerDatabase.h"
 
 #include "platform/engine/EngineError.h"
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -49,52 +49,6 @@ const char* const Rows_[] = {
     "INSERT INTO Groups (Code, Title) VALUES ('b2', 'Beta')",
     "INSERT INTO Groups (Code, Title) VALUES ('d4', 'Delta')",
 };
-
-// The rows as text for a failure message, each value with its storage type.
-QString described(const Rows& rows)
-{
-    QStringList lines;
-    for (const Row& row : rows) {
-        QStringList cells;
-        for (const QVariant& cell : row)
-            cells << (cell.isNull() ? QStringLiteral("NULL") : QStringLiteral("%1:%2").arg(QLatin1String(cell.typeName()), cell.toString()));
-        lines << cells.join(u'|');
-    }
-    return lines.join(QStringLiteral("\n  "));
-}
-
-bool isNumber(const QVariant& value)
-{
-    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
-}
-
-// Equal in the storage form; a whole number and a real of the same value are the same
-// number (the server may give a whole result of real arithmetic as a real).
-bool sameValue(const QVariant& file, const QVariant& server)
-{
-    if (file.isNull() || server.isNull())
-        return file.isNull() && server.isNull();
-    if (isNumber(file) && isNumber(server)) {
-        const double a = file.toDouble();
-        const double b = server.toDouble();
-        return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
-    }
-    return file.typeId() == server.typeId() && file == server;
-}
-
-bool sameRows(const Rows& file, const Rows& server)
-{
-    if (file.size() != server.size())
-        return false;
-    for (size_t i = 0; i < file.size(); ++i) {
-        if (file[i].size() != server[i].size())
-            return false;
-        for (qsizetype k = 0; k < file[i].size(); ++k)
-            if (!sameValue(file[i][k], server[i][k]))
-                return false;
-    }
-    return true;
-}
 
 // The file, which is also the catalog of both; it knows the primary keys, as the server's
 // catalog will.
