@@ -91,6 +91,17 @@ BEGIN
 END
 $$)",
 
+    // Date(), Now() and Time(): the program's clock where it stands still (ClockSetting),
+    // else the server's.
+    R"(CREATE OR REPLACE FUNCTION tv_now() RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+SELECT CAST(coalesce(CAST(nullif(current_setting('tarvelo.now', true), '') AS timestamp), LOCALTIMESTAMP) AS timestamp(0))
+$$)",
+    R"(CREATE OR REPLACE FUNCTION tv_today() RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT CAST(date_trunc('day', tv_now()) AS timestamp(0)) $$)",
+    R"(CREATE OR REPLACE FUNCTION tv_time() RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT CAST(TIMESTAMP '1899-12-30 00:00:00' + CAST(tv_now() AS time) AS timestamp(0)) $$)",
+
     // A date as text: the day in the to_char pattern of the user's short date (the printer
     // gives it), and the time when there is one (h:mm:ss AM).
     R"(CREATE OR REPLACE FUNCTION tv_cstr(value timestamp, day_pattern text DEFAULT 'FMMM/FMDD/YYYY') RETURNS text

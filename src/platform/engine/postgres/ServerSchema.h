@@ -14,4 +14,9 @@ namespace engine::postgres {
 // database's owner.
 QStringList serverSchemaStatements();
 
+// The session setting Date(), Now() and Time() read on the server: the program's clock as
+// canonical date text, set with set_config(ClockSetting, value, false) where the program's
+// clock stands still; empty or unset, they read the server's clock in the session's zone.
+inline constexpr char ClockSetting[] = "tarvelo.now";
+
 } // namespace engine::postgres

@@ -7,6 +7,9 @@
 #include "ServerDatabase.h"
 
 #include "platform/engine/EngineError.h"
+#include "platform/engine/postgres/ServerSchema.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Dates.h"
 #include "platform/engine/sql/Translator.h"
 
 #include <QCoreApplication>
@@ -301,6 +304,21 @@ TEST_F(BothBackendsTest, TheRowKeyIsTheRowidInTheFileAndThePrimaryKeyOnTheServer
     const Rows fileRows = file->run(keys(fileParts));
     EXPECT_EQ(fileRows.size(), 7u);
     EXPECT_TRUE(sameRows(fileRows, server->run(keys(serverParts)))) << described(fileRows).toStdString();
+}
+
+// Today comes from the program's clock on both sides.
+TEST_F(BothBackendsTest, DateNowAndTimeFollowTheProgramsClock)
+{
+    const QDateTime moment(QDate(2024, 3, 5), QTime(10, 11, 12));
+    runtime::Clock::fix(moment);
+    server->run(QStringLiteral("SELECT set_config('%1', $1, false)").arg(QLatin1String(engine::postgres::ClockSetting)),
+                {runtime::CanonicalDateText(moment)});
+    EXPECT_EQ(text(expectSame("SELECT Date(), Now(), Time(), Year(Date()), DateDiff('d', #1/1/2024#, Date())")),
+              QStringLiteral("2024-03-05 00:00:00|2024-03-05 10:11:12|1899-12-30 10:11:12|2024|64"));
+    expectSameCases({"SELECT ItemID FROM Items WHERE Due < Date() - 6000 ORDER BY ItemID"});
+    runtime::Clock::release();
+    server->run(QStringLiteral("SELECT set_config('%1', '', false)").arg(QLatin1String(engine::postgres::ClockSetting)));
+    EXPECT_EQ(server->run(QStringLiteral("SELECT tv_today() = CURRENT_DATE")).front().front(), qint64(-1));
 }
 
 // Writes: each test works on a table of its own, made by the dialect's DDL on both sides.
