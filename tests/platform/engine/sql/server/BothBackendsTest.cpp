@@ -252,11 +252,11 @@ TEST_F(BothBackendsTest, CorrelatedAndPlainSubqueries)
 TEST_F(BothBackendsTest, ParametersOfEachDeclaredType)
 {
     const QString dialect = QStringLiteral(
-        "PARAMETERS [d] DateTime, [n] Long, [t] Text, [x] Double, [b] YesNo; "
-        "SELECT ItemID, [n] + 1, [x] / 2, [t] & '!' FROM Items WHERE Due >= [d] AND Qty > [n] AND Name <> [t] AND Weight < [x] "
-        "AND Done = [b] ORDER BY ItemID");
+        "PARAMETERS [d] DateTime, [n] Long, [t] Text, [x] Double, [b] YesNo, [c] Currency, [s] Short, [m] Memo; "
+        "SELECT ItemID, [n] + 1, [x] / 2, [t] & '!', [c] * 2, [s] \\ 2, [m] & [t] FROM Items WHERE Due >= [d] AND Qty > [n] "
+        "AND Name <> [t] AND Weight < [x] AND Done = [b] AND Price < [c] AND Small > [s] ORDER BY ItemID");
     const Values values{{"d", QStringLiteral("2006-07-04 00:00:00")}, {"n", qint64(10)}, {"t", QStringLiteral("BRACKET")},
-                        {"x", 9.5}, {"b", qint64(-1)}};
+                        {"x", 9.5}, {"b", qint64(-1)}, {"c", 12.75}, {"s", qint64(-2)}, {"m", QStringLiteral("memo ")}};
     EXPECT_EQ(text(expectSame(dialect, values)).section(u'|', 0, 0), QStringLiteral("3"));
     // Undeclared, they take the type of the value bound; text compared with a date is a date.
     EXPECT_EQ(text(expectSame("SELECT ItemID FROM Items WHERE Name = [who] OR Qty = [q] ORDER BY ItemID",
@@ -325,9 +325,9 @@ TEST_F(BothBackendsTest, DateNowAndTimeFollowTheProgramsClock)
 TEST_F(BothBackendsTest, DefinitionThenWritesOfEachTypeStoreTheSameOrAreRefusedAlike)
 {
     onBoth("CREATE TABLE Typed (ID COUNTER PRIMARY KEY, T TEXT(5), M MEMO, B BYTE, I SHORT, L LONG, C CURRENCY, "
-           "D DOUBLE, W DATETIME, Y YESNO, Required TEXT(5) NOT NULL DEFAULT 'r')");
+           "D DOUBLE, W DATETIME, Y YESNO, Required TEXT(5) NOT NULL DEFAULT 'r', S SINGLE, Since DATETIME DEFAULT #1/1/2000#)");
     const char* const accepted[] = {
-        "INSERT INTO Typed (T, M, B, I, L, C, D, W, Y) VALUES ('abc', 'memo', 255, -32768, 2147483647, 1.2345, 0.1, #1/2/2024#, True)",
+        "INSERT INTO Typed (T, M, B, I, L, C, D, W, Y, S) VALUES ('abc', 'memo', 255, -32768, 2147483647, 1.2345, 0.1, #1/2/2024#, True, 0.5)",
         "INSERT INTO Typed (T, B, I, L, C, D, W, Y) VALUES ('12', '7', '12', '2.5', '3.5', '1e3', '1/2/2024 1:30 PM', 1)",
         "INSERT INTO Typed (L, I, W, Y) VALUES (3.5, 2.5, '2024-02-29 00:00:00', 0)",
         "INSERT INTO Typed (T, W, Y) VALUES (Null, Null, Null)",
