@@ -447,6 +447,32 @@ BEGIN
 END
 $$)",
 
+    // A counter given its values (rows copied with their keys) goes on after the greatest, as
+    // in the file: every identity column of the schema's tables moves past its greatest
+    // value; the number of them moved.
+    R"(CREATE OR REPLACE FUNCTION tv_sync_counters() RETURNS integer
+LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    counter record;
+    greatest_value bigint;
+    moved integer := 0;
+BEGIN
+    FOR counter IN
+        SELECT c.table_schema, c.table_name, c.column_name FROM information_schema.columns AS c
+        WHERE c.is_identity = 'YES' AND c.table_schema = current_schema()
+    LOOP
+        EXECUTE format('SELECT max(%I) FROM %I.%I', counter.column_name, counter.table_schema, counter.table_name)
+            INTO greatest_value;
+        IF greatest_value IS NOT NULL THEN
+            PERFORM setval(pg_get_serial_sequence(format('%I.%I', counter.table_schema, counter.table_name),
+                                                  counter.column_name), greatest_value);
+            moved := moved + 1;
+        END IF;
+    END LOOP;
+    RETURN moved;
+END
+$$)",
+
     // First and Last: the value of the first or last row of a group, Null included.
     R"(CREATE OR REPLACE FUNCTION tv_first_step(state anycompatiblearray, value anycompatible) RETURNS anycompatiblearray
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN state IS NULL THEN ARRAY[value] ELSE state END $$)",

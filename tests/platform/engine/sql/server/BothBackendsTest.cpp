@@ -363,6 +363,12 @@ TEST_F(BothBackendsTest, DefinitionThenWritesOfEachTypeStoreTheSameOrAreRefusedA
     onBoth("ALTER TABLE Typed ADD COLUMN Extra LONG");
     onBoth("UPDATE Typed SET Extra = ID * 10");
     expectSame("SELECT * FROM Typed ORDER BY ID");
+    // Rows copied with their counters: new ones go on after the greatest.
+    onBoth("INSERT INTO Typed (ID, T) VALUES (40, 'x')");
+    server->run(QString::fromLatin1(engine::postgres::SyncCountersSql));
+    onBoth("INSERT INTO Typed (T) VALUES ('y')");
+    EXPECT_EQ(text(expectSame("SELECT ID FROM Typed WHERE T In ('x', 'y') ORDER BY ID")), QStringLiteral("40;41"));
+    onBoth("DELETE FROM Typed WHERE ID >= 40");
     onBoth("CREATE UNIQUE INDEX TypedText ON Typed (T)");
     EXPECT_ANY_THROW(onServer("INSERT INTO Typed (T) VALUES ('ABC')")) << "unique without regard to case";
     onBoth("DROP TABLE Typed");
