@@ -9,8 +9,16 @@ namespace {
 // search text under the nondeterministic text collation a column's value brings along.
 const char* const Statements[] = {
     // Text compares without regard to case; tv_fold is where it is case-folded.
-    R"(CREATE COLLATION IF NOT EXISTS tv_text (provider = icu, locale = 'und-u-ks-level2', deterministic = false))",
-    R"(CREATE COLLATION IF NOT EXISTS tv_fold (provider = icu, locale = 'und'))",
+    R"(DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'tv_text' AND collnamespace = current_schema()::regnamespace) THEN
+        CREATE COLLATION tv_text (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'tv_fold' AND collnamespace = current_schema()::regnamespace) THEN
+        CREATE COLLATION tv_fold (provider = icu, locale = 'und');
+    END IF;
+END
+$$)",
 
     // Text read as a date: the canonical text, or m/d/yyyy (a two-digit year 30-99 in the
     // 1900s, else the 2000s) with an optional h:mm[:ss] [AM|PM]; Null for text that is no

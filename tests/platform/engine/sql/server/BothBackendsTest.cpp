@@ -306,6 +306,14 @@ TEST_F(BothBackendsTest, TheRowKeyIsTheRowidInTheFileAndThePrimaryKeyOnTheServer
     EXPECT_TRUE(sameRows(fileRows, server->run(keys(serverParts)))) << described(fileRows).toStdString();
 }
 
+TEST_F(BothBackendsTest, TheSchemaRunsAgainOnAPreparedDatabase)
+{
+    for (const QString& statement : engine::postgres::serverSchemaStatements())
+        server->run(statement);
+    EXPECT_EQ(text(expectSame("SELECT ItemID FROM Items WHERE Name Like 'Ä*' AND Name = 'ärger' ORDER BY ItemID")),
+              QStringLiteral("2;3"));
+}
+
 // Today comes from the program's clock on both sides.
 TEST_F(BothBackendsTest, DateNowAndTimeFollowTheProgramsClock)
 {
