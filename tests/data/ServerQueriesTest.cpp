@@ -3,8 +3,8 @@
 // there from the file's definitions, the same rows written into both through the dialect.
 
 #include "ShipmentsDatabase.h"
-#include "../platform/engine/sql/server/SameRows.h"
-#include "../platform/engine/sql/server/ServerDatabase.h"
+#include "SameRows.h"
+#include "ServerDatabase.h"
 
 #include "data/Schema.h"
 #include "data/ShipmentViews.h"
