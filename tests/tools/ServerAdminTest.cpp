@@ -348,6 +348,32 @@ TEST_F(ServerAdminTest, AShipmentChangedByAnotherSessionIsAnnounced)
         << "once per statement";
 }
 
+TEST_F(ServerAdminTest, AFileWithRightsIsReadAsTheAccountThatSignsIn)
+{
+    const QString demo = folder_.file(QStringLiteral("demo"));
+    ASSERT_EQ(runAdmin({"demo", demo, "--shipments", "30"}).exitCode, 0);
+    const QString file = demo + QStringLiteral("/shipments.db");
+    const QString workgroup = demo + QStringLiteral("/workgroup.db");
+    const struct {
+        QStringList account;
+        QByteArray password;
+        const char* message;
+    } refusals[] = {
+        {{}, {}, "no permission to open"},
+        {{"--workgroup", workgroup, "--user", "visitor"}, "visitor\n", "no permission to open"},
+        {{"--workgroup", workgroup, "--user", "shipping"}, "wrong\n", "Not a valid account name or password."},
+    };
+    for (const auto& refusal : refusals) {
+        const Result refused = runAdmin(QStringList{"migrate", file, uri()} + refusal.account, refusal.password);
+        EXPECT_EQ(refused.exitCode, 1) << refusal.message;
+        EXPECT_TRUE(refused.err.contains(QString::fromUtf8(refusal.message))) << refused.err.toStdString();
+        EXPECT_EQ(serverObjects(), QStringList());
+    }
+    const Result migrated = runAdmin({"migrate", file, uri(), "--workgroup", workgroup, "--user", "shipping"}, "shipping\n");
+    ASSERT_EQ(migrated.exitCode, 0) << migrated.err.toStdString();
+    EXPECT_TRUE(migrated.out.contains(QStringLiteral("Shipments: 30 rows"))) << migrated.out.toStdString();
+}
+
 TEST_F(ServerAdminTest, TheServerPasswordIsAskedOnStandardInputWhenNothingElseGivesIt)
 {
     const QString role = QStringLiteral("tv_clerk_%1").arg(QRandomGenerator::system()->generate() % 1000000);
