@@ -221,6 +221,12 @@ TEST_F(ServerAdminTest, SavedQueriesGiveTheSameRowsOnTheServerAsOnTheFile)
     const QString shipped = fileRows(file, QStringLiteral("SELECT substr(max(ActShipDate), 1, 10) FROM Shipments "
                                                           "WHERE ActShipDate <= date('now')"))
                                 .front().front().section(u':', 1);
+    const QStringList labelled = fileRows(file, QStringLiteral("SELECT s.ShipmentID, s.JobNum FROM Shipments AS s "
+                                                               "JOIN [Job Lookup Table] AS j ON j.[Job Number] = s.JobNum "
+                                                               "ORDER BY s.ShipmentID LIMIT 1"))
+                                     .front();
+    const QString shipment = labelled[0].section(u':', 1);
+    const QString job = labelled[1].section(u':', 1);
     const QList<QStringList> queries = {
         {"Select Current Shipments Query", "--param", "ThatDate=" + today},
         {"zzLateShipQuery_Crosstab", "--param", "LoDate=" + QDate::currentDate().addDays(-30).toString(Qt::ISODate),
@@ -229,6 +235,9 @@ TEST_F(ServerAdminTest, SavedQueriesGiveTheSameRowsOnTheServerAsOnTheFile)
         {"Select Current Shipments Query", "--param", "ThatDate=" + today},
         {"CustomersWithLabelsTodayQuery", "--param", "ShipDate=" + shipped},
         {"Get Truck Lines Query"},
+        {"Box Label Query", "--param", "JOB NUMBER TO PRINT=" + job.toLower(), "--param", "LOT NUMBER=L-7"},
+        {"Pallet Label Query", "--param", "JOB NUMBER TO PRINT=" + job, "--param", "SHIPID=" + shipment},
+        {"Shipment Label Query", "--param", "JOB NUMBER TO PRINT=" + job, "--param", "SHIPID=" + shipment},
         {"SELECT Customer, Count(*) AS N, Sum(Quantity) AS Q FROM Shipments WHERE Late = Yes AND Customer Like 'c*' "
          "GROUP BY Customer ORDER BY Customer"},
     };
