@@ -1,0 +1,459 @@
+#include "platform/engine/postgres/ServerSecurity.h"
+
+#include "platform/engine/postgres/ServerRoles.h"
+#include "platform/engine/postgres/WriteTransaction.h"
+#include "platform/engine/security/Names.h"
+#include "platform/engine/security/Refusals.h"
+#include "platform/engine/security/RightBits.h"
+#include "platform/engine/sql/Translator.h"
+
+#include <QHash>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace engine::postgres {
+
+namespace R = security::Rights;
+using sql::quoteIdentifier;
+
+namespace {
+
+const QString EveryObject = QStringLiteral("*");
+const QString InsufficientPrivilege = QStringLiteral("42501");
+const QString DuplicateObject = QStringLiteral("42710");
+
+constexpr unsigned RowRights = R::Read | R::Update | R::Insert | R::Delete;
+constexpr unsigned DatabaseRights = R::Open | R::Administer;
+
+// The privileges the rights on rows are.
+const std::array<std::pair<R::Bit, const char*>, 4> Privileges{{
+    {R::Read, "SELECT"},
+    {R::Update, "UPDATE"},
+    {R::Insert, "INSERT"},
+    {R::Delete, "DELETE"},
+}};
+
+QString accountsRefusal() { return QStringLiteral("No permission to change the accounts of this database."); }
+
+QString privilegesOf(unsigned rights)
+{
+    QStringList names;
+    for (const auto& [bit, name] : Privileges)
+        if (rights & bit)
+            names << QLatin1String(name);
+    return names.join(QStringLiteral(", "));
+}
+
+unsigned rightOfPrivilege(const QString& privilege)
+{
+    for (const auto& [bit, name] : Privileges)
+        if (privilege == QLatin1String(name))
+            return bit;
+    return 0;
+}
+
+// The engine's own tables carry no rights of accounts; the engine reads them itself.
+bool isEngineObject(const QString& name)
+{
+    return name.startsWith(QLatin1String("tv_"), Qt::CaseInsensitive);
+}
+
+// The rows of a statement with its values bound.
+std::vector<std::vector<QVariant>> rowsOf(Connection& connection, const QString& sql, const std::vector<QVariant>& values = {})
+{
+    PreparedStatement statement(connection, sql);
+    statement.bindAll(values);
+    std::vector<std::vector<QVariant>> rows;
+    while (statement.step()) {
+        std::vector<QVariant>& row = rows.emplace_back();
+        for (int i = 0; i < statement.columnCount(); ++i)
+            row.push_back(statement.column(i));
+    }
+    return rows;
+}
+
+QStringList firstColumn(const std::vector<std::vector<QVariant>>& rows)
+{
+    QStringList values;
+    for (const auto& row : rows)
+        values << row.front().toString();
+    return values;
+}
+
+// What the role holds of the privileges in the rows (privilege names).
+unsigned rightsIn(const std::vector<std::vector<QVariant>>& rows)
+{
+    unsigned rights = 0;
+    for (const auto& row : rows)
+        rights |= rightOfPrivilege(row.front().toString());
+    return rights;
+}
+
+// The password as the server keeps it: a SCRAM verifier with its own salt. The clear
+// password never travels to the server.
+QString verifierFor(PGconn* conn, const QString& role, const QString& password)
+{
+    QByteArray clear = password.toUtf8();
+    const QByteArray user = role.toUtf8();
+    char* made = PQencryptPasswordConn(conn, clear.constData(), user.constData(), "scram-sha-256");
+    clear.fill('\0');
+    if (!made)
+        throw EngineError(err::Unexpected, QStringLiteral("The password could not be prepared for the database server: %1")
+                                               .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed()));
+    const QString verifier = QString::fromLatin1(made);
+    PQfreemem(made);
+    return verifier;
+}
+
+const char* const RoleOid = "(SELECT oid FROM pg_roles WHERE rolname = $%1)";
+
+QString roleOid(int parameter) { return QString::fromLatin1(RoleOid).arg(parameter); }
+
+} // namespace
+
+std::unique_ptr<Connection> signIn(const QString& serverName, const QString& account, const QString& password,
+                                   const ConnectionOptions& options)
+{
+    const QString database = databaseIn(serverName);
+    administratorRole(database);   // 3001 for a database that cannot carry accounts
+    QString role;
+    try {
+        role = accountRole(database, account);
+    } catch (const EngineError&) {
+        // A name no account can have.
+        throw ServerError(err::BadAccount, QStringLiteral("Not a valid account name or password."));
+    }
+    try {
+        return std::make_unique<Connection>(serverName, role, password, options);
+    } catch (const ServerError& error) {
+        if (error.sqlState() == InsufficientPrivilege)
+            throw ServerError(err::NoPermission,
+                              QStringLiteral("The account '%1' has no permission to open the database '%2'.").arg(account, database),
+                              error.sqlState());
+        throw;
+    }
+}
+
+ServerError inFileWords(const ServerError& error, unsigned right, const QString& object)
+{
+    if (error.sqlState() != InsufficientPrivilege)
+        return error;
+    return ServerError(err::NoPermission, security::rowsRefusal(right, object), error.sqlState());
+}
+
+ServerSecurity::ServerSecurity(Connection& connection)
+    : connection_(connection), database_(QString::fromUtf8(PQdb(connection.handle())))
+{
+}
+
+QString ServerSecurity::administratorRole() const { return postgres::administratorRole(database_); }
+
+QString ServerSecurity::roleOf(const QString& account) const { return accountRole(database_, account); }
+
+void ServerSecurity::prepare()
+{
+    const QString admin = administratorRole();
+    const QString quotedAdmin = quoteIdentifier(admin);
+    const QString quotedDatabase = quoteIdentifier(database_);
+    WriteTransaction transaction(connection_);
+    if (rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {admin}).empty())
+        connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN CREATEROLE").arg(quotedAdmin));
+    connection_.exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(quotedDatabase));
+    connection_.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2 WITH GRANT OPTION").arg(quotedDatabase, quotedAdmin));
+    connection_.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(quotedAdmin));
+    static const QHash<QString, QString> alterFor = {
+        {QStringLiteral("r"), QStringLiteral("TABLE")},
+        {QStringLiteral("p"), QStringLiteral("TABLE")},
+        {QStringLiteral("v"), QStringLiteral("VIEW")},
+        {QStringLiteral("m"), QStringLiteral("MATERIALIZED VIEW")},
+    };
+    for (const Object& object : objects())
+        connection_.exec(QStringLiteral("ALTER %1 %2 OWNER TO %3").arg(alterFor.value(object.kind), quoteIdentifier(object.name), quotedAdmin));
+    transaction.commit();
+}
+
+std::vector<ServerSecurity::Object> ServerSecurity::objects() const
+{
+    std::vector<Object> found;
+    const auto rows = rowsOf(connection_, QStringLiteral("SELECT c.relname, c.relkind FROM pg_class c "
+                                                         "WHERE c.relnamespace = 'public'::regnamespace "
+                                                         "AND c.relkind IN ('r', 'p', 'v', 'm') ORDER BY c.relname"));
+    for (const auto& row : rows)
+        found.push_back({row[0].toString(), row[1].toString()});
+    return found;
+}
+
+ServerSecurity::Object ServerSecurity::existingObject(const QString& name) const
+{
+    const QString key = security::foldName(name);
+    if (!isEngineObject(name)) {
+        for (const Object& object : objects())
+            if (security::foldName(object.name) == key)
+                return object;
+    }
+    throw EngineError(err::ItemNotFound, QStringLiteral("There is no table or saved query '%1'.").arg(name));
+}
+
+QString ServerSecurity::existingRole(const QString& account, Kind kind) const
+{
+    const QString role = roleOf(account);
+    const auto rows = rowsOf(connection_, QStringLiteral("SELECT rolcanlogin FROM pg_roles WHERE rolname = $1"), {role});
+    if (rows.empty())
+        throw EngineError(err::ItemNotFound, QStringLiteral("There is no account '%1'.").arg(account));
+    const bool isUser = rows.front().front().toLongLong() != 0;
+    if (kind == Kind::User && !isUser)
+        throw EngineError(err::InvalidArgument, QStringLiteral("'%1' is a group, not a user.").arg(account));
+    if (kind == Kind::Group && isUser)
+        throw EngineError(err::InvalidArgument, QStringLiteral("'%1' is a user, not a group.").arg(account));
+    return role;
+}
+
+void ServerSecurity::asAdministrator(const QString& refusal, const std::function<void()>& change)
+{
+    const QString admin = administratorRole();
+    WriteTransaction transaction(connection_);
+    try {
+        // Only the administration role's members (and superusers) may take it on.
+        const auto member = rowsOf(connection_, QStringLiteral("SELECT pg_has_role(oid, 'MEMBER') FROM pg_roles WHERE rolname = $1"),
+                                   {admin});
+        if (member.empty() || member.front().front().toLongLong() == 0)
+            throw ServerError(err::NoPermission, refusal, InsufficientPrivilege);
+        connection_.exec(QStringLiteral("SET LOCAL ROLE %1").arg(quoteIdentifier(admin)));
+        change();
+        connection_.exec(QStringLiteral("SET LOCAL ROLE NONE"));
+    } catch (const ServerError& error) {
+        if (error.sqlState() == InsufficientPrivilege)
+            throw ServerError(err::NoPermission, refusal, error.sqlState());
+        throw;
+    }
+    transaction.commit();
+}
+
+// ---------------------------------------------------------------------------------------
+// Accounts
+
+bool ServerSecurity::hasAccount(const QString& name) const
+{
+    return !rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {roleOf(name)}).empty();
+}
+
+QStringList ServerSecurity::users() const
+{
+    QStringList names;
+    for (const QString& role : firstColumn(rowsOf(connection_, QStringLiteral("SELECT rolname::text FROM pg_roles WHERE rolcanlogin "
+                                                                               "AND starts_with(rolname, $1) ORDER BY 1"),
+                                                  {database_ + u'/'})))
+        names << accountOfRole(database_, role);
+    return names;
+}
+
+QStringList ServerSecurity::groups() const
+{
+    QStringList names;
+    for (const QString& role : firstColumn(rowsOf(connection_, QStringLiteral("SELECT rolname::text FROM pg_roles WHERE NOT rolcanlogin "
+                                                                               "AND starts_with(rolname, $1) ORDER BY 1"),
+                                                  {database_ + u'/'})))
+        names << accountOfRole(database_, role);
+    return names;
+}
+
+QStringList ServerSecurity::accountsFor(const QString& user) const
+{
+    const QString role = existingRole(user, Kind::User);
+    QStringList accounts{accountOfRole(database_, role)};
+    const auto rows = rowsOf(connection_, QStringLiteral("SELECT g.rolname::text FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
+                                                         "WHERE m.member = %1 AND starts_with(g.rolname, $2) ORDER BY 1")
+                                              .arg(roleOid(1)),
+                             {role, database_ + u'/'});
+    for (const QString& group : firstColumn(rows))
+        accounts << accountOfRole(database_, group);
+    return accounts;
+}
+
+void ServerSecurity::addUser(const QString& name, const QString& password)
+{
+    const QString role = roleOf(name);
+    asAdministrator(accountsRefusal(), [&] {
+        if (hasAccount(name))
+            throw EngineError(err::DatabaseExists, QStringLiteral("The account '%1' already exists.").arg(name));
+        QString sql = QStringLiteral("CREATE ROLE %1 LOGIN INHERIT").arg(quoteIdentifier(role));
+        if (!password.isEmpty())
+            sql += QStringLiteral(" PASSWORD %1").arg(sql::quoteText(verifierFor(connection_.handle(), role, password)));
+        connection_.exec(sql);
+    });
+}
+
+void ServerSecurity::addGroup(const QString& name)
+{
+    const QString role = roleOf(name);
+    asAdministrator(accountsRefusal(), [&] {
+        if (hasAccount(name))
+            throw EngineError(err::DatabaseExists, QStringLiteral("The account '%1' already exists.").arg(name));
+        connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN INHERIT").arg(quoteIdentifier(role)));
+    });
+}
+
+void ServerSecurity::addMember(const QString& user, const QString& group)
+{
+    asAdministrator(accountsRefusal(), [&] {
+        const QString member = existingRole(user, Kind::User);
+        const QString of = existingRole(group, Kind::Group);
+        connection_.exec(QStringLiteral("GRANT %1 TO %2").arg(quoteIdentifier(of), quoteIdentifier(member)));
+    });
+}
+
+void ServerSecurity::removeMember(const QString& user, const QString& group)
+{
+    asAdministrator(accountsRefusal(), [&] {
+        const QString member = existingRole(user, Kind::User);
+        const QString of = existingRole(group, Kind::Group);
+        connection_.exec(QStringLiteral("REVOKE %1 FROM %2").arg(quoteIdentifier(of), quoteIdentifier(member)));
+    });
+}
+
+void ServerSecurity::setPassword(const QString& user, const QString& password)
+{
+    const auto change = [&] {
+        const QString role = existingRole(user, Kind::User);
+        // The server has no empty password: without one the account cannot sign in.
+        const QString secret = password.isEmpty() ? QStringLiteral("NULL")
+                                                   : sql::quoteText(verifierFor(connection_.handle(), role, password));
+        connection_.exec(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(quoteIdentifier(role), secret));
+    };
+    const auto self = rowsOf(connection_, QStringLiteral("SELECT session_user = $1"), {roleOf(user)});
+    if (!self.empty() && self.front().front().toLongLong() != 0) {
+        WriteTransaction transaction(connection_);
+        change();
+        transaction.commit();
+        return;
+    }
+    asAdministrator(accountsRefusal(), change);
+}
+
+void ServerSecurity::removeAccount(const QString& name)
+{
+    asAdministrator(accountsRefusal(), [&] {
+        const QString role = quoteIdentifier(existingRole(name, Kind::Any));
+        // A role with privileges cannot go; these are all the privileges accounts get here.
+        QStringList tables;
+        for (const Object& object : objects())
+            tables << quoteIdentifier(object.name);
+        if (!tables.isEmpty())
+            connection_.exec(QStringLiteral("REVOKE ALL ON TABLE %1 FROM %2").arg(tables.join(QStringLiteral(", ")), role));
+        connection_.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA public REVOKE ALL ON TABLES FROM %2")
+                             .arg(quoteIdentifier(administratorRole()), role));
+        connection_.exec(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(quoteIdentifier(database_), role));
+        connection_.exec(QStringLiteral("DROP ROLE %1").arg(role));
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Rights
+
+void ServerSecurity::grant(const QString& account, const QString& object, unsigned rights)
+{
+    changeRights(account, object, rights, true);
+}
+
+void ServerSecurity::revoke(const QString& account, const QString& object, unsigned rights)
+{
+    changeRights(account, object, rights, false);
+}
+
+void ServerSecurity::changeRights(const QString& account, const QString& object, unsigned rights, bool granting)
+{
+    if (account.trimmed().isEmpty())
+        throw EngineError(err::InvalidArgument, QStringLiteral("Rights need an account."));
+    if (rights == 0 || (rights & ~R::All) != 0)
+        throw EngineError(err::InvalidArgument, QStringLiteral("Name at least one right, and only known rights."));
+    const QString verb = granting ? QStringLiteral("GRANT") : QStringLiteral("REVOKE");
+    const QString direction = granting ? QStringLiteral("TO") : QStringLiteral("FROM");
+    asAdministrator(security::designRefusal(), [&] {
+        const QString role = quoteIdentifier(existingRole(account, Kind::Any));
+        if (object.isEmpty()) {
+            if (rights & R::Open)
+                connection_.exec(QStringLiteral("%1 CONNECT ON DATABASE %2 %3 %4").arg(verb, quoteIdentifier(database_), direction, role));
+            if (rights & R::Administer)
+                connection_.exec(QStringLiteral("%1 %2 %3 %4").arg(verb, quoteIdentifier(administratorRole()), direction, role));
+            return;
+        }
+        const unsigned onRows = rights & RowRights;
+        if (!onRows)
+            return;
+        const QString privileges = privilegesOf(onRows);
+        QStringList tables;
+        if (object == EveryObject) {
+            for (const Object& each : objects())
+                if (!isEngineObject(each.name))
+                    tables << quoteIdentifier(each.name);
+            connection_.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA public %2 %3 ON TABLES %4 %5")
+                                 .arg(quoteIdentifier(administratorRole()), verb, privileges, direction, role));
+        } else {
+            tables << quoteIdentifier(existingObject(object).name);
+        }
+        if (!tables.isEmpty())
+            connection_.exec(QStringLiteral("%1 %2 ON TABLE %3 %4 %5").arg(verb, privileges, tables.join(QStringLiteral(", ")), direction, role));
+    });
+}
+
+unsigned ServerSecurity::rightsOf(const QString& account, const QString& object) const
+{
+    const QString role = existingRole(account, Kind::Any);
+    if (object.isEmpty()) {
+        unsigned rights = 0;
+        if (!rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
+                                                "WHERE d.datname = current_database() AND a.privilege_type = 'CONNECT' "
+                                                "AND a.grantee = %1").arg(roleOid(1)),
+                    {role}).empty())
+            rights |= R::Open;
+        if (!rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_auth_members WHERE roleid = %1 AND member = %2").arg(roleOid(1), roleOid(2)),
+                    {administratorRole(), role}).empty())
+            rights |= R::Administer;
+        return rights;
+    }
+    if (object == EveryObject)
+        return rightsIn(rowsOf(connection_, QStringLiteral("SELECT a.privilege_type FROM pg_default_acl d CROSS JOIN LATERAL aclexplode(d.defaclacl) a "
+                                                           "WHERE d.defaclrole = %1 AND d.defaclnamespace = 'public'::regnamespace "
+                                                           "AND d.defaclobjtype = 'r' AND a.grantee = %2").arg(roleOid(1), roleOid(2)),
+                               {administratorRole(), role}));
+    return rightsIn(rowsOf(connection_, QStringLiteral("SELECT a.privilege_type FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a "
+                                                       "WHERE c.relnamespace = 'public'::regnamespace AND c.relname = $1 "
+                                                       "AND a.grantee = %1").arg(roleOid(2)),
+                           {existingObject(object).name, role}));
+}
+
+security::RightsMap ServerSecurity::signedInRights() const
+{
+    QHash<QString, unsigned> bitsByObject;
+    const auto onDatabase = rowsOf(connection_, QStringLiteral("SELECT has_database_privilege(current_database(), 'CONNECT'), "
+                                                               "(SELECT rolsuper FROM pg_roles WHERE rolname = current_user) "
+                                                               "OR COALESCE((SELECT pg_has_role(oid, 'MEMBER') FROM pg_roles WHERE rolname = $1), false)"),
+                                   {administratorRole()});
+    unsigned database = 0;
+    if (onDatabase.front()[0].toLongLong() != 0)
+        database |= R::Open;
+    if (onDatabase.front()[1].toLongLong() != 0)
+        database |= R::Administer;
+    bitsByObject.insert(QString(), database);
+    const auto rows = rowsOf(connection_, QStringLiteral("SELECT c.relname, has_table_privilege(c.oid, 'SELECT'), has_table_privilege(c.oid, 'UPDATE'), "
+                                                         "has_table_privilege(c.oid, 'INSERT'), has_table_privilege(c.oid, 'DELETE') "
+                                                         "FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace "
+                                                         "AND c.relkind IN ('r', 'p', 'v', 'm')"));
+    for (const auto& row : rows) {
+        const QString name = row[0].toString();
+        if (isEngineObject(name))
+            continue;
+        unsigned bits = 0;
+        for (std::size_t i = 0; i < Privileges.size(); ++i)
+            if (row[i + 1].toLongLong() != 0)
+                bits |= Privileges[i].first;
+        bitsByObject.insert(name, bits);
+    }
+    return security::RightsMap(bitsByObject);
+}
+
+} // namespace engine::postgres
