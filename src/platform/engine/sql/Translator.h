@@ -144,8 +144,11 @@ struct SelectParts {
                               // are read through (named in them or in join conditions)
 };
 
-// A TRANSFORM statement. The engine first runs pivotValuesSql (same parameters) to learn
-// the column headings, then crosstabSql() with them.
+// A TRANSFORM statement. Where every row aggregate can be put together from its parts (Count,
+// Sum, Avg, Min, Max), the engine reads its source once: cellsSql() groups the rows by the row
+// headings and the pivot value, and the rows it gives are pivoted into columns, one per heading.
+// Otherwise it first runs pivotValuesSql (same parameters) to learn the column headings, then
+// crosstabSql() with them, one aggregate per heading over each row group.
 struct Crosstab {
     QString pivotValuesSql;   // SELECT DISTINCT <pivot> FROM ... WHERE ... ORDER BY 1
     QString rowColumns;       // the SELECT list of row headings and row aggregates
@@ -168,11 +171,32 @@ struct Crosstab {
     bool headingsFixed = false;
     QVariantList fixedHeadings;
     Dialect dialect = Dialect::Sqlite;   // of the pieces above, and of crosstabSql's text
+
+    // The grouped pass, of the file only; empty parts when a row aggregate cannot be put
+    // together.
+    QString groupedItems;          // the row items, their aggregates over the row group
+    QString groupedKeep;           // HAVING likewise; empty when there is none
+    QStringList groupedOrder;      // ORDER BY terms likewise, each with its collation
+    QStringList groupedDirections; // " DESC" or nothing, one per term
+    // The names SQLite gives the row items (read from the prepared cellsSql); with them
+    // crosstabSql() pivots the grouped rows rather than the source's rows.
+    QStringList rowNames;
+    bool grouped() const { return !groupedItems.isEmpty(); }
 };
+
+// Columns of cellsSql() after the row items, in this order.
+enum class CellColumn { Keep, Row, Column, Heading, Value };
+inline constexpr int CellColumns = 5;
 
 // Column heading of a pivot value: its text (a date in the short date form); a null value
 // is "<>".
 QString pivotHeading(const QVariant& value);
+// One row per row group and pivot value, in the crosstab's order: the row items, then
+// tv_keep (1 when the group meets HAVING, else 0), tv_row (the row group's number),
+// tv_column (the heading's number from 1: its place in `headings`, or without them in
+// the order of the pivot values), tv_heading (the pivot value) and tv_value (the
+// TRANSFORM aggregate over the rows of the group with that pivot value).
+QString cellsSql(const Crosstab& crosstab, const QVariantList* headings);
 // The final SELECT: row columns, then one column per heading in the given order.
 QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings);
 
