@@ -218,19 +218,27 @@ void ServerSecurity::asAdministrator(const QString& refusal, const std::function
     WriteTransaction transaction(connection_);
     try {
         // Only the administration role's members (and superusers) may take it on.
-        const auto member = rowsOf(connection_, QStringLiteral("SELECT pg_has_role(oid, 'MEMBER') FROM pg_roles WHERE rolname = $1"),
+        const auto member = rowsOf(connection_,
+                                   QStringLiteral("SELECT pg_has_role(oid, 'MEMBER'), current_setting('role') FROM pg_roles WHERE rolname = $1"),
                                    {admin});
-        if (member.empty() || member.front().front().toLongLong() == 0)
+        if (member.empty() || member.front()[0].toLongLong() == 0)
             throw ServerError(err::NoPermission, refusal, InsufficientPrivilege);
+        // The role the caller's transaction had, taken on again afterwards.
+        const QString before = member.front()[1].toString();
         connection_.exec(QStringLiteral("SET LOCAL ROLE %1").arg(quoteIdentifier(admin)));
         change();
-        connection_.exec(QStringLiteral("SET LOCAL ROLE NONE"));
+        connection_.exec(QStringLiteral("SET LOCAL ROLE %1").arg(before == QLatin1String("none") ? QStringLiteral("NONE") : quoteIdentifier(before)));
     } catch (const ServerError& error) {
         if (error.sqlState() == InsufficientPrivilege)
             throw ServerError(err::NoPermission, refusal, error.sqlState());
         throw;
     }
     transaction.commit();
+}
+
+void ServerSecurity::changeDesign(const std::function<void()>& change)
+{
+    asAdministrator(security::designRefusal(), change);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -277,23 +285,31 @@ QStringList ServerSecurity::accountsFor(const QString& user) const
 void ServerSecurity::addUser(const QString& name, const QString& password)
 {
     const QString role = roleOf(name);
-    asAdministrator(accountsRefusal(), [&] {
-        if (hasAccount(name))
-            throw EngineError(err::DatabaseExists, QStringLiteral("The account '%1' already exists.").arg(name));
-        QString sql = QStringLiteral("CREATE ROLE %1 LOGIN INHERIT").arg(quoteIdentifier(role));
-        if (!password.isEmpty())
-            sql += QStringLiteral(" PASSWORD %1").arg(sql::quoteText(verifierFor(connection_.handle(), role, password)));
-        connection_.exec(sql);
-    });
+    QString sql = QStringLiteral("CREATE ROLE %1 LOGIN INHERIT").arg(quoteIdentifier(role));
+    if (!password.isEmpty())
+        sql += QStringLiteral(" PASSWORD %1").arg(sql::quoteText(verifierFor(connection_.handle(), role, password)));
+    addRole(name, sql);
 }
 
 void ServerSecurity::addGroup(const QString& name)
 {
-    const QString role = roleOf(name);
+    addRole(name, QStringLiteral("CREATE ROLE %1 NOLOGIN INHERIT").arg(quoteIdentifier(roleOf(name))));
+}
+
+void ServerSecurity::addRole(const QString& name, const QString& creation)
+{
+    const auto taken = [&] { return EngineError(err::DatabaseExists, QStringLiteral("The account '%1' already exists.").arg(name)); };
     asAdministrator(accountsRefusal(), [&] {
         if (hasAccount(name))
-            throw EngineError(err::DatabaseExists, QStringLiteral("The account '%1' already exists.").arg(name));
-        connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN INHERIT").arg(quoteIdentifier(role)));
+            throw taken();
+        try {
+            connection_.exec(creation);
+        } catch (const ServerError& error) {
+            // Made by another administrator at the same moment.
+            if (error.sqlState() == DuplicateObject)
+                throw taken();
+            throw;
+        }
     });
 }
 

@@ -83,6 +83,11 @@ public:
     // The rights granted to the account itself on the object (not those of its groups).
     unsigned rightsOf(const QString& account, const QString& object) const;
 
+    // Runs a change of the design (tables, saved queries' views) in a transaction as the
+    // administration role, so that what it makes belongs to that role and "*" rights reach
+    // it; 3033 for an account that may not administer.
+    void changeDesign(const std::function<void()>& change);
+
     // What the signed-in account may do here, its groups' rights included: "" holds open
     // and administer, each table and view its own rights. Always defined.
     security::RightsMap signedInRights() const;
@@ -93,6 +98,7 @@ private:
         QString kind;   // pg_class.relkind
     };
     QString roleOf(const QString& account) const;
+    void addRole(const QString& name, const QString& creation);
     // The account's role, which must exist: 3265 otherwise, 3001 when it is not of the kind.
     enum class Kind { Any, User, Group };
     QString existingRole(const QString& account, Kind kind) const;

@@ -6,8 +6,12 @@
 #include "platform/engine/postgres/ServerRoles.h"
 #include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/security/RightBits.h"
+#include "platform/engine/security/Rights.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using namespace engine;
 using engine::postgres::Connection;
@@ -41,6 +45,23 @@ QStringList rolesOf(Connection& server, const QString& database)
     while (roles.step())
         names << roles.column(0).toString();
     return names;
+}
+
+// The rights a database file gives the account after the same grants.
+security::RightsMap fileRights(const QString& account, unsigned onDatabase, const QString& object, unsigned onRows)
+{
+    const QTemporaryDir folder;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(folder.filePath(QStringLiteral("rights.db")).toUtf8().constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    if (onDatabase)
+        R::grant(db, account, QString(), onDatabase);
+    if (onRows)
+        R::grant(db, account, object, onRows);
+    security::RightsMap rights = R::load(db, {account});
+    sqlite3_close(db);
+    return rights;
 }
 
 } // namespace
@@ -189,6 +210,12 @@ TEST_F(ServerSecurityTest, EachSetOfRightsAllowsExactlyItsActionsAndIsReadBackAs
         EXPECT_EQ(held.on(QString()) & R::Administer, 0u);
         EXPECT_EQ(held.on(QStringLiteral("Shipments")), rights & RowRights);
         EXPECT_EQ(held.mayWriteAnything(), (rights & (R::Insert | R::Update | R::Delete)) != 0);
+        // What the engine may offer the account is what the file would give it.
+        const security::RightsMap onFile = fileRights(account, rights & R::Open, object, rights & RowRights);
+        EXPECT_EQ(held.mayOpen(), onFile.mayOpen());
+        EXPECT_EQ(held.mayWriteAnything(), onFile.mayWriteAnything());
+        for (const char* each : {"", "Shipments", "late shipments"})
+            EXPECT_EQ(held.on(QString::fromUtf8(each)), onFile.on(QString::fromUtf8(each))) << each;
 
         const int id = ++row;
         EXPECT_EQ(read(*session), c.read ? QString() : refusal("No permission to read 'Shipments'."));
@@ -359,6 +386,12 @@ TEST_F(ServerSecurityTest, OnlyAnAdministratorChangesAccountsAndRights)
     bossSecurity.removeAccount(QStringLiteral("Temp"));
     EXPECT_FALSE(security->hasAccount(QStringLiteral("Temp")));
 
+    // A table an administrator makes belongs to the administration role, and "*" reaches it.
+    bossSecurity.changeDesign([&] { boss->exec(QStringLiteral("CREATE TABLE \"Carriers\" (\"Name\" text)")); });
+    EXPECT_EQ(countOf(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'Carriers' AND relowner = '%1'::regrole")
+                          .arg(quoted(security->administratorRole()))),
+              1);
+
     auto clerk = signIn(QStringLiteral("Clerk"), clerkPassword);
     ServerSecurity clerkSecurity(*clerk);
     const QString accounts = QStringLiteral("3033 No permission to change the accounts of this database.");
@@ -369,6 +402,8 @@ TEST_F(ServerSecurityTest, OnlyAnAdministratorChangesAccountsAndRights)
     EXPECT_EQ(outcomeOf([&] { clerkSecurity.grant(QStringLiteral("Clerk"), QString(), R::Administer); }), design);
     EXPECT_EQ(outcomeOf([&] { clerkSecurity.grant(QStringLiteral("Clerk"), QStringLiteral("*"), R::Update); }), design);
     EXPECT_EQ(outcomeOf([&] { clerkSecurity.revoke(QStringLiteral("Boss"), QString(), R::Open); }), design);
+    EXPECT_EQ(outcomeOf([&] { clerkSecurity.changeDesign([&] { clerk->exec(QStringLiteral("DROP TABLE \"Carriers\"")); }); }), design);
+    EXPECT_EQ(read(*clerk, QStringLiteral("Carriers")), QString());
     EXPECT_EQ(clerkSecurity.signedInRights().on(QString()), unsigned(R::Open));
     EXPECT_FALSE(security->hasAccount(QStringLiteral("Mallory")));
     EXPECT_EQ(security->rightsOf(QStringLiteral("Clerk"), QStringLiteral("*")), unsigned(R::Read));
