@@ -165,6 +165,9 @@ void ServerSecurity::prepare()
     connection_.exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(quotedDatabase));
     connection_.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2 WITH GRANT OPTION").arg(quotedDatabase, quotedAdmin));
     connection_.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(quotedAdmin));
+    // The accounts' names as they were given (their roles carry them case-folded); no secret.
+    connection_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_accounts (role_name text PRIMARY KEY, name text NOT NULL); "
+                                    "GRANT SELECT ON tv_accounts TO PUBLIC"));
     static const QHash<QString, QString> alterFor = {
         {QStringLiteral("r"), QStringLiteral("TABLE")},
         {QStringLiteral("p"), QStringLiteral("TABLE")},
@@ -249,37 +252,29 @@ bool ServerSecurity::hasAccount(const QString& name) const
     return !rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {roleOf(name)}).empty();
 }
 
-QStringList ServerSecurity::users() const
+QStringList ServerSecurity::namesOf(const QString& condition, const QString& role) const
 {
+    // The names as they were given where the account was made here; the role's otherwise.
+    const auto rows = rowsOf(connection_, QStringLiteral("SELECT r.rolname::text, a.name FROM pg_roles r "
+                                                         "LEFT JOIN tv_accounts a ON a.role_name = r.rolname "
+                                                         "WHERE starts_with(r.rolname, $1) AND (%1) ORDER BY r.rolname")
+                                              .arg(condition),
+                             role.isEmpty() ? std::vector<QVariant>{database_ + u'/'} : std::vector<QVariant>{database_ + u'/', role});
     QStringList names;
-    for (const QString& role : firstColumn(rowsOf(connection_, QStringLiteral("SELECT rolname::text FROM pg_roles WHERE rolcanlogin "
-                                                                               "AND starts_with(rolname, $1) ORDER BY 1"),
-                                                  {database_ + u'/'})))
-        names << accountOfRole(database_, role);
+    for (const auto& row : rows)
+        names << (row[1].isNull() ? accountOfRole(database_, row[0].toString()) : row[1].toString());
     return names;
 }
 
-QStringList ServerSecurity::groups() const
-{
-    QStringList names;
-    for (const QString& role : firstColumn(rowsOf(connection_, QStringLiteral("SELECT rolname::text FROM pg_roles WHERE NOT rolcanlogin "
-                                                                               "AND starts_with(rolname, $1) ORDER BY 1"),
-                                                  {database_ + u'/'})))
-        names << accountOfRole(database_, role);
-    return names;
-}
+QStringList ServerSecurity::users() const { return namesOf(QStringLiteral("r.rolcanlogin")); }
+
+QStringList ServerSecurity::groups() const { return namesOf(QStringLiteral("NOT r.rolcanlogin")); }
 
 QStringList ServerSecurity::accountsFor(const QString& user) const
 {
     const QString role = existingRole(user, Kind::User);
-    QStringList accounts{accountOfRole(database_, role)};
-    const auto rows = rowsOf(connection_, QStringLiteral("SELECT g.rolname::text FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
-                                                         "WHERE m.member = %1 AND starts_with(g.rolname, $2) ORDER BY 1")
-                                              .arg(roleOid(1)),
-                             {role, database_ + u'/'});
-    for (const QString& group : firstColumn(rows))
-        accounts << accountOfRole(database_, group);
-    return accounts;
+    return namesOf(QStringLiteral("r.rolname = $2"), role)
+        + namesOf(QStringLiteral("r.oid IN (SELECT roleid FROM pg_auth_members WHERE member = %1)").arg(roleOid(2)), role);
 }
 
 void ServerSecurity::addUser(const QString& name, const QString& password)
@@ -310,6 +305,10 @@ void ServerSecurity::addRole(const QString& name, const QString& creation)
                 throw taken();
             throw;
         }
+        PreparedStatement spelling(connection_, QStringLiteral("INSERT INTO tv_accounts (role_name, name) VALUES ($1, $2) "
+                                                               "ON CONFLICT (role_name) DO UPDATE SET name = EXCLUDED.name"));
+        spelling.bindAll({roleOf(name), name});
+        spelling.run();
     });
 }
 
@@ -364,6 +363,9 @@ void ServerSecurity::removeAccount(const QString& name)
                              .arg(quoteIdentifier(administratorRole()), role));
         connection_.exec(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(quoteIdentifier(database_), role));
         connection_.exec(QStringLiteral("DROP ROLE %1").arg(role));
+        PreparedStatement spelling(connection_, QStringLiteral("DELETE FROM tv_accounts WHERE role_name = $1"));
+        spelling.bind(1, roleOf(name));
+        spelling.run();
     });
 }
 

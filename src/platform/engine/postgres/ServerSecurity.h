@@ -4,7 +4,8 @@
 // the workgroup file (security::Workgroup) and of the file's rights (security::Rights).
 //
 // - Accounts are roles named as ServerRoles.h says: a user is a LOGIN role, a group a
-//   NOLOGIN role, membership a role membership whose privileges the member inherits.
+//   NOLOGIN role, membership a role membership whose privileges the member inherits. The
+//   names as they were given are kept in the table tv_accounts, which everyone may read.
 //   Passwords reach the server only as SCRAM verifiers made here, never as clear text.
 // - Rights are privileges: open is CONNECT on the database (which PUBLIC no longer has);
 //   read, insert, update and delete are SELECT, INSERT, UPDATE and DELETE on a table or on
@@ -67,7 +68,7 @@ public:
     void removeAccount(const QString& name);
 
     bool hasAccount(const QString& name) const;
-    // Case-folded names, in order.
+    // The names as they were given, in the order of their case-folded forms.
     QStringList users() const;
     QStringList groups() const;
     // The user's own name, then its groups.
@@ -99,6 +100,9 @@ private:
     };
     QString roleOf(const QString& account) const;
     void addRole(const QString& name, const QString& creation);
+    // The names of the database's accounts whose roles (r, of pg_roles) meet the condition,
+    // which uses `role`, when given, as $2.
+    QStringList namesOf(const QString& condition, const QString& role = {}) const;
     // The account's role, which must exist: 3265 otherwise, 3001 when it is not of the kind.
     enum class Kind { Any, User, Group };
     QString existingRole(const QString& account, Kind kind) const;

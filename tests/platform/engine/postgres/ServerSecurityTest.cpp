@@ -299,9 +299,9 @@ TEST_F(ServerSecurityTest, AGroupsRightsReachItsMembersWhileTheyAreMembers)
     const QString password = addUser(QStringLiteral("Pat"));
     security->addMember(QStringLiteral("pat"), QStringLiteral("shipping clerks"));
 
-    EXPECT_EQ(security->groups(), QStringList{QStringLiteral("shipping clerks")});
-    EXPECT_EQ(security->users(), QStringList{QStringLiteral("pat")});
-    EXPECT_EQ(security->accountsFor(QStringLiteral("PAT")), (QStringList{QStringLiteral("pat"), QStringLiteral("shipping clerks")}));
+    EXPECT_EQ(security->groups(), QStringList{QStringLiteral("Shipping Clerks")});
+    EXPECT_EQ(security->users(), QStringList{QStringLiteral("Pat")});
+    EXPECT_EQ(security->accountsFor(QStringLiteral("PAT")), (QStringList{QStringLiteral("Pat"), QStringLiteral("Shipping Clerks")}));
     EXPECT_EQ(security->rightsOf(QStringLiteral("Pat"), QStringLiteral("Shipments")), 0u);   // her own: none
     EXPECT_EQ(security->rightsOf(QStringLiteral("Shipping Clerks"), QStringLiteral("Shipments")), unsigned(R::Read | R::Update));
 
@@ -312,7 +312,7 @@ TEST_F(ServerSecurityTest, AGroupsRightsReachItsMembersWhileTheyAreMembers)
 
     security->removeMember(QStringLiteral("Pat"), QStringLiteral("Shipping Clerks"));
     EXPECT_EQ(update(*session, 1), refusal("No permission to change rows of 'Shipments'."));
-    EXPECT_EQ(security->accountsFor(QStringLiteral("Pat")), QStringList{QStringLiteral("pat")});
+    EXPECT_EQ(security->accountsFor(QStringLiteral("Pat")), QStringList{QStringLiteral("Pat")});
     EXPECT_EQ(engineErrorOf([&] { signIn(QStringLiteral("Pat"), password); }), err::NoPermission);
 
     // A group does not sign in, and users and groups are not mixed up.
@@ -323,6 +323,8 @@ TEST_F(ServerSecurityTest, AGroupsRightsReachItsMembersWhileTheyAreMembers)
     security->removeAccount(QStringLiteral("shipping clerks"));
     EXPECT_FALSE(security->hasAccount(QStringLiteral("Shipping Clerks")));
     EXPECT_TRUE(security->groups().isEmpty());
+    security->addGroup(QStringLiteral("SHIPPING clerks"));
+    EXPECT_EQ(security->groups(), QStringList{QStringLiteral("SHIPPING clerks")});
 }
 
 TEST_F(ServerSecurityTest, TheLoginGoesToTheServerAsTheAccountsRoleAndANewPasswordReplacesTheOld)
@@ -370,6 +372,10 @@ TEST_F(ServerSecurityTest, OnlyAnAdministratorChangesAccountsAndRights)
     const QString bossPassword = addUser(QStringLiteral("Boss"), R::Open | R::Administer);
     const QString clerkPassword = addUser(QStringLiteral("Clerk"), R::Open | R::Read);
     EXPECT_EQ(security->rightsOf(QStringLiteral("Boss"), QString()), unsigned(R::Open | R::Administer));
+    // Preparing again keeps the accounts and their rights.
+    security->prepare();
+    EXPECT_EQ(security->rightsOf(QStringLiteral("Boss"), QString()), unsigned(R::Open | R::Administer));
+    EXPECT_EQ(security->users(), (QStringList{QStringLiteral("Boss"), QStringLiteral("Clerk")}));
 
     auto boss = signIn(QStringLiteral("Boss"), bossPassword);
     ServerSecurity bossSecurity(*boss);
@@ -437,8 +443,12 @@ TEST_F(ServerSecurityTest, NamesAreCheckedAsInTheWorkgroup)
     };
     for (const auto& c : cases)
         EXPECT_EQ(engineErrorOf(c.change), c.number) << c.what;
-    EXPECT_EQ(security->users(), QStringList{QStringLiteral("clerk")});
+    EXPECT_EQ(security->users(), QStringList{QStringLiteral("Clerk")});
     EXPECT_TRUE(security->groups().isEmpty());
+    // A role of the database made on the server itself is an account under its role's name.
+    admin->exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(quoted(databaseName() + QStringLiteral("/outsider"))));
+    EXPECT_EQ(security->users(), (QStringList{QStringLiteral("Clerk"), QStringLiteral("outsider")}));
+    EXPECT_TRUE(security->hasAccount(QStringLiteral("Outsider")));
     EXPECT_EQ(security->rightsOf(QStringLiteral("Clerk"), QString()), 0u);
 }
 
@@ -452,7 +462,7 @@ TEST_F(ServerSecurityTest, AHostileAccountNameStaysAName)
     security->addUser(hostile, password);
     grantAll(hostile, R::Open | R::Read, QStringLiteral("Late Shipments"));
 
-    EXPECT_EQ(security->users(), QStringList{hostile.toCaseFolded()});
+    EXPECT_EQ(security->users(), QStringList{hostile});
     EXPECT_EQ(security->rightsOf(hostile, QStringLiteral("Late Shipments")), unsigned(R::Read));
     auto session = signIn(hostile, password);
     EXPECT_EQ(currentUser(*session), databaseName() + u'/' + hostile.toCaseFolded());
@@ -489,7 +499,7 @@ TEST_F(ServerSecurityTest, TheAccountsOfTwoDatabasesOnOneServerAreApart)
                   Connection crossing(test_pg::conninfoFor(other), postgres::loginRole(conninfo(), QStringLiteral("Clerk")), here);
               }),
               err::FileAccessDenied);
-    EXPECT_EQ(otherSecurity.users(), QStringList{QStringLiteral("clerk")});
+    EXPECT_EQ(otherSecurity.users(), QStringList{QStringLiteral("Clerk")});
     EXPECT_EQ(otherSecurity.rightsOf(QStringLiteral("Clerk"), QStringLiteral("*")), 0u);
     EXPECT_EQ(security->rightsOf(QStringLiteral("Clerk"), QStringLiteral("*")), unsigned(R::Read));
 }
