@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's query dialect, parsed into a syntax tree and printed as SQLite SQL.
+// The program's query dialect, parsed into a syntax tree and printed as SQLite SQL, or as
+// PostgreSQL SQL for a database server (Options::dialect).
 //
 // Dialect: [bracketed names]; #m/d/yyyy# dates; "double" and 'single' quoted text (a doubled
 // quote inside is one quote); Yes/No/True/False; Delete * from; Like with * ? # [..];
@@ -112,8 +113,8 @@ struct DeclaredParameter {
     QString typeName;   // as written: DateTime, Text, Long, ...
 };
 
-// The pieces of a plain SELECT, printed as SQLite text without their keywords, so the
-// engine can build the key and row statements of a dynaset and and-in a filter.
+// The pieces of a plain SELECT, printed without their keywords in the statement's SQL, so
+// the engine can build the key and row statements of a dynaset and and-in a filter.
 struct SelectParts {
     bool distinct = false;
     bool aggregate = false;   // GROUP BY, HAVING or an aggregate function in the list
@@ -126,7 +127,7 @@ struct SelectParts {
     QString orderBy;
     QString reversedOrderBy;  // the same terms, each in the other direction
     QString limit;            // from TOP n
-    QList<QPair<QString, QString>> aliases;   // select-list aliases and their SQLite expressions
+    QList<QPair<QString, QString>> aliases;   // select-list aliases and their printed expressions
     QString baseTable;        // leftmost table of FROM as named in the catalog; empty when
                               // that is a subquery or a saved query
     QString baseQualifier;    // how the printed SQL qualifies the base table ("\"Shipments\""
@@ -157,7 +158,7 @@ struct Crosstab {
     QString groupBy;
     QString having;
     QString orderBy;
-    QString pivotExpression;  // SQLite text of the PIVOT expression
+    QString pivotExpression;  // printed text of the PIVOT expression
     bool pivotIsText = false; // its values may be text, compared through the text collation
     QString valueFunction;    // aggregate of TRANSFORM: count, sum, avg, min, max, first, last
     QString valueArgument;    // its argument ("*" for Count(*))
@@ -235,15 +236,16 @@ struct Options {
 Statement translate(const QString& text, const Catalog& catalog, const Options& options = {});
 
 // An expression of the dialect, such as a record-set filter ("Shipments.Late = Yes"),
-// printed for SQLite; its parameter references are appended to `parameters` (existing
-// names keep their placeholder numbers). A name that is no column of the tables but one
-// of `aliases` (a SELECT's, see SelectParts) stands for that alias's expression.
+// printed for SQLite or, by the options, the server; its parameter references are appended
+// to `parameters` (existing names keep their placeholder numbers). A name that is no
+// column of the tables but one of `aliases` (a SELECT's, see SelectParts) stands for that
+// alias's expression.
 QString translateExpression(const QString& text, const Catalog& catalog,
                             const QStringList& tablesInScope, QStringList& parameters,
                             const QList<QPair<QString, QString>>& aliases = {}, const Options& options = {});
 
-// A value written into a column of schema.table, converted as the column stores it or
-// refused (see StoredValue.h): tv_store(value, 'schema', 'table', 'column').
+// A value written into a column of schema.table in the file, converted as the column stores
+// it or refused (see StoredValue.h): tv_store(value, 'schema', 'table', 'column').
 QString storedValueSql(const QString& valueSql, const QString& schema, const QString& table, const QString& column);
 // INSERT INTO schema.table (columns) of the rows of a SELECT, each value converted for its
 // column.
