@@ -11,7 +11,6 @@
 
 #include <libpq-fe.h>
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -27,7 +26,6 @@ const QString InsufficientPrivilege = QStringLiteral("42501");
 const QString DuplicateObject = QStringLiteral("42710");
 
 constexpr unsigned RowRights = R::Read | R::Update | R::Insert | R::Delete;
-constexpr unsigned DatabaseRights = R::Open | R::Administer;
 
 // The privileges the rights on rows are.
 const std::array<std::pair<R::Bit, const char*>, 4> Privileges{{
@@ -74,14 +72,6 @@ std::vector<std::vector<QVariant>> rowsOf(Connection& connection, const QString&
             row.push_back(statement.column(i));
     }
     return rows;
-}
-
-QStringList firstColumn(const std::vector<std::vector<QVariant>>& rows)
-{
-    QStringList values;
-    for (const auto& row : rows)
-        values << row.front().toString();
-    return values;
 }
 
 // What the role holds of the privileges in the rows (privilege names).

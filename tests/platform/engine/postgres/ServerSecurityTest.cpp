@@ -68,6 +68,43 @@ security::RightsMap fileRights(const QString& account, unsigned onDatabase, cons
 
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
+TEST(ServerRolesTest, AnAccountsRoleIsItsDatabaseAndItsFoldedNameAndFitsTheServer)
+{
+    const QString longest = QString(51, u'x') + QStringLiteral("\u00e4");   // 53 bytes: with "shipments/", 63
+    const struct {
+        const char* database;
+        QString account;
+        const char* role;   // nullptr: refused with 3001
+    } cases[] = {
+        {"shipments", QStringLiteral("Clerk One"), "shipments/clerk one"},
+        {"shipments", QStringLiteral("\u00c4RGER Stra\u00dfe"), "shipments/\u00e4rger stra\u00dfe"},
+        {"Shipments 2", QStringLiteral("a/b"), "Shipments 2/a/b"},
+        {"shipments", longest, "shipments/xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u00e4"},
+        {"shipments", longest + u'x', nullptr},
+        {"shipments", QString(), nullptr},
+        {"shipments", QStringLiteral(" Clerk"), nullptr},
+        {"ship/ments", QStringLiteral("Clerk"), nullptr},
+        {"", QStringLiteral("Clerk"), nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString database = QString::fromUtf8(c.database);
+        if (c.role)
+            EXPECT_EQ(postgres::accountRole(database, c.account), QString::fromUtf8(c.role)) << c.database << " " << c.account.toStdString();
+        else
+            EXPECT_EQ(engineErrorOf([&] { postgres::accountRole(database, c.account); }), err::InvalidArgument)
+                << c.database << " " << c.account.toStdString();
+    }
+    EXPECT_EQ(postgres::administratorRole(QStringLiteral("shipments")), QStringLiteral("shipments administrators"));
+    EXPECT_EQ(postgres::accountOfRole(QStringLiteral("shipments"), QStringLiteral("shipments/clerk one")), QStringLiteral("clerk one"));
+    EXPECT_EQ(postgres::accountOfRole(QStringLiteral("shipments"), QStringLiteral("shipments administrators")), QString());
+    EXPECT_EQ(postgres::accountOfRole(QStringLiteral("ship"), QStringLiteral("shipments/clerk")), QString());
+    // The database is the one the name opens, however the name is written.
+    EXPECT_EQ(postgres::loginRole(QStringLiteral("postgresql://clerk@db.example.com:5433/ship%20ments?sslmode=require"), QStringLiteral("Clerk")),
+              QStringLiteral("ship ments/clerk"));
+    EXPECT_EQ(postgres::loginRole(QStringLiteral("host=db.example.com dbname='north shipments' user=x"), QStringLiteral("Clerk")),
+              QStringLiteral("north shipments/clerk"));
+}
+
 // A shipments table with a counter and a saved query on it, the database prepared for
 // accounts; the roles of the test's databases are dropped after it.
 class ServerSecurityTest : public ServerFixture {
@@ -415,6 +452,17 @@ TEST_F(ServerSecurityTest, OnlyAnAdministratorChangesAccountsAndRights)
     EXPECT_EQ(security->rightsOf(QStringLiteral("Clerk"), QStringLiteral("*")), unsigned(R::Read));
     EXPECT_EQ(security->rightsOf(QStringLiteral("Boss"), QString()), unsigned(R::Open | R::Administer));
 
+    // Administer held through a group is administer.
+    security->addGroup(QStringLiteral("Admins"));
+    security->grant(QStringLiteral("Admins"), QString(), R::Open | R::Administer);
+    const QString deputyPassword = addUser(QStringLiteral("Deputy"));
+    security->addMember(QStringLiteral("Deputy"), QStringLiteral("Admins"));
+    auto deputy = signIn(QStringLiteral("Deputy"), deputyPassword);
+    ServerSecurity deputySecurity(*deputy);
+    EXPECT_EQ(deputySecurity.signedInRights().on(QString()), unsigned(R::Open | R::Administer));
+    deputySecurity.grant(QStringLiteral("Clerk"), QStringLiteral("Shipments"), R::Update);
+    EXPECT_EQ(update(*clerk, 2), QString());
+
     // Taking administer away takes the administration away.
     security->revoke(QStringLiteral("Boss"), QString(), R::Administer);
     EXPECT_EQ(outcomeOf([&] { bossSecurity.addGroup(QStringLiteral("Later")); }), accounts);
@@ -445,6 +493,11 @@ TEST_F(ServerSecurityTest, NamesAreCheckedAsInTheWorkgroup)
         EXPECT_EQ(engineErrorOf(c.change), c.number) << c.what;
     EXPECT_EQ(security->users(), QStringList{QStringLiteral("Clerk")});
     EXPECT_TRUE(security->groups().isEmpty());
+    // The longest name the server keeps whole signs in under it.
+    const QString longest(63 - int(databaseName().toUtf8().size()) - 1, u'y');
+    const QString password = addUser(longest, R::Open);
+    EXPECT_EQ(currentUser(*signIn(longest, password)).size(), 63);
+    security->removeAccount(longest);
     // A role of the database made on the server itself is an account under its role's name.
     admin->exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(quoted(databaseName() + QStringLiteral("/outsider"))));
     EXPECT_EQ(security->users(), (QStringList{QStringLiteral("Clerk"), QStringLiteral("outsider")}));
