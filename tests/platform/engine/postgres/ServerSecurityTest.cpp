@@ -5,6 +5,7 @@
 #include "platform/engine/postgres/PreparedStatement.h"
 #include "platform/engine/postgres/ServerRoles.h"
 #include "platform/engine/postgres/ServerSecurity.h"
+#include "platform/engine/postgres/WriteTransaction.h"
 #include "platform/engine/security/RightBits.h"
 #include "platform/engine/security/Rights.h"
 
@@ -575,4 +576,27 @@ TEST_F(ServerSecurityTest, TheNamesSslModeIsHeldTo)
                   err::ConnectionFailed);
     }
     EXPECT_NO_THROW(signIn(QStringLiteral("Clerk"), password, QStringLiteral(" sslmode=prefer")));
+}
+
+TEST_F(ServerSecurityTest, InsideATransactionAChangeIsASavepointAndTheCallersRoleStays)
+{
+    const QString superuser = currentUser(*admin);
+    addUser(QStringLiteral("Boss"), R::Open | R::Administer);
+    const QString boss = postgres::accountRole(databaseName(), QStringLiteral("Boss"));
+    {
+        postgres::WriteTransaction outer(*admin);
+        admin->exec(QStringLiteral("SET LOCAL ROLE %1").arg(quoted(boss)));
+        security->addUser(QStringLiteral("Kept"), QString());
+        EXPECT_EQ(engineErrorOf([&] { security->addUser(QStringLiteral("KEPT"), QString()); }), err::DatabaseExists);
+        security->grant(QStringLiteral("Kept"), QStringLiteral("*"), R::Read);
+        EXPECT_EQ(currentUser(*admin), boss);
+        outer.commit();
+    }
+    EXPECT_EQ(security->rightsOf(QStringLiteral("Kept"), QStringLiteral("Shipments")), unsigned(R::Read));
+    {
+        postgres::WriteTransaction outer(*admin);
+        security->addGroup(QStringLiteral("Undone"));
+    }
+    EXPECT_FALSE(security->hasAccount(QStringLiteral("Undone")));
+    EXPECT_EQ(currentUser(*admin), superuser);
 }
