@@ -61,7 +61,8 @@ bool isEngineObject(const QString& name)
 }
 
 // The rows of a statement with its values bound.
-std::vector<std::vector<QVariant>> rowsOf(Connection& connection, const QString& sql, const std::vector<QVariant>& values = {})
+std::vector<std::vector<QVariant>> rowsOf(Connection& connection, const QString& sql,
+                                          const std::vector<QVariant>& values = {})
 {
     PreparedStatement statement(connection, sql);
     statement.bindAll(values);
@@ -165,7 +166,8 @@ void ServerSecurity::prepare()
         {QStringLiteral("m"), QStringLiteral("MATERIALIZED VIEW")},
     };
     for (const Object& object : objects())
-        connection_.exec(QStringLiteral("ALTER %1 %2 OWNER TO %3").arg(alterFor.value(object.kind), quoteIdentifier(object.name), quotedAdmin));
+        connection_.exec(QStringLiteral("ALTER %1 %2 OWNER TO %3")
+                             .arg(alterFor.value(object.kind), quoteIdentifier(object.name), quotedAdmin));
     transaction.commit();
 }
 
@@ -211,16 +213,17 @@ void ServerSecurity::asAdministrator(const QString& refusal, const std::function
     WriteTransaction transaction(connection_);
     try {
         // Only the administration role's members (and superusers) may take it on.
-        const auto member = rowsOf(connection_,
-                                   QStringLiteral("SELECT pg_has_role(oid, 'MEMBER'), current_setting('role') FROM pg_roles WHERE rolname = $1"),
-                                   {admin});
+        static const QString memberSql = QStringLiteral(
+            "SELECT pg_has_role(oid, 'MEMBER'), current_setting('role') FROM pg_roles WHERE rolname = $1");
+        const auto member = rowsOf(connection_, memberSql, {admin});
         if (member.empty() || member.front()[0].toLongLong() == 0)
             throw ServerError(err::NoPermission, refusal, InsufficientPrivilege);
         // The role the caller's transaction had, taken on again afterwards.
         const QString before = member.front()[1].toString();
         connection_.exec(QStringLiteral("SET LOCAL ROLE %1").arg(quoteIdentifier(admin)));
         change();
-        connection_.exec(QStringLiteral("SET LOCAL ROLE %1").arg(before == QLatin1String("none") ? QStringLiteral("NONE") : quoteIdentifier(before)));
+        const bool hadNone = before == QLatin1String("none");
+        connection_.exec(QStringLiteral("SET LOCAL ROLE %1").arg(hadNone ? QStringLiteral("NONE") : quoteIdentifier(before)));
     } catch (const ServerError& error) {
         if (error.sqlState() == InsufficientPrivilege)
             throw ServerError(err::NoPermission, refusal, error.sqlState());
@@ -249,7 +252,8 @@ QStringList ServerSecurity::namesOf(const QString& condition, const QString& rol
                                                          "LEFT JOIN tv_accounts a ON a.role_name = r.rolname "
                                                          "WHERE starts_with(r.rolname, $1) AND (%1) ORDER BY r.rolname")
                                               .arg(condition),
-                             role.isEmpty() ? std::vector<QVariant>{database_ + u'/'} : std::vector<QVariant>{database_ + u'/', role});
+                             role.isEmpty() ? std::vector<QVariant>{database_ + u'/'}
+                                            : std::vector<QVariant>{database_ + u'/', role});
     QStringList names;
     for (const auto& row : rows)
         names << (row[1].isNull() ? accountOfRole(database_, row[0].toString()) : row[1].toString());
@@ -283,7 +287,9 @@ void ServerSecurity::addGroup(const QString& name)
 
 void ServerSecurity::addRole(const QString& name, const QString& creation)
 {
-    const auto taken = [&] { return EngineError(err::DatabaseExists, QStringLiteral("The account '%1' already exists.").arg(name)); };
+    const auto taken = [&] {
+        return EngineError(err::DatabaseExists, QStringLiteral("The account '%1' already exists.").arg(name));
+    };
     asAdministrator(accountsRefusal(), [&] {
         if (hasAccount(name))
             throw taken();
@@ -384,9 +390,11 @@ void ServerSecurity::changeRights(const QString& account, const QString& object,
         const QString role = quoteIdentifier(existingRole(account, Kind::Any));
         if (object.isEmpty()) {
             if (rights & R::Open)
-                connection_.exec(QStringLiteral("%1 CONNECT ON DATABASE %2 %3 %4").arg(verb, quoteIdentifier(database_), direction, role));
+                connection_.exec(QStringLiteral("%1 CONNECT ON DATABASE %2 %3 %4")
+                                     .arg(verb, quoteIdentifier(database_), direction, role));
             if (rights & R::Administer)
-                connection_.exec(QStringLiteral("%1 %2 %3 %4").arg(verb, quoteIdentifier(administratorRole()), direction, role));
+                connection_.exec(QStringLiteral("%1 %2 %3 %4")
+                                     .arg(verb, quoteIdentifier(administratorRole()), direction, role));
             return;
         }
         const unsigned onRows = rights & RowRights;
@@ -404,54 +412,63 @@ void ServerSecurity::changeRights(const QString& account, const QString& object,
             tables << quoteIdentifier(existingObject(object).name);
         }
         if (!tables.isEmpty())
-            connection_.exec(QStringLiteral("%1 %2 ON TABLE %3 %4 %5").arg(verb, privileges, tables.join(QStringLiteral(", ")), direction, role));
+            connection_.exec(QStringLiteral("%1 %2 ON TABLE %3 %4 %5")
+                                 .arg(verb, privileges, tables.join(QStringLiteral(", ")), direction, role));
     });
 }
 
 unsigned ServerSecurity::rightsOf(const QString& account, const QString& object) const
 {
     const QString role = existingRole(account, Kind::Any);
+    const QString admin = administratorRole();
     if (object.isEmpty()) {
+        static const QString connect = QStringLiteral(
+            "SELECT 1 FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a WHERE d.datname = current_database() "
+            "AND a.privilege_type = 'CONNECT' AND a.grantee = %1").arg(roleOid(1));
+        static const QString member = QStringLiteral("SELECT 1 FROM pg_auth_members WHERE roleid = %1 AND member = %2")
+                                          .arg(roleOid(1), roleOid(2));
         unsigned rights = 0;
-        if (!rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) a "
-                                                "WHERE d.datname = current_database() AND a.privilege_type = 'CONNECT' "
-                                                "AND a.grantee = %1").arg(roleOid(1)),
-                    {role}).empty())
+        if (!rowsOf(connection_, connect, {role}).empty())
             rights |= R::Open;
-        if (!rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_auth_members WHERE roleid = %1 AND member = %2").arg(roleOid(1), roleOid(2)),
-                    {administratorRole(), role}).empty())
+        if (!rowsOf(connection_, member, {admin, role}).empty())
             rights |= R::Administer;
         return rights;
     }
-    if (object == EveryObject)
-        return rightsIn(rowsOf(connection_, QStringLiteral("SELECT a.privilege_type FROM pg_default_acl d CROSS JOIN LATERAL aclexplode(d.defaclacl) a "
-                                                           "WHERE d.defaclrole = %1 AND d.defaclnamespace = 'public'::regnamespace "
-                                                           "AND d.defaclobjtype = 'r' AND a.grantee = %2").arg(roleOid(1), roleOid(2)),
-                               {administratorRole(), role}));
-    return rightsIn(rowsOf(connection_, QStringLiteral("SELECT a.privilege_type FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a "
-                                                       "WHERE c.relnamespace = 'public'::regnamespace AND c.relname = $1 "
-                                                       "AND a.grantee = %1").arg(roleOid(2)),
-                           {existingObject(object).name, role}));
+    if (object == EveryObject) {
+        // What the administration role's tables and views are given when they are made.
+        static const QString defaults = QStringLiteral(
+            "SELECT a.privilege_type FROM pg_default_acl d CROSS JOIN LATERAL aclexplode(d.defaclacl) a "
+            "WHERE d.defaclrole = %1 AND d.defaclnamespace = 'public'::regnamespace AND d.defaclobjtype = 'r' "
+            "AND a.grantee = %2").arg(roleOid(1), roleOid(2));
+        return rightsIn(rowsOf(connection_, defaults, {admin, role}));
+    }
+    static const QString granted = QStringLiteral(
+        "SELECT a.privilege_type FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a "
+        "WHERE c.relnamespace = 'public'::regnamespace AND c.relname = $1 AND a.grantee = %1").arg(roleOid(2));
+    return rightsIn(rowsOf(connection_, granted, {existingObject(object).name, role}));
 }
 
 security::RightsMap ServerSecurity::signedInRights() const
 {
+    static const QString onDatabase = QStringLiteral(
+        "SELECT has_database_privilege(current_database(), 'CONNECT'), "
+        "(SELECT rolsuper FROM pg_roles WHERE rolname = current_user) "
+        "OR COALESCE((SELECT pg_has_role(oid, 'MEMBER') FROM pg_roles WHERE rolname = $1), false)");
+    const auto database = rowsOf(connection_, onDatabase, {administratorRole()}).front();
     QHash<QString, unsigned> bitsByObject;
-    const auto onDatabase = rowsOf(connection_, QStringLiteral("SELECT has_database_privilege(current_database(), 'CONNECT'), "
-                                                               "(SELECT rolsuper FROM pg_roles WHERE rolname = current_user) "
-                                                               "OR COALESCE((SELECT pg_has_role(oid, 'MEMBER') FROM pg_roles WHERE rolname = $1), false)"),
-                                   {administratorRole()});
-    unsigned database = 0;
-    if (onDatabase.front()[0].toLongLong() != 0)
-        database |= R::Open;
-    if (onDatabase.front()[1].toLongLong() != 0)
-        database |= R::Administer;
-    bitsByObject.insert(QString(), database);
-    const auto rows = rowsOf(connection_, QStringLiteral("SELECT c.relname, has_table_privilege(c.oid, 'SELECT'), has_table_privilege(c.oid, 'UPDATE'), "
-                                                         "has_table_privilege(c.oid, 'INSERT'), has_table_privilege(c.oid, 'DELETE') "
-                                                         "FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace "
-                                                         "AND c.relkind IN ('r', 'p', 'v', 'm')"));
-    for (const auto& row : rows) {
+    bitsByObject.insert(QString(), (database[0].toLongLong() ? unsigned(R::Open) : 0u)
+                                       | (database[1].toLongLong() ? unsigned(R::Administer) : 0u));
+
+    // One column for each privilege, in the order of Privileges.
+    static const QString onObjects = [] {
+        QStringList held;
+        for (const auto& privilege : Privileges)
+            held << QStringLiteral("has_table_privilege(c.oid, '%1')").arg(QLatin1String(privilege.second));
+        return QStringLiteral("SELECT c.relname, %1 FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace "
+                              "AND c.relkind IN ('r', 'p', 'v', 'm')")
+            .arg(held.join(QStringLiteral(", ")));
+    }();
+    for (const auto& row : rowsOf(connection_, onObjects)) {
         const QString name = row[0].toString();
         if (isEngineObject(name))
             continue;
