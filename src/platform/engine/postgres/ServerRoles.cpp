@@ -52,6 +52,12 @@ QString administratorRole(const QString& database)
     return fitting(database + QStringLiteral(" administrators"), QStringLiteral("The database name '%1'").arg(database));
 }
 
+QString ownerRole(const QString& database)
+{
+    checkDatabase(database);
+    return fitting(database + QStringLiteral(" owner"), QStringLiteral("The database name '%1'").arg(database));
+}
+
 QString accountOfRole(const QString& database, const QString& role)
 {
     const QString prefix = database + Separator;

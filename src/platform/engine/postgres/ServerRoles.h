@@ -3,8 +3,9 @@
 // The server roles of a database's accounts. Accounts match without regard to case, so a
 // role carries the account's case-folded name; the database's name in front of it keeps the
 // accounts of two databases on one server apart: the account "Clerk One" of the database
-// "shipments" signs in as the role "shipments/clerk one". The database's administration
-// role is "shipments administrators" (no '/': no account's role can take its name).
+// "shipments" signs in as the role "shipments/clerk one". The database's tables and views
+// belong to the role "shipments owner", and the accounts that may administer are members of
+// "shipments administrators" (no '/' in either: no account's role can take their names).
 //
 // Role names are never folded by the server: they always travel quoted. A name longer than
 // the server keeps (63 bytes) would be cut short and could meet another one, so it is
@@ -18,6 +19,7 @@ namespace engine::postgres {
 // long for the server; 3001 too for a database name with '/' in it.
 QString accountRole(const QString& database, const QString& account);
 QString administratorRole(const QString& database);
+QString ownerRole(const QString& database);
 // The account a role of the database belongs to (case-folded); empty for another role.
 QString accountOfRole(const QString& database, const QString& role);
 

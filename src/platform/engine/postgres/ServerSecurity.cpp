@@ -143,19 +143,28 @@ ServerSecurity::ServerSecurity(Connection& connection)
 
 QString ServerSecurity::administratorRole() const { return postgres::administratorRole(database_); }
 
+QString ServerSecurity::ownerRole() const { return postgres::ownerRole(database_); }
+
 QString ServerSecurity::roleOf(const QString& account) const { return accountRole(database_, account); }
 
 void ServerSecurity::prepare()
 {
-    const QString admin = administratorRole();
-    const QString quotedAdmin = quoteIdentifier(admin);
+    const QString owner = quoteIdentifier(ownerRole());
+    const QString administrators = quoteIdentifier(administratorRole());
     const QString quotedDatabase = quoteIdentifier(database_);
     WriteTransaction transaction(connection_);
-    if (rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {admin}).empty())
-        connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN CREATEROLE").arg(quotedAdmin));
+    const auto missing = [&](const QString& role) {
+        return rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {role}).empty();
+    };
+    if (missing(ownerRole()))
+        connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN CREATEROLE").arg(owner));
+    // Its members may become the owner, but do not hold the owner's privileges on rows.
+    if (missing(administratorRole()))
+        connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN NOINHERIT").arg(administrators));
+    connection_.exec(QStringLiteral("GRANT %1 TO %2").arg(owner, administrators));
     connection_.exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(quotedDatabase));
-    connection_.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2 WITH GRANT OPTION").arg(quotedDatabase, quotedAdmin));
-    connection_.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(quotedAdmin));
+    connection_.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2 WITH GRANT OPTION").arg(quotedDatabase, owner));
+    connection_.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(owner));
     // The accounts' names as they were given (their roles carry them case-folded); no secret.
     connection_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_accounts (role_name text PRIMARY KEY, name text NOT NULL); "
                                     "GRANT SELECT ON tv_accounts TO PUBLIC"));
@@ -167,7 +176,7 @@ void ServerSecurity::prepare()
     };
     for (const Object& object : objects())
         connection_.exec(QStringLiteral("ALTER %1 %2 OWNER TO %3")
-                             .arg(alterFor.value(object.kind), quoteIdentifier(object.name), quotedAdmin));
+                             .arg(alterFor.value(object.kind), quoteIdentifier(object.name), owner));
     transaction.commit();
 }
 
@@ -209,18 +218,18 @@ QString ServerSecurity::existingRole(const QString& account, Kind kind) const
 
 void ServerSecurity::asAdministrator(const QString& refusal, const std::function<void()>& change)
 {
-    const QString admin = administratorRole();
+    const QString owner = ownerRole();
     WriteTransaction transaction(connection_);
     try {
-        // Only the administration role's members (and superusers) may take it on.
+        // Only the administrators (and superusers) may become the owner.
         static const QString memberSql = QStringLiteral(
             "SELECT pg_has_role(oid, 'MEMBER'), current_setting('role') FROM pg_roles WHERE rolname = $1");
-        const auto member = rowsOf(connection_, memberSql, {admin});
+        const auto member = rowsOf(connection_, memberSql, {owner});
         if (member.empty() || member.front()[0].toLongLong() == 0)
             throw ServerError(err::NoPermission, refusal, InsufficientPrivilege);
         // The role the caller's transaction had, taken on again afterwards.
         const QString before = member.front()[1].toString();
-        connection_.exec(QStringLiteral("SET LOCAL ROLE %1").arg(quoteIdentifier(admin)));
+        connection_.exec(QStringLiteral("SET LOCAL ROLE %1").arg(quoteIdentifier(owner)));
         change();
         const bool hadNone = before == QLatin1String("none");
         connection_.exec(QStringLiteral("SET LOCAL ROLE %1").arg(hadNone ? QStringLiteral("NONE") : quoteIdentifier(before)));
@@ -356,7 +365,7 @@ void ServerSecurity::removeAccount(const QString& name)
         if (!tables.isEmpty())
             connection_.exec(QStringLiteral("REVOKE ALL ON TABLE %1 FROM %2").arg(tables.join(QStringLiteral(", ")), role));
         connection_.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA public REVOKE ALL ON TABLES FROM %2")
-                             .arg(quoteIdentifier(administratorRole()), role));
+                             .arg(quoteIdentifier(ownerRole()), role));
         connection_.exec(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(quoteIdentifier(database_), role));
         connection_.exec(QStringLiteral("DROP ROLE %1").arg(role));
         PreparedStatement spelling(connection_, QStringLiteral("DELETE FROM tv_accounts WHERE role_name = $1"));
@@ -407,7 +416,7 @@ void ServerSecurity::changeRights(const QString& account, const QString& object,
                 if (!isEngineObject(each.name))
                     tables << quoteIdentifier(each.name);
             connection_.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA public %2 %3 ON TABLES %4 %5")
-                                 .arg(quoteIdentifier(administratorRole()), verb, privileges, direction, role));
+                                 .arg(quoteIdentifier(ownerRole()), verb, privileges, direction, role));
         } else {
             tables << quoteIdentifier(existingObject(object).name);
         }
@@ -435,12 +444,12 @@ unsigned ServerSecurity::rightsOf(const QString& account, const QString& object)
         return rights;
     }
     if (object == EveryObject) {
-        // What the administration role's tables and views are given when they are made.
+        // What the owner's tables and views are given when they are made.
         static const QString defaults = QStringLiteral(
             "SELECT a.privilege_type FROM pg_default_acl d CROSS JOIN LATERAL aclexplode(d.defaclacl) a "
             "WHERE d.defaclrole = %1 AND d.defaclnamespace = 'public'::regnamespace AND d.defaclobjtype = 'r' "
             "AND a.grantee = %2").arg(roleOid(1), roleOid(2));
-        return rightsIn(rowsOf(connection_, defaults, {admin, role}));
+        return rightsIn(rowsOf(connection_, defaults, {ownerRole(), role}));
     }
     static const QString granted = QStringLiteral(
         "SELECT a.privilege_type FROM pg_class c CROSS JOIN LATERAL aclexplode(c.relacl) a "
@@ -454,7 +463,7 @@ security::RightsMap ServerSecurity::signedInRights() const
         "SELECT has_database_privilege(current_database(), 'CONNECT'), "
         "(SELECT rolsuper FROM pg_roles WHERE rolname = current_user) "
         "OR COALESCE((SELECT pg_has_role(oid, 'MEMBER') FROM pg_roles WHERE rolname = $1), false)");
-    const auto database = rowsOf(connection_, onDatabase, {administratorRole()}).front();
+    const auto database = rowsOf(connection_, onDatabase, {ownerRole()}).front();
     QHash<QString, unsigned> bitsByObject;
     bitsByObject.insert(QString(), (database[0].toLongLong() ? unsigned(R::Open) : 0u)
                                        | (database[1].toLongLong() ? unsigned(R::Administer) : 0u));

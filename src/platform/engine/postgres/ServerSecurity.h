@@ -10,11 +10,12 @@
 // - Rights are privileges: open is CONNECT on the database (which PUBLIC no longer has);
 //   read, insert, update and delete are SELECT, INSERT, UPDATE and DELETE on a table or on
 //   the view a saved query is; "*" is every table and view there is (but the engine's own
-//   "tv_" tables) and every one the administration role makes later (default privileges).
-// - administer is membership of the database's administration role, which owns the tables
-//   and views and may make roles (CREATEROLE). Accounts and rights are changed as that role
-//   (SET ROLE), so an account may change them exactly when it may administer, and every
-//   grant has the same grantor, whoever made it.
+//   "tv_" tables) and every one the owner role makes later (default privileges).
+// - The database's owner role owns its tables and views and may make roles (CREATEROLE).
+//   administer is membership of the administrators role, which may become the owner but
+//   does not inherit its privileges: as on the file, administering gives no right on rows.
+//   Accounts, rights and the design are changed as the owner (SET ROLE), so an account may
+//   change them exactly when it may administer, and every grant has the same grantor.
 //
 // A refusal by the server (42501) is 3033 in the file's words (security/Refusals.h).
 
@@ -46,13 +47,15 @@ public:
     // The accounts and rights of the database the connection is open on.
     explicit ServerSecurity(Connection& connection);
 
-    // Makes the database ready to carry accounts: the administration role, given the
-    // tables and views there are, CONNECT taken from PUBLIC. Runs again harmlessly. Needs
-    // a superuser (or the database's owner with CREATEROLE).
+    // Makes the database ready to carry accounts: the owner and administrators roles, the
+    // tables and views there are given to the owner, CONNECT taken from PUBLIC. Run it after
+    // the tables and views are made (or make them with changeDesign); it runs again
+    // harmlessly. Needs a superuser (or the database's owner with CREATEROLE).
     void prepare();
 
     QString database() const { return database_; }
     QString administratorRole() const;
+    QString ownerRole() const;
 
     // As security::Workgroup: each change is one transaction (a savepoint inside one).
     // Empty names and user/group mix-ups raise 3001, names already taken (by a user or a
@@ -85,8 +88,8 @@ public:
     unsigned rightsOf(const QString& account, const QString& object) const;
 
     // Runs a change of the design (tables, saved queries' views) in a transaction as the
-    // administration role, so that what it makes belongs to that role and "*" rights reach
-    // it; 3033 for an account that may not administer.
+    // owner role, so that what it makes belongs to the owner and "*" rights reach it; 3033
+    // for an account that may not administer.
     void changeDesign(const std::function<void()>& change);
 
     // What the signed-in account may do here, its groups' rights included: "" holds open
@@ -108,7 +111,7 @@ private:
     QString existingRole(const QString& account, Kind kind) const;
     std::vector<Object> objects() const;
     Object existingObject(const QString& name) const;
-    // Runs `change` in a transaction as the administration role; a refusal is 3033 `refusal`.
+    // Runs `change` in a transaction as the owner role; a refusal is 3033 `refusal`.
     void asAdministrator(const QString& refusal, const std::function<void()>& change);
     void changeRights(const QString& account, const QString& object, unsigned rights, bool granting);
 

@@ -40,8 +40,9 @@ QString refusal(const char* words) { return QStringLiteral("3033 ") + QString::f
 // Every role of the server whose name begins so, or is this one.
 QStringList rolesOf(Connection& server, const QString& database)
 {
-    PreparedStatement roles(server, QStringLiteral("SELECT rolname::text FROM pg_roles WHERE starts_with(rolname, $1) OR rolname = $2"));
-    roles.bindAll({database + u'/', postgres::administratorRole(database)});
+    PreparedStatement roles(server, QStringLiteral("SELECT rolname::text FROM pg_roles WHERE starts_with(rolname, $1) "
+                                                   "OR rolname IN ($2, $3)"));
+    roles.bindAll({database + u'/', postgres::administratorRole(database), postgres::ownerRole(database)});
     QStringList names;
     while (roles.step())
         names << roles.column(0).toString();
@@ -96,6 +97,7 @@ TEST(ServerRolesTest, AnAccountsRoleIsItsDatabaseAndItsFoldedNameAndFitsTheServe
                 << c.database << " " << c.account.toStdString();
     }
     EXPECT_EQ(postgres::administratorRole(QStringLiteral("shipments")), QStringLiteral("shipments administrators"));
+    EXPECT_EQ(postgres::ownerRole(QStringLiteral("shipments")), QStringLiteral("shipments owner"));
     EXPECT_EQ(postgres::accountOfRole(QStringLiteral("shipments"), QStringLiteral("shipments/clerk one")), QStringLiteral("clerk one"));
     EXPECT_EQ(postgres::accountOfRole(QStringLiteral("shipments"), QStringLiteral("shipments administrators")), QString());
     EXPECT_EQ(postgres::accountOfRole(QStringLiteral("ship"), QStringLiteral("shipments/clerk")), QString());
@@ -291,7 +293,7 @@ TEST_F(ServerSecurityTest, TheReadOnlyAccountReadsEveryTableAndQueryIncludingLat
     EXPECT_EQ(security->rightsOf(QStringLiteral("Sales"), QStringLiteral("*")), unsigned(R::Read));
     // A table the administrators make afterwards is read like the others.
     admin->exec(QStringLiteral("SET ROLE %1; CREATE TABLE \"Carriers\" (\"Name\" text); INSERT INTO \"Carriers\" VALUES ('Rail'); RESET ROLE")
-                    .arg(quoted(security->administratorRole())));
+                    .arg(quoted(security->ownerRole())));
 
     auto session = signIn(QStringLiteral("SALES"), password);
     const security::RightsMap held = ServerSecurity(*session).signedInRights();
@@ -418,7 +420,9 @@ TEST_F(ServerSecurityTest, OnlyAnAdministratorChangesAccountsAndRights)
     auto boss = signIn(QStringLiteral("Boss"), bossPassword);
     ServerSecurity bossSecurity(*boss);
     EXPECT_EQ(bossSecurity.signedInRights().on(QString()), unsigned(R::Open | R::Administer));
-    EXPECT_EQ(bossSecurity.signedInRights().on(QStringLiteral("Shipments")), RowRights);
+    // As on the file, administering gives no right on rows.
+    EXPECT_EQ(bossSecurity.signedInRights().on(QStringLiteral("Shipments")), 0u);
+    EXPECT_EQ(read(*boss), refusal("No permission to read 'Shipments'."));
     bossSecurity.addUser(QStringLiteral("Temp"), QStringLiteral("temp-password"));
     bossSecurity.grant(QStringLiteral("Temp"), QString(), R::Open);
     bossSecurity.grant(QStringLiteral("Temp"), QStringLiteral("Shipments"), R::Read | R::Insert);
@@ -430,10 +434,10 @@ TEST_F(ServerSecurityTest, OnlyAnAdministratorChangesAccountsAndRights)
     bossSecurity.removeAccount(QStringLiteral("Temp"));
     EXPECT_FALSE(security->hasAccount(QStringLiteral("Temp")));
 
-    // A table an administrator makes belongs to the administration role, and "*" reaches it.
+    // A table an administrator makes belongs to the owner role, and "*" reaches it.
     bossSecurity.changeDesign([&] { boss->exec(QStringLiteral("CREATE TABLE \"Carriers\" (\"Name\" text)")); });
     EXPECT_EQ(countOf(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'Carriers' AND relowner = '%1'::regrole")
-                          .arg(quoted(security->administratorRole()))),
+                          .arg(quoted(security->ownerRole()))),
               1);
 
     auto clerk = signIn(QStringLiteral("Clerk"), clerkPassword);
@@ -467,7 +471,7 @@ TEST_F(ServerSecurityTest, OnlyAnAdministratorChangesAccountsAndRights)
     // Taking administer away takes the administration away.
     security->revoke(QStringLiteral("Boss"), QString(), R::Administer);
     EXPECT_EQ(outcomeOf([&] { bossSecurity.addGroup(QStringLiteral("Later")); }), accounts);
-    EXPECT_EQ(read(*boss), refusal("No permission to read 'Shipments'."));
+    EXPECT_EQ(outcomeOf([&] { bossSecurity.changeDesign([&] { boss->exec(QStringLiteral("DROP TABLE \"Carriers\"")); }); }), design);
 }
 
 TEST_F(ServerSecurityTest, NamesAreCheckedAsInTheWorkgroup)
