@@ -8,6 +8,7 @@
 #include "platform/engine/postgres/WriteTransaction.h"
 #include "platform/engine/security/RightBits.h"
 #include "platform/engine/security/Rights.h"
+#include "platform/engine/sql/Translator.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -141,7 +142,7 @@ protected:
         }
     }
 
-    static QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+    static QString quoted(const QString& name) { return sql::quoteIdentifier(name); }
 
     // A user with a password and these rights: open on the database, the rest on the object.
     QString addUser(const QString& name, unsigned rights = 0, const QString& object = QStringLiteral("*"))
