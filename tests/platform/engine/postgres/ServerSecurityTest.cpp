@@ -403,6 +403,19 @@ TEST_F(ServerSecurityTest, TheLoginGoesToTheServerAsTheAccountsRoleAndANewPasswo
     EXPECT_NO_THROW(signIn(QStringLiteral("Clerk One"), third));
     EXPECT_NO_THROW(signIn(QStringLiteral("Clerk Two"), other));
 
+    // The server's log of every statement holds the verifiers and never a password.
+    admin->exec(QStringLiteral("SET log_statement = 'all'"));
+    const QString logged = uniqueName(QStringLiteral("secret"));
+    security->addUser(QStringLiteral("Logged"), logged);
+    security->setPassword(QStringLiteral("Logged"), logged + u'2');
+    admin->exec(QStringLiteral("RESET log_statement"));
+    PreparedStatement log(*admin, QStringLiteral("SELECT pg_read_file('server.log')"));
+    ASSERT_TRUE(log.step());
+    const QString serverLog = log.column(0).toString();
+    log.reset();
+    EXPECT_TRUE(serverLog.contains(QStringLiteral("ALTER ROLE \"%1/logged\" PASSWORD 'SCRAM-SHA-256$").arg(databaseName())));
+    EXPECT_FALSE(serverLog.contains(logged));
+
     // Without a password the account cannot sign in.
     security->setPassword(QStringLiteral("Clerk Two"), QString());
     EXPECT_EQ(engineErrorOf([&] { signIn(QStringLiteral("Clerk Two"), other); }), err::BadAccount);
