@@ -58,6 +58,12 @@ QString ownerRole(const QString& database)
     return fitting(database + QStringLiteral(" owner"), QStringLiteral("The database name '%1'").arg(database));
 }
 
+QString accountMakerRole(const QString& database)
+{
+    checkDatabase(database);
+    return fitting(database + QStringLiteral(" accounts"), QStringLiteral("The database name '%1'").arg(database));
+}
+
 QString accountOfRole(const QString& database, const QString& role)
 {
     const QString prefix = database + Separator;

@@ -5,7 +5,8 @@
 // accounts of two databases on one server apart: the account "Clerk One" of the database
 // "shipments" signs in as the role "shipments/clerk one". The database's tables and views
 // belong to the role "shipments owner", and the accounts that may administer are members of
-// "shipments administrators" (no '/' in either: no account's role can take their names).
+// "shipments administrators"; the role "shipments accounts" makes the accounts' roles (no
+// '/' in any of them: no account's role can take their names).
 //
 // Role names are never folded by the server: they always travel quoted. A name longer than
 // the server keeps (63 bytes) would be cut short and could meet another one, so it is
@@ -20,6 +21,7 @@ namespace engine::postgres {
 QString accountRole(const QString& database, const QString& account);
 QString administratorRole(const QString& database);
 QString ownerRole(const QString& database);
+QString accountMakerRole(const QString& database);
 // The account a role of the database belongs to (case-folded); empty for another role.
 QString accountOfRole(const QString& database, const QString& role);
 

@@ -1,5 +1,6 @@
 #include "platform/engine/postgres/ServerSecurity.h"
 
+#include "platform/engine/postgres/AccountFunctions.h"
 #include "platform/engine/postgres/ServerRoles.h"
 #include "platform/engine/postgres/WriteTransaction.h"
 #include "platform/engine/security/Names.h"
@@ -157,7 +158,12 @@ void ServerSecurity::prepare()
         return rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {role}).empty();
     };
     if (missing(ownerRole()))
-        connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN CREATEROLE").arg(owner));
+        connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(owner));
+    // Nobody may become the role that makes roles; the owner calls its functions.
+    if (missing(accountMakerRole(database_)))
+        connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN CREATEROLE").arg(quoteIdentifier(accountMakerRole(database_))));
+    for (const QString& statement : accountFunctionStatements(accountMakerRole(database_), ownerRole()))
+        connection_.exec(statement);
     // Its members may become the owner, but do not hold the owner's privileges on rows.
     if (missing(administratorRole()))
         connection_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN NOINHERIT").arg(administrators));
@@ -283,18 +289,15 @@ QStringList ServerSecurity::accountsFor(const QString& user) const
 void ServerSecurity::addUser(const QString& name, const QString& password)
 {
     const QString role = roleOf(name);
-    QString sql = QStringLiteral("CREATE ROLE %1 LOGIN INHERIT").arg(quoteIdentifier(role));
-    if (!password.isEmpty())
-        sql += QStringLiteral(" PASSWORD %1").arg(sql::quoteText(verifierFor(connection_.handle(), role, password)));
-    addRole(name, sql);
+    addRole(name, true, password.isEmpty() ? QVariant() : QVariant(verifierFor(connection_.handle(), role, password)));
 }
 
 void ServerSecurity::addGroup(const QString& name)
 {
-    addRole(name, QStringLiteral("CREATE ROLE %1 NOLOGIN INHERIT").arg(quoteIdentifier(roleOf(name))));
+    addRole(name, false, QVariant());
 }
 
-void ServerSecurity::addRole(const QString& name, const QString& creation)
+void ServerSecurity::addRole(const QString& name, bool mayLogIn, const QVariant& verifier)
 {
     const auto taken = [&] {
         return EngineError(err::DatabaseExists, QStringLiteral("The account '%1' already exists.").arg(name));
@@ -303,7 +306,9 @@ void ServerSecurity::addRole(const QString& name, const QString& creation)
         if (hasAccount(name))
             throw taken();
         try {
-            connection_.exec(creation);
+            PreparedStatement create(connection_, QStringLiteral("SELECT tv_create_account($1, $2 <> 0, $3::text)"));
+            create.bindAll({roleOf(name), qint64(mayLogIn), verifier});
+            create.run();
         } catch (const ServerError& error) {
             // Made by another administrator at the same moment.
             if (error.sqlState() == DuplicateObject)
@@ -320,38 +325,43 @@ void ServerSecurity::addRole(const QString& name, const QString& creation)
 void ServerSecurity::addMember(const QString& user, const QString& group)
 {
     asAdministrator(accountsRefusal(), [&] {
-        const QString member = existingRole(user, Kind::User);
-        const QString of = existingRole(group, Kind::Group);
-        connection_.exec(QStringLiteral("GRANT %1 TO %2").arg(quoteIdentifier(of), quoteIdentifier(member)));
+        setMember(existingRole(user, Kind::User), existingRole(group, Kind::Group), true);
     });
 }
 
 void ServerSecurity::removeMember(const QString& user, const QString& group)
 {
     asAdministrator(accountsRefusal(), [&] {
-        const QString member = existingRole(user, Kind::User);
-        const QString of = existingRole(group, Kind::Group);
-        connection_.exec(QStringLiteral("REVOKE %1 FROM %2").arg(quoteIdentifier(of), quoteIdentifier(member)));
+        setMember(existingRole(user, Kind::User), existingRole(group, Kind::Group), false);
     });
+}
+
+void ServerSecurity::setMember(const QString& memberRole, const QString& groupRole, bool belongs)
+{
+    PreparedStatement change(connection_, QStringLiteral("SELECT tv_set_account_member($1, $2, $3 <> 0)"));
+    change.bindAll({memberRole, groupRole, qint64(belongs)});
+    change.run();
 }
 
 void ServerSecurity::setPassword(const QString& user, const QString& password)
 {
-    const auto change = [&] {
-        const QString role = existingRole(user, Kind::User);
-        // The server has no empty password: without one the account cannot sign in.
-        const QString secret = password.isEmpty() ? QStringLiteral("NULL")
-                                                   : sql::quoteText(verifierFor(connection_.handle(), role, password));
-        connection_.exec(QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(quoteIdentifier(role), secret));
-    };
-    const auto self = rowsOf(connection_, QStringLiteral("SELECT session_user = $1"), {roleOf(user)});
+    const QString role = existingRole(user, Kind::User);
+    // The server has no empty password: without one the account cannot sign in.
+    const QString verifier = password.isEmpty() ? QString() : verifierFor(connection_.handle(), role, password);
+    const auto self = rowsOf(connection_, QStringLiteral("SELECT session_user = $1"), {role});
     if (!self.empty() && self.front().front().toLongLong() != 0) {
+        // Every account may change its own password; the statement cannot take it as a value.
         WriteTransaction transaction(connection_);
-        change();
+        connection_.exec(QStringLiteral("ALTER ROLE %1 PASSWORD %2")
+                             .arg(quoteIdentifier(role), verifier.isEmpty() ? QStringLiteral("NULL") : sql::quoteText(verifier)));
         transaction.commit();
         return;
     }
-    asAdministrator(accountsRefusal(), change);
+    asAdministrator(accountsRefusal(), [&] {
+        PreparedStatement change(connection_, QStringLiteral("SELECT tv_set_account_password($1, $2::text)"));
+        change.bindAll({role, verifier.isEmpty() ? QVariant() : QVariant(verifier)});
+        change.run();
+    });
 }
 
 void ServerSecurity::removeAccount(const QString& name)
@@ -367,7 +377,9 @@ void ServerSecurity::removeAccount(const QString& name)
         connection_.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA public REVOKE ALL ON TABLES FROM %2")
                              .arg(quoteIdentifier(ownerRole()), role));
         connection_.exec(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(quoteIdentifier(database_), role));
-        connection_.exec(QStringLiteral("DROP ROLE %1").arg(role));
+        PreparedStatement drop(connection_, QStringLiteral("SELECT tv_drop_account($1)"));
+        drop.bind(1, roleOf(name));
+        drop.run();
         PreparedStatement spelling(connection_, QStringLiteral("DELETE FROM tv_accounts WHERE role_name = $1"));
         spelling.bind(1, roleOf(name));
         spelling.run();
@@ -402,8 +414,7 @@ void ServerSecurity::changeRights(const QString& account, const QString& object,
                 connection_.exec(QStringLiteral("%1 CONNECT ON DATABASE %2 %3 %4")
                                      .arg(verb, quoteIdentifier(database_), direction, role));
             if (rights & R::Administer)
-                connection_.exec(QStringLiteral("%1 %2 %3 %4")
-                                     .arg(verb, quoteIdentifier(administratorRole()), direction, role));
+                setMember(existingRole(account, Kind::Any), administratorRole(), granting);
             return;
         }
         const unsigned onRows = rights & RowRights;

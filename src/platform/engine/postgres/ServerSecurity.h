@@ -11,7 +11,8 @@
 //   read, insert, update and delete are SELECT, INSERT, UPDATE and DELETE on a table or on
 //   the view a saved query is; "*" is every table and view there is (but the engine's own
 //   "tv_" tables) and every one the owner role makes later (default privileges).
-// - The database's owner role owns its tables and views and may make roles (CREATEROLE).
+// - The database's owner role owns its tables and views; it makes and removes the accounts'
+//   roles only through the functions of AccountFunctions.h, which touch no other roles.
 //   administer is membership of the administrators role, which may become the owner but
 //   does not inherit its privileges: as on the file, administering gives no right on rows.
 //   Accounts, rights and the design are changed as the owner (SET ROLE), so an account may
@@ -24,6 +25,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -102,7 +104,8 @@ private:
         QString kind;   // pg_class.relkind
     };
     QString roleOf(const QString& account) const;
-    void addRole(const QString& name, const QString& creation);
+    void addRole(const QString& name, bool mayLogIn, const QVariant& verifier);
+    void setMember(const QString& memberRole, const QString& groupRole, bool belongs);
     // The names of the database's accounts whose roles (r, of pg_roles) meet the condition,
     // which uses `role`, when given, as $2.
     QStringList namesOf(const QString& condition, const QString& role = {}) const;

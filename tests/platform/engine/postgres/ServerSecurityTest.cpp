@@ -413,7 +413,7 @@ TEST_F(ServerSecurityTest, TheLoginGoesToTheServerAsTheAccountsRoleAndANewPasswo
     ASSERT_TRUE(log.step());
     const QString serverLog = log.column(0).toString();
     log.reset();
-    EXPECT_TRUE(serverLog.contains(QStringLiteral("ALTER ROLE \"%1/logged\" PASSWORD 'SCRAM-SHA-256$").arg(databaseName())));
+    EXPECT_TRUE(serverLog.contains(QStringLiteral("'%1/logged', $2 = 'SCRAM-SHA-256$").arg(databaseName())));
     EXPECT_FALSE(serverLog.contains(logged));
 
     // Without a password the account cannot sign in.
@@ -572,6 +572,43 @@ TEST_F(ServerSecurityTest, TheAccountsOfTwoDatabasesOnOneServerAreApart)
               }),
               err::FileAccessDenied);
     EXPECT_EQ(otherSecurity.users(), QStringList{QStringLiteral("Clerk")});
+
+    // An administrator here makes, changes and becomes no role of the other database.
+    const QString bossPassword = addUser(QStringLiteral("Boss"), R::Open | R::Administer);
+    auto boss = signIn(QStringLiteral("Boss"), bossPassword);
+    ServerSecurity bossSecurity(*boss);
+    const QString theirs = postgres::accountRole(other, QStringLiteral("Mallory"));
+    const QString theirClerk = postgres::accountRole(other, QStringLiteral("Clerk"));
+    const auto call = [&](const QString& sql, const std::vector<QVariant>& values) {
+        return [&, sql, values] {
+            PreparedStatement statement(*boss, sql);
+            statement.bindAll(values);
+            statement.run();
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> attempt;
+    } attempts[] = {
+        {"make a role", [&] { boss->exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(quoted(theirs))); }},
+        {"make it through the accounts' function", call(QStringLiteral("SELECT tv_create_account($1, true, NULL)"), {theirs})},
+        {"change a password", call(QStringLiteral("SELECT tv_set_account_password($1, NULL)"), {theirClerk})},
+        {"remove an account", call(QStringLiteral("SELECT tv_drop_account($1)"), {theirClerk})},
+        {"join the other owner", call(QStringLiteral("SELECT tv_set_account_member($1, $2, true)"),
+                                      {postgres::accountRole(databaseName(), QStringLiteral("Boss")), postgres::ownerRole(other)})},
+        {"give the owner the other owner's rights",
+         [&] { boss->exec(QStringLiteral("GRANT %1 TO %2").arg(quoted(postgres::ownerRole(other)), quoted(security->ownerRole()))); }},
+        {"become the role that makes roles",
+         [&] { boss->exec(QStringLiteral("SET ROLE %1").arg(quoted(postgres::accountMakerRole(databaseName())))); }},
+    };
+    for (const auto& attempt : attempts)
+        EXPECT_EQ(engineErrorOf([&] { bossSecurity.changeDesign(attempt.attempt); }), err::NoPermission) << attempt.what;
+    EXPECT_FALSE(otherSecurity.hasAccount(QStringLiteral("Mallory")));
+    EXPECT_TRUE(otherSecurity.hasAccount(QStringLiteral("Clerk")));
+    EXPECT_NO_THROW(postgres::signIn(test_pg::conninfoFor(other), QStringLiteral("Clerk"), there));
+    EXPECT_EQ(countOf(QStringLiteral("SELECT count(*) FROM pg_auth_members WHERE roleid = '%1'::regrole")
+                          .arg(quoted(postgres::ownerRole(other)))),
+              1);   // its administrators only
     EXPECT_EQ(otherSecurity.rightsOf(QStringLiteral("Clerk"), QStringLiteral("*")), 0u);
     EXPECT_EQ(security->rightsOf(QStringLiteral("Clerk"), QStringLiteral("*")), unsigned(R::Read));
 }
