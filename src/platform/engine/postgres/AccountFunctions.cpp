@@ -19,6 +19,7 @@ struct Function {
     const char* signature;
     const char* parameters;
     const char* body;
+    bool forEveryone = false;   // or for the owner alone
 };
 
 const Function Functions[] = {
@@ -41,6 +42,12 @@ const Function Functions[] = {
   END IF;)sql"},
     {"tv_drop_account(text)", "account_role text", R"sql(
   EXECUTE format('DROP ROLE %I', account_role);)sql"},
+    {"tv_set_own_password(text, text)", "account_role text, verifier text", R"sql(
+  IF account_role <> session_user THEN
+    RAISE EXCEPTION 'The role "%" is not the one signed in.', account_role USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  EXECUTE format('ALTER ROLE %I PASSWORD %s', account_role, coalesce(quote_literal(verifier), 'NULL'));)sql",
+     true},
 };
 
 } // namespace
@@ -56,7 +63,8 @@ QStringList accountFunctionStatements(const QString& maker, const QString& owner
         const QString signature = QLatin1String(function.signature);
         statements << QStringLiteral("ALTER FUNCTION %1 OWNER TO %2").arg(signature, sql::quoteIdentifier(maker));
         statements << QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(signature);
-        statements << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(signature, sql::quoteIdentifier(owner));
+        statements << QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2")
+                          .arg(signature, function.forEveryone ? QStringLiteral("PUBLIC") : sql::quoteIdentifier(owner));
     }
     return statements;
 }

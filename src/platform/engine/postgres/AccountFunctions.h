@@ -4,12 +4,13 @@
 // accounts. Making roles needs CREATEROLE, which on this server reaches every role of every
 // database; so only a role nobody can become holds it, and it owns these functions, which
 // touch nothing but the roles of their own database's accounts (and membership of its
-// administrators role), and which only the database's owner role may call:
+// administrators role), and which only the database's owner role may call (but the last):
 //
 //   tv_create_account(role, may_log_in, verifier)   verifier null: no password
 //   tv_set_account_password(role, verifier)          verifier null: no password
 //   tv_set_account_member(member, group, belongs)    group: an account or the administrators
 //   tv_drop_account(role)
+//   tv_set_own_password(role, verifier)             every account, for its own role alone
 //
 // Any other role is refused with 42501.
 

@@ -348,20 +348,20 @@ void ServerSecurity::setPassword(const QString& user, const QString& password)
     const QString role = existingRole(user, Kind::User);
     // The server has no empty password: without one the account cannot sign in.
     const QString verifier = password.isEmpty() ? QString() : verifierFor(connection_.handle(), role, password);
+    const auto change = [&](const QString& function) {
+        PreparedStatement statement(connection_, QStringLiteral("SELECT %1($1, $2::text)").arg(function));
+        statement.bindAll({role, verifier.isEmpty() ? QVariant() : QVariant(verifier)});
+        statement.run();
+    };
     const auto self = rowsOf(connection_, QStringLiteral("SELECT session_user = $1"), {role});
     if (!self.empty() && self.front().front().toLongLong() != 0) {
-        // Every account may change its own password; the statement cannot take it as a value.
+        // Every account may change its own password.
         WriteTransaction transaction(connection_);
-        connection_.exec(QStringLiteral("ALTER ROLE %1 PASSWORD %2")
-                             .arg(quoteIdentifier(role), verifier.isEmpty() ? QStringLiteral("NULL") : sql::quoteText(verifier)));
+        change(QStringLiteral("tv_set_own_password"));
         transaction.commit();
         return;
     }
-    asAdministrator(accountsRefusal(), [&] {
-        PreparedStatement change(connection_, QStringLiteral("SELECT tv_set_account_password($1, $2::text)"));
-        change.bindAll({role, verifier.isEmpty() ? QVariant() : QVariant(verifier)});
-        change.run();
-    });
+    asAdministrator(accountsRefusal(), [&] { change(QStringLiteral("tv_set_account_password")); });
 }
 
 void ServerSecurity::removeAccount(const QString& name)

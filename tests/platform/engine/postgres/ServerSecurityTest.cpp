@@ -398,6 +398,12 @@ TEST_F(ServerSecurityTest, TheLoginGoesToTheServerAsTheAccountsRoleAndANewPasswo
     own.setPassword(QStringLiteral("Clerk One"), third);
     EXPECT_EQ(outcomeOf([&] { own.setPassword(QStringLiteral("Clerk Two"), third); }),
               QStringLiteral("3033 No permission to change the accounts of this database."));
+    EXPECT_EQ(engineErrorOf([&] {
+                  PreparedStatement other(*session, QStringLiteral("SELECT tv_set_own_password($1, NULL)"));
+                  other.bind(1, postgres::accountRole(databaseName(), QStringLiteral("Clerk Two")));
+                  other.run();
+              }),
+              err::NoPermission);
     EXPECT_EQ(engineErrorOf([&] { signIn(QStringLiteral("Clerk One"), second); }), err::BadAccount);
     EXPECT_EQ(engineErrorOf([&] { signIn(QStringLiteral("Clerk Two"), third); }), err::BadAccount);
     EXPECT_NO_THROW(signIn(QStringLiteral("Clerk One"), third));
