@@ -399,9 +399,9 @@ TEST_F(ServerSecurityTest, TheLoginGoesToTheServerAsTheAccountsRoleAndANewPasswo
     EXPECT_EQ(outcomeOf([&] { own.setPassword(QStringLiteral("Clerk Two"), third); }),
               QStringLiteral("3033 No permission to change the accounts of this database."));
     EXPECT_EQ(engineErrorOf([&] {
-                  PreparedStatement other(*session, QStringLiteral("SELECT tv_set_own_password($1, NULL)"));
-                  other.bind(1, postgres::accountRole(databaseName(), QStringLiteral("Clerk Two")));
-                  other.run();
+                  PreparedStatement someoneElses(*session, QStringLiteral("SELECT tv_set_own_password($1, NULL)"));
+                  someoneElses.bind(1, postgres::accountRole(databaseName(), QStringLiteral("Clerk Two")));
+                  someoneElses.run();
               }),
               err::NoPermission);
     EXPECT_EQ(engineErrorOf([&] { signIn(QStringLiteral("Clerk One"), second); }), err::BadAccount);
