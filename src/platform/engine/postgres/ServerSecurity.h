@@ -49,10 +49,10 @@ public:
     // The accounts and rights of the database the connection is open on.
     explicit ServerSecurity(Connection& connection);
 
-    // Makes the database ready to carry accounts: the owner and administrators roles, the
-    // tables and views there are given to the owner, CONNECT taken from PUBLIC. Run it after
-    // the tables and views are made (or make them with changeDesign); it runs again
-    // harmlessly. Needs a superuser (or the database's owner with CREATEROLE).
+    // Makes the database ready to carry accounts: the owner, administrators and accounts
+    // roles, the functions that make accounts, the tables and views there are given to the
+    // owner, CONNECT taken from PUBLIC. Run it after the tables and views are made (or make
+    // them with changeDesign afterwards); it runs again harmlessly. Needs a superuser.
     void prepare();
 
     QString database() const { return database_; }
