@@ -8,6 +8,8 @@
 #include "platform/engine/postgres/ChangeNotices.h"
 #include "platform/engine/postgres/Connection.h"
 #include "platform/engine/postgres/PreparedStatement.h"
+#include "platform/engine/postgres/ServerSecurity.h"
+#include "platform/engine/security/RightBits.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using engine::postgres::Connection;
@@ -44,6 +47,17 @@ Result runAdmin(const QStringList& arguments, const QByteArray& input = {})
     process.waitForFinished(-1);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The engine error number `work` raised; 0 for none.
+int engineErrorOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const engine::EngineError& error) {
+        return error.number();
+    }
+    return 0;
 }
 
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
@@ -112,8 +126,14 @@ protected:
     {
         connection_.reset();
         superuser()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database_));
+        // The accounts' roles of the database, which outlive it.
+        auto cluster = superuser();
+        PreparedStatement accounts(*cluster, QStringLiteral("SELECT rolname FROM pg_roles WHERE starts_with(rolname, $1)"));
+        accounts.bind(1, database_);
+        while (accounts.step())
+            roles_ << quoted(accounts.column(0).toString());
         for (const QString& role : std::as_const(roles_))
-            superuser()->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            cluster->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
     }
 
     static std::unique_ptr<Connection> superuser()
@@ -318,6 +338,43 @@ TEST_F(ServerAdminTest, CreateAndDemoOnAServerMakeTheBookThere)
     EXPECT_EQ(runAdmin({"query", uri(), "SELECT Count(*) AS N FROM Shipments"}).out, "N\r\n25\r\n");
     EXPECT_EQ(serverRows(QStringLiteral("SELECT count(*) FROM \"Get Late Reasons Query\"")), Rows({{tagged(qint64(6))}}))
         << "the plain saved queries are views";
+}
+
+TEST_F(ServerAdminTest, TheDemoOnAServerHasItsAccountsAsRolesWithTheirRights)
+{
+    const Result demo = runAdmin({"demo", "--shipments", "15", uri()});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+    // Full rights, reading only, no entry: as in the demo folder.
+    auto shipping = engine::postgres::signIn(uri(), QStringLiteral("shipping"), QStringLiteral("shipping"));
+    shipping->exec(QStringLiteral("UPDATE \"Shipments\" SET \"Quantity\" = 5 WHERE \"ShipmentID\" = 2"));
+    auto sales = engine::postgres::signIn(uri(), QStringLiteral("sales"), QStringLiteral("sales"));
+    PreparedStatement count(*sales, QStringLiteral("SELECT count(*) FROM \"Shipments\" WHERE \"Quantity\" = 5 AND \"ShipmentID\" = 2"));
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.column(0), QVariant(qint64(1)));
+    count.reset();
+    EXPECT_EQ(engineErrorOf([&] { sales->exec(QStringLiteral("DELETE FROM \"Shipments\"")); }), engine::err::NoPermission);
+    EXPECT_EQ(engineErrorOf([&] { engine::postgres::signIn(uri(), QStringLiteral("visitor"), QStringLiteral("visitor")); }),
+              engine::err::NoPermission);
+    EXPECT_EQ(engineErrorOf([&] { engine::postgres::signIn(uri(), QStringLiteral("sales"), QStringLiteral("shipping")); }),
+              engine::err::BadAccount);
+}
+
+TEST_F(ServerAdminTest, MigrateMakesTheWorkgroupsAccountsAndGrantsTheFilesRights)
+{
+    const QString demo = folder_.file(QStringLiteral("demo"));
+    ASSERT_EQ(runAdmin({"demo", demo, "--shipments", "10"}).exitCode, 0);
+    const Result migrated = runAdmin({"migrate", demo + "/shipments.db", uri(), "--workgroup", demo + "/workgroup.db",
+                                      "--user", "shipping"},
+                                     "shipping\n");
+    ASSERT_EQ(migrated.exitCode, 0) << migrated.err.toStdString();
+    engine::postgres::ServerSecurity security(server());
+    EXPECT_TRUE(security.hasAccount(QStringLiteral("visitor")));
+    EXPECT_EQ(security.rightsOf(QStringLiteral("sales"), QString()), unsigned(engine::security::Rights::Open));
+    EXPECT_EQ(security.rightsOf(QStringLiteral("sales"), QStringLiteral("*")), unsigned(engine::security::Rights::Read));
+    EXPECT_EQ(security.rightsOf(QStringLiteral("visitor"), QStringLiteral("*")), 0u);
+    // The workgroup keeps hashes only: no password reached the server.
+    EXPECT_EQ(engineErrorOf([&] { engine::postgres::signIn(uri(), QStringLiteral("shipping"), QStringLiteral("shipping")); }),
+              engine::err::BadAccount);
 }
 
 TEST_F(ServerAdminTest, AShipmentChangedByAnotherSessionIsAnnounced)

@@ -35,7 +35,11 @@ int runCreate(const QStringList& arguments)
     if (engine::isServerName(path)) {
         if (line.isSet(QStringLiteral("force")))
             throw UsageError(QStringLiteral("create: --force does not replace a server database; give an empty one."));
-        buildOnServer(path, make);
+        buildOnServer(path, [&](const QString& folder) {
+            const QString file = folder + QStringLiteral("/shipments.db");
+            make(file);
+            return BuiltBook{file, {}, {}, {}, {}};
+        });
         return 0;
     }
     buildFile(path, line.isSet(QStringLiteral("force")) ? Existing::Replace : Existing::Refuse,

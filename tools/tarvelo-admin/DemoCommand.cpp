@@ -66,7 +66,8 @@ int runDemo(const QStringList& arguments)
                                     "current user's shared options pointing at both."));
     line.addPositional(QStringLiteral("DIR"), QStringLiteral("The folder; made when missing. Or the URI of an empty "
                                                            "server database (postgresql://host/db), which gets the "
-                                                           "demo book."));
+                                                           "demo book with the same accounts as roles (and their "
+                                                           "rights) and no options."));
     line.addOption(QStringLiteral("shipments"), QStringLiteral("N"),
                    QStringLiteral("Number of demo shipments (default %1).").arg(demo::DefaultShipmentCount));
     line.addFlag(QStringLiteral("force"), QStringLiteral("Replace the demo files of an earlier run."));
@@ -74,11 +75,24 @@ int runDemo(const QStringList& arguments)
         return 0;
 
     const int shipments = line.count(QStringLiteral("shipments"), demo::DefaultShipmentCount);
-    // On a server the accounts and their rights are the server's roles and grants.
+    // On a server the accounts are roles and their rights grants; their passwords are
+    // their names there too.
     if (engine::isServerName(line.positional(0))) {
         if (line.isSet(QStringLiteral("force")))
             throw UsageError(QStringLiteral("demo: --force does not replace a server database; give an empty one."));
-        buildOnServer(line.positional(0), [shipments](const QString& buildPath) { makeShipmentsDatabase(buildPath, shipments); });
+        buildOnServer(line.positional(0), [shipments](const QString& folder) {
+            BuiltBook book{folder + QStringLiteral("/shipments.db"), folder + QStringLiteral("/workgroup.db"),
+                           DemoAccounts.front().name, DemoAccounts.front().name, {}};
+            makeWorkgroup(book.workgroup);
+            makeShipmentsDatabase(book.file, shipments);
+            grantDemoRights(book.file);
+            QHash<QString, QString> passwords;
+            for (const DemoAccount& account : DemoAccounts)
+                passwords.insert(account.name, account.name);
+            passwords.insert(reportAccount, reportAccount);
+            book.accounts = workgroupAccounts(book.workgroup, passwords);
+            return book;
+        });
         return 0;
     }
     const QDir folder(line.positional(0));

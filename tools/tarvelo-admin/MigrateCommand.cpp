@@ -15,7 +15,7 @@ int runMigrate(const QStringList& arguments)
     CommandLine line(QStringLiteral("migrate"),
                      QStringLiteral("Copies a shipments database file to an empty database on a server, in one "
                                     "transaction: its tables with their keys and indexes, every row, the saved "
-                                    "queries, and a trigger announcing changes to the shipments. Every table's "
+                                    "queries, the workgroup's accounts as server roles (without their passwords, which the workgroup keeps only as hashes: set them on the server) with the file's rights as grants, and a trigger announcing changes to the shipments. Every table's "
                                     "rows are counted and compared by digest before the copy is kept; on any "
                                     "failure the server database stays empty. The file is only read. The server's "
                                     "password comes from the URI, the password file (PGPASSFILE) or, when the "
@@ -31,7 +31,8 @@ int runMigrate(const QStringList& arguments)
     engine::DBEngine engine;
     const auto workspace = signIn(engine, line, QStringLiteral("migrate"));
     const auto database = workspace->OpenDatabase(line.positional(0), false, true);
-    copyToServer(*database, line.positional(1));
+    const QString workgroup = line.value(QStringLiteral("workgroup"));
+    copyToServer(*database, line.positional(1), workgroup.isEmpty() ? QList<engine::postgres::CopiedAccount>() : workgroupAccounts(workgroup));
     database->Close();
     return 0;
 }

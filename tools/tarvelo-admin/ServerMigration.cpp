@@ -8,18 +8,30 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/ChangeNotices.h"
-#include "platform/engine/postgres/ServerCopy.h"
+#include "platform/engine/security/Workgroup.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
 
 namespace admin {
 
-void copyToServer(engine::Database& file, const QString& serverName)
+QList<engine::postgres::CopiedAccount> workgroupAccounts(const QString& workgroupPath, const QHash<QString, QString>& passwords)
+{
+    const engine::security::Workgroup workgroup = engine::security::Workgroup::open(workgroupPath);
+    QList<engine::postgres::CopiedAccount> accounts;
+    for (const QString& group : workgroup.groups())
+        accounts.append({group, true, {}, {}});
+    for (const QString& user : workgroup.users())
+        accounts.append({user, false, workgroup.accountsFor(user).mid(1), passwords.value(user)});
+    return accounts;
+}
+
+void copyToServer(engine::Database& file, const QString& serverName, const QList<engine::postgres::CopiedAccount>& accounts)
 {
     const auto server = openServer(serverName);
     engine::postgres::CopyOptions options;
     options.announcedTables = {schema::ShipmentsTable};
+    options.accounts = accounts;
     for (const schema::IndexStatement& index : schema::indexStatements())
         options.knownIndexes.append({index.name, index.statement});
     const engine::postgres::CopyResult copied = engine::postgres::copyToServer(file, *server, options);
@@ -29,22 +41,31 @@ void copyToServer(engine::Database& file, const QString& serverName)
     for (const engine::postgres::CopiedTable& table : copied.tables)
         out << QStringLiteral("  %1: %2 rows\n").arg(table.name).arg(table.rows);
     out << QStringLiteral("  %1 saved queries, %2 of them also as views\n").arg(copied.queries.size()).arg(copied.views.size());
+    if (!copied.accounts.isEmpty())
+        out << QStringLiteral("  %1 accounts (%2), %3 rights granted\n")
+                   .arg(copied.accounts.size())
+                   .arg(copied.accounts.join(QStringLiteral(", ")))
+                   .arg(copied.grants);
     out << QStringLiteral("Changes to %1 are announced on the channel %2.\n")
                .arg(schema::ShipmentsTable, engine::postgres::ChangesChannel);
     for (const QString& note : copied.notes)
         out << QStringLiteral("Note: %1\n").arg(note);
 }
 
-void buildOnServer(const QString& serverName, const std::function<void(const QString& filePath)>& build)
+void buildOnServer(const QString& serverName, const std::function<BuiltBook(const QString& folder)>& build)
 {
     const QTemporaryDir folder;
     if (!folder.isValid())
         throw CommandError(QStringLiteral("Could not make a temporary folder to build the database in."));
-    const QString path = folder.filePath(QStringLiteral("shipments.db"));
-    build(path);
+    const BuiltBook book = build(folder.path());
     engine::DBEngine engine;
-    const auto database = engine.defaultWorkspace()->OpenDatabase(path, false, true);
-    copyToServer(*database, serverName);
+    std::shared_ptr<engine::Workspace> workspace = engine.defaultWorkspace();
+    if (!book.workgroup.isEmpty()) {
+        engine.setSystemDB(book.workgroup);
+        workspace = engine.CreateWorkspace(QStringLiteral("build"), book.user, book.password);
+    }
+    const auto database = workspace->OpenDatabase(book.file, false, true);
+    copyToServer(*database, serverName, book.accounts);
     database->Close();
 }
 

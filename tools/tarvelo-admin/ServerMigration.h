@@ -3,6 +3,10 @@
 // Moving a shipments database to a server: one copy (engine::postgres::copyToServer) for
 // migrate, and for create and demo on a server, which build their file first.
 
+#include "platform/engine/postgres/ServerCopy.h"
+
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -13,11 +17,28 @@ class Database;
 
 namespace admin {
 
-// Copies the open file to the empty server database `serverName` names, with the
-// program's indexes and the change notices of the shipments, and prints what was copied.
-void copyToServer(engine::Database& file, const QString& serverName);
+// The users and groups of a workgroup file, to be made on the server; a user's password
+// only where `passwords` knows it (the file keeps hashes alone).
+QList<engine::postgres::CopiedAccount> workgroupAccounts(const QString& workgroupPath,
+                                                         const QHash<QString, QString>& passwords = {});
 
-// Builds a shipments file in a temporary folder with `build` and copies it to the server.
-void buildOnServer(const QString& serverName, const std::function<void(const QString& filePath)>& build);
+// Copies the open file to the empty server database `serverName` names, with the
+// program's indexes, the accounts and the change notices of the shipments, and prints what
+// was copied.
+void copyToServer(engine::Database& file, const QString& serverName,
+                  const QList<engine::postgres::CopiedAccount>& accounts = {});
+
+// A shipments file built for a server in a temporary folder: the file, and the workgroup and
+// account it is read with when it has rights.
+struct BuiltBook {
+    QString file;
+    QString workgroup;
+    QString user;
+    QString password;
+    QList<engine::postgres::CopiedAccount> accounts;
+};
+
+// Builds the book in a temporary folder with `build` and copies it to the server.
+void buildOnServer(const QString& serverName, const std::function<BuiltBook(const QString& folder)>& build);
 
 } // namespace admin

@@ -8,6 +8,7 @@
 #include "platform/engine/postgres/Connection.h"
 #include "platform/engine/postgres/CopyIn.h"
 #include "platform/engine/postgres/ServerSchema.h"
+#include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/postgres/WriteTransaction.h"
 #include "platform/engine/sql/Translator.h"
 
@@ -418,16 +419,64 @@ void copyQueries(Database& source, Connection& server, const sql::Catalog& catal
     }
 }
 
-// The rights of the file's accounts become the server's roles and grants elsewhere; until
-// then the copy says that they stayed behind.
-void noteRights(Database& source, CopyResult& result)
+struct FileRight {
+    QString account;
+    QString object;
+    unsigned bits = 0;
+};
+
+QList<FileRight> fileRights(Database& source)
 {
     engine::Connection& connection = source.connection();
     engine::Connection::TrustedScope trusted(connection);
-    engine::PreparedStatement rights(connection, QStringLiteral(
+    engine::PreparedStatement held(connection, QStringLiteral(
         "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tv_rights'"));
-    if (rights.step())
-        result.notes << QStringLiteral("The file's rights were not copied: give the accounts their rights on the server.");
+    QList<FileRight> rights;
+    if (!held.step())
+        return rights;
+    engine::PreparedStatement rows(connection, QStringLiteral("SELECT account, object, rights FROM tv_rights ORDER BY rowid"));
+    while (rows.step())
+        rights.append({rows.column(0).toString(), rows.column(1).toString(), unsigned(rows.columnInt(2))});
+    return rights;
+}
+
+// The accounts become roles, the file's rights grants on the database, the tables and the
+// saved queries' views. A right on a saved query that is no view on the server (it takes
+// parameters) has nothing to be granted on: it stays behind, noted.
+void copyRights(Database& source, Connection& server, const CopyOptions& options, CopyResult& result)
+{
+    const QList<FileRight> rights = fileRights(source);
+    if (rights.isEmpty() && options.accounts.isEmpty())
+        return;
+    if (options.accounts.isEmpty()) {
+        result.notes << QStringLiteral("The file's rights were not copied: name its workgroup file to make its accounts "
+                                       "on the server.");
+        return;
+    }
+    ServerSecurity security(server);
+    security.prepare();
+    for (const CopiedAccount& account : options.accounts)
+        if (account.group)
+            security.addGroup(account.name);
+    for (const CopiedAccount& account : options.accounts) {
+        if (account.group)
+            continue;
+        security.addUser(account.name, account.password);
+        for (const QString& group : account.groups)
+            security.addMember(account.name, group);
+    }
+    for (const CopiedAccount& account : options.accounts)
+        result.accounts << account.name;
+    for (const FileRight& right : rights) {
+        try {
+            security.grant(right.account, right.object, right.bits);
+            ++result.grants;
+        } catch (const EngineError& error) {
+            if (error.number() != err::ItemNotFound)
+                throw;
+            result.notes << QStringLiteral("The right of '%1' on '%2' was not copied: %3").arg(right.account, right.object, error.text());
+        }
+    }
 }
 
 } // namespace
@@ -440,7 +489,6 @@ CopyResult copyToServer(Database& source, Connection& server, const CopyOptions&
     QList<FileTable> tables;
     for (const QString& name : source.TableDefNames())
         tables << readTable(source, name, result.notes);
-    noteRights(source, result);
 
     WriteTransaction transaction(server);
     refuseUnlessEmpty(server);
@@ -458,6 +506,7 @@ CopyResult copyToServer(Database& source, Connection& server, const CopyOptions&
         for (const FileIndex& index : table.indexes)
             server.exec(serverSql(indexSql(table, index, options, result.notes), catalog));
     copyQueries(source, server, catalog, result);
+    copyRights(source, server, options, result);
     for (const QString& announced : options.announcedTables)
         for (const FileTable& table : std::as_const(tables))
             if (table.definition.Name().compare(announced, Qt::CaseInsensitive) == 0)

@@ -6,7 +6,8 @@
 // file's table definitions), every row (COPY), the identity counters set past the highest
 // key the file gave out, the saved queries (stored once, in the dialect, in the server's
 // tv_querydefs; each plain SELECT also as a view of its name, on which rights can be
-// granted), and the change notices of the announced tables (ChangeNotices.h). Before the
+// granted), the accounts and the file's rights as roles and grants, and the change notices
+// of the announced tables (ChangeNotices.h). Before the
 // commit, every table's rows are read back from the server and counted and digested the
 // same way as the file's; any difference, and any refusal on the way, rolls all of it back.
 
@@ -30,9 +31,22 @@ struct IndexDefinition {
     QString statement;
 };
 
+// An account of the file's workgroup, made a role on the server (ServerSecurity.h). The
+// workgroup keeps only hashes of passwords, so a user's password is set where it is known
+// and is otherwise set on the server before the user signs in there.
+struct CopiedAccount {
+    QString name;
+    bool group = false;
+    QStringList groups;   // a user's groups
+    QString password;
+};
+
 struct CopyOptions {
     QStringList announcedTables;            // their changes are announced on ChangesChannel
     QList<IndexDefinition> knownIndexes;
+    // The accounts the file's rights name. With none, a file with rights is copied without
+    // them (noted); a file without rights makes no accounts, as it guards nothing.
+    QList<CopiedAccount> accounts;
 };
 
 struct CopiedTable {
@@ -45,6 +59,8 @@ struct CopyResult {
     QList<CopiedTable> tables;
     QStringList queries;   // the saved queries stored
     QStringList views;     // those that became views
+    QStringList accounts;  // made on the server
+    int grants = 0;        // of the file's rights, those granted on the server
     QStringList notes;     // what could not be carried as it is in the file, and what became of it
 };
 
