@@ -7,14 +7,13 @@
 #include "platform/engine/postgres/ChangeNotices.h"
 #include "platform/engine/postgres/Connection.h"
 #include "platform/engine/postgres/CopyIn.h"
+#include "platform/engine/postgres/CopyParts.h"
 #include "platform/engine/postgres/ServerSchema.h"
 #include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/postgres/WriteTransaction.h"
 #include "platform/engine/sql/Translator.h"
 
-#include <QCryptographicHash>
 #include <QMap>
-#include <QtEndian>
 
 #include <libpq-fe.h>
 
@@ -65,16 +64,6 @@ QString serverSql(const QString& dialect, const sql::Catalog& catalog)
     }
 }
 
-QString bracketed(const QString& name) { return u'[' + QString(name).replace(u']', QStringLiteral("]]")) + u']'; }
-
-QString quotedList(const QStringList& names)
-{
-    QStringList quoted;
-    for (const QString& name : names)
-        quoted << sql::quoteIdentifier(name);
-    return quoted.join(QStringLiteral(", "));
-}
-
 // The dialect's name of a field's type.
 QString dialectType(const Field& field, bool counter)
 {
@@ -96,18 +85,6 @@ QString dialectType(const Field& field, bool counter)
     return QStringLiteral("TEXT");
 }
 
-struct IndexColumn {
-    QString name;
-    bool descending = false;
-};
-
-struct FileIndex {
-    QString name;
-    bool unique = false;
-    bool partial = false;
-    QList<IndexColumn> columns;
-};
-
 // What the copy needs to know of one table of the file.
 struct FileTable {
     TableDef definition;
@@ -115,7 +92,7 @@ struct FileTable {
     std::vector<DataType> types;
     int counter = -1;   // the column of the row key counter
     QString createSql;  // dialect
-    QList<FileIndex> indexes;
+    QList<StoredIndex> indexes;
     qint64 counterSeen = 0;   // the highest key the file gave out
 };
 
@@ -168,7 +145,7 @@ FileTable readTable(Database& source, const QString& name, QStringList& notes)
         "SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1) WHERE origin <> 'pk' ORDER BY name"));
     list.bind(1, table.definition.Name());
     while (list.step()) {
-        FileIndex index{list.column(0).toString(), list.columnInt(1) != 0, list.columnInt(3) != 0, {}};
+        StoredIndex index{list.column(0).toString(), list.columnInt(1) != 0, list.columnInt(3) != 0, {}};
         const bool constraint = list.column(2).toString() == QLatin1String("u");
         engine::PreparedStatement columns(connection, QStringLiteral(
             "SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key ORDER BY seqno"));
@@ -195,94 +172,6 @@ FileTable readTable(Database& source, const QString& name, QStringList& notes)
     table.createSql = QStringLiteral("CREATE TABLE %1 (%2)").arg(bracketed(table.definition.Name()), elements.join(QStringLiteral(", ")));
     return table;
 }
-
-// The dialect statement that makes an index of the file on the server.
-QString indexSql(const FileTable& table, const FileIndex& index, const CopyOptions& options, QStringList& notes)
-{
-    if (index.partial) {
-        for (const IndexDefinition& known : options.knownIndexes)
-            if (known.name.compare(index.name, Qt::CaseInsensitive) == 0)
-                return known.statement;
-        notes << QStringLiteral("The index '%1' of the table '%2' holds some rows only, under a condition the file keeps "
-                                "in SQLite's SQL alone; on the server it holds all rows.")
-                     .arg(index.name, table.definition.Name());
-    }
-    QStringList columns;
-    for (const IndexColumn& column : index.columns)
-        columns << bracketed(column.name) + (column.descending ? QStringLiteral(" DESC") : QString());
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), bracketed(index.name), bracketed(table.definition.Name()),
-             columns.join(QStringLiteral(", ")));
-}
-
-// An order-free digest of a table's rows: the sum of each row's SHA-256 (its first 128
-// bits), over the values in the storage form of their field type, so that the file's and
-// the server's rows give the same digest whatever order they come in, and any value that
-// differs, any row missing or doubled changes it.
-class RowsDigest {
-public:
-    void add(const std::vector<QVariant>& row, const std::vector<DataType>& types)
-    {
-        bytes_.clear();
-        for (size_t i = 0; i < row.size(); ++i)
-            append(row[i], types[i]);
-        const QByteArray hash = QCryptographicHash::hash(bytes_, QCryptographicHash::Sha256);
-        quint64 part[2];
-        std::memcpy(part, hash.constData(), sizeof part);
-        low_ += part[0];
-        high_ += part[1] + (low_ < part[0] ? 1 : 0);
-        ++rows_;
-    }
-    qint64 rows() const { return rows_; }
-    QString text() const
-    {
-        return QStringLiteral("%1%2").arg(high_, 16, 16, QLatin1Char('0')).arg(low_, 16, 16, QLatin1Char('0'));
-    }
-
-private:
-    void append(const QVariant& value, DataType type)
-    {
-        if (!value.isValid() || value.isNull()) {
-            bytes_ += 'n';
-            return;
-        }
-        switch (type) {
-        case dbBoolean:
-        case dbByte:
-        case dbInteger:
-        case dbLong: {
-            bytes_ += 'i';
-            const qint64 number = qToBigEndian<qint64>(value.toLongLong());
-            bytes_.append(reinterpret_cast<const char*>(&number), sizeof number);
-            return;
-        }
-        case dbSingle:
-        case dbDouble:
-        case dbCurrency: {
-            bytes_ += 'f';
-            double number = value.toDouble();
-            if (number == 0)
-                number = 0;   // no negative zero
-            bytes_.append(reinterpret_cast<const char*>(&number), sizeof number);
-            return;
-        }
-        case dbLongBinary: {
-            const QByteArray data = value.toByteArray();
-            bytes_ += 'b' + QByteArray::number(data.size()) + ':' + data;
-            return;
-        }
-        default: {
-            const QByteArray data = value.toString().toUtf8();
-            bytes_ += 's' + QByteArray::number(data.size()) + ':' + data;
-        }
-        }
-    }
-
-    QByteArray bytes_;
-    quint64 low_ = 0;
-    quint64 high_ = 0;
-    qint64 rows_ = 0;
-};
 
 // The file read as of one moment: all tables from the same snapshot.
 class FileSnapshot {
@@ -503,8 +392,8 @@ CopyResult copyToServer(Database& source, Connection& server, const CopyOptions&
     }
     // Built once the rows are in: one sort each instead of an insert per row.
     for (const FileTable& table : std::as_const(tables))
-        for (const FileIndex& index : table.indexes)
-            server.exec(serverSql(indexSql(table, index, options, result.notes), catalog));
+        for (const StoredIndex& index : table.indexes)
+            server.exec(serverSql(indexSql(table.definition.Name(), index, options.knownIndexes, result.notes), catalog));
     copyQueries(source, server, catalog, result);
     copyRights(source, server, options, result);
     for (const QString& announced : options.announcedTables)
@@ -514,18 +403,9 @@ CopyResult copyToServer(Database& source, Connection& server, const CopyOptions&
                     server.exec(statement);
 
     for (qsizetype i = 0; i < tables.size(); ++i) {
-        const QString name = tables[i].definition.Name();
         const RowsDigest copied = serverDigest(server, tables[i]);
-        if (copied.rows() != digests[i].rows() || copied.text() != digests[i].text())
-            throw EngineError(err::Unexpected,
-                              QStringLiteral("The copy of the table '%1' on the server differs from the file (%2 rows, digest %3 "
-                                             "in the file; %4 rows, digest %5 on the server); nothing was copied.")
-                                  .arg(name)
-                                  .arg(digests[i].rows())
-                                  .arg(digests[i].text())
-                                  .arg(copied.rows())
-                                  .arg(copied.text()));
-        result.tables << CopiedTable{name, copied.rows(), copied.text()};
+        checkSame(tables[i].definition.Name(), digests[i], copied);
+        result.tables << CopiedTable{tables[i].definition.Name(), copied.rows(), copied.text()};
     }
     transaction.commit();
     return result;
