@@ -233,6 +233,46 @@ TEST_F(ServerAdminTest, MigrateCopiesEveryRowOfEveryTableValueByValue)
         << "a key equal but for case";
 }
 
+TEST_F(ServerAdminTest, MigrateMovesTheDemoFileToTheServerAndBackUnchanged)
+{
+    const QString file = demoFile(300);
+    changeFile(file, QStringLiteral("DELETE FROM Shipments WHERE ShipmentID > 290"));
+    ASSERT_EQ(runAdmin({"migrate", file, uri()}).exitCode, 0);
+    const QString back = folder_.file(QStringLiteral("back.db"));
+    const Result copied = runAdmin({"migrate", uri(), back});
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    EXPECT_TRUE(copied.out.contains(QStringLiteral("Shipments: 290 rows"))) << copied.out.toStdString();
+
+    // The same tables, checks, keys and indexes, the same saved queries and counters.
+    const QString everything = QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    EXPECT_EQ(fileRows(back, everything), fileRows(file, everything));
+    for (const QString& kept : {QStringLiteral("SELECT name, sql FROM tv_querydefs ORDER BY name"),
+                                QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name")})
+        EXPECT_EQ(fileRows(back, kept), fileRows(file, kept)) << kept.toStdString();
+    // Every row, value by value.
+    for (const QStringList& table : fileRows(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                                  "AND name NOT LIKE 'sqlite%' AND name NOT LIKE 'tv%'"))) {
+        const QString rows = QStringLiteral("SELECT * FROM %1").arg(quoted(table.front().section(u':', 1)));
+        Rows original = fileRows(file, rows);
+        Rows copy = fileRows(back, rows);
+        std::sort(original.begin(), original.end());
+        std::sort(copy.begin(), copy.end());
+        EXPECT_FALSE(original.isEmpty()) << rows.toStdString();
+        EXPECT_EQ(copy, original) << rows.toStdString();
+    }
+    const auto currentOn = [](const QString& database) {
+        return runAdmin({"query", database, "Select Current Shipments Query", "--param",
+                         "ThatDate=" + QDate::currentDate().toString(Qt::ISODate)})
+            .out;
+    };
+    EXPECT_GT(currentOn(file).count(u'\n'), 1);
+    EXPECT_EQ(currentOn(back), currentOn(file));
+
+    const Result refused = runAdmin({"migrate", uri(), back});
+    EXPECT_EQ(refused.exitCode, 1) << "an existing file is kept";
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("exists already"))) << refused.err.toStdString();
+}
+
 TEST_F(ServerAdminTest, SavedQueriesGiveTheSameRowsOnTheServerAsOnTheFile)
 {
     const QString file = demoFile(3000);
@@ -283,7 +323,7 @@ TEST_F(ServerAdminTest, AFailureHalfWayLeavesTheServerDatabaseEmpty)
         {"UPDATE Shipments SET Comments = 'a' || char(0) || 'b' WHERE ShipmentID = 7",
          "The server refused a row of the table 'Shipments'"},
         // The server keeps currency to four places: the digests differ.
-        {"UPDATE Prices SET Price = 1.23456", "The copy of the table 'Prices' on the server differs from the file"},
+        {"UPDATE Prices SET Price = 1.23456", "The copy of the table 'Prices' differs from its original"},
     };
     const QString file = demoFile(50);
     ASSERT_EQ(runAdmin({"query", file, "CREATE TABLE Prices (PriceID LONG PRIMARY KEY, Price CURRENCY)"}).exitCode, 0);

@@ -8,6 +8,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/ChangeNotices.h"
+#include "platform/engine/postgres/FileCopy.h"
 #include "platform/engine/security/Workgroup.h"
 
 #include <QTemporaryDir>
@@ -48,6 +49,28 @@ void copyToServer(engine::Database& file, const QString& serverName, const QList
                    .arg(copied.grants);
     out << QStringLiteral("Changes to %1 are announced on the channel %2.\n")
                .arg(schema::ShipmentsTable, engine::postgres::ChangesChannel);
+    for (const QString& note : copied.notes)
+        out << QStringLiteral("Note: %1\n").arg(note);
+}
+
+void copyToFile(const QString& serverName, const QString& filePath, Existing existing)
+{
+    const auto server = openServer(serverName);
+    engine::postgres::CopyOptions options;
+    for (const schema::IndexStatement& index : schema::indexStatements())
+        options.knownIndexes.append({index.name, index.statement});
+    engine::postgres::CopyResult copied;
+    buildFile(filePath, existing, [&](const QString& buildPath) {
+        engine::DBEngine engine;
+        const auto database = engine.CreateDatabase(buildPath);
+        copied = engine::postgres::copyToFile(*server, *database, options);
+        database->Close();
+    });
+    QTextStream out(stdout);
+    out << QStringLiteral("Copied %1 to %2, checked row by row:\n").arg(serverDescription(*server), filePath);
+    for (const engine::postgres::CopiedTable& table : copied.tables)
+        out << QStringLiteral("  %1: %2 rows\n").arg(table.name).arg(table.rows);
+    out << QStringLiteral("  %1 saved queries\n").arg(copied.queries.size());
     for (const QString& note : copied.notes)
         out << QStringLiteral("Note: %1\n").arg(note);
 }

@@ -3,6 +3,8 @@
 // Moving a shipments database to a server: one copy (engine::postgres::copyToServer) for
 // migrate, and for create and demo on a server, which build their file first.
 
+#include "FileBuild.h"
+
 #include "platform/engine/postgres/ServerCopy.h"
 
 #include <QHash>
@@ -27,6 +29,10 @@ QList<engine::postgres::CopiedAccount> workgroupAccounts(const QString& workgrou
 // was copied.
 void copyToServer(engine::Database& file, const QString& serverName,
                   const QList<engine::postgres::CopiedAccount>& accounts = {});
+
+// Copies the server database back into the new file `filePath`, built beside it and moved
+// into place when complete and checked; prints what was copied.
+void copyToFile(const QString& serverName, const QString& filePath, Existing existing);
 
 // A shipments file built for a server in a temporary folder: the file, and the workgroup and
 // account it is read with when it has rights.

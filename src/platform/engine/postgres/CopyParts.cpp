@@ -94,18 +94,18 @@ void RowsDigest::append(const QVariant& value, DataType type)
     }
 }
 
-void checkSame(const QString& table, const RowsDigest& file, const RowsDigest& server)
+void checkSame(const QString& table, const RowsDigest& original, const RowsDigest& copy)
 {
-    if (file == server)
+    if (original == copy)
         return;
     throw EngineError(err::Unexpected,
-                      QStringLiteral("The copy of the table '%1' on the server differs from the file (%2 rows, digest %3 "
-                                     "in the file; %4 rows, digest %5 on the server); nothing was copied.")
+                      QStringLiteral("The copy of the table '%1' differs from its original (%2 rows, digest %3 in the "
+                                     "original; %4 rows, digest %5 in the copy); nothing was copied.")
                           .arg(table)
-                          .arg(file.rows())
-                          .arg(file.text())
-                          .arg(server.rows())
-                          .arg(server.text()));
+                          .arg(original.rows())
+                          .arg(original.text())
+                          .arg(copy.rows())
+                          .arg(copy.text()));
 }
 
 } // namespace engine::postgres

@@ -59,6 +59,6 @@ private:
 };
 
 // 3000 naming the table and both sides' counts and digests, when they differ.
-void checkSame(const QString& table, const RowsDigest& file, const RowsDigest& server);
+void checkSame(const QString& table, const RowsDigest& original, const RowsDigest& copy);
 
 } // namespace engine::postgres
