@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -237,10 +238,22 @@ TEST_F(ServerAdminTest, MigrateMovesTheDemoFileToTheServerAndBackUnchanged)
 {
     const QString file = demoFile(300);
     changeFile(file, QStringLiteral("DELETE FROM Shipments WHERE ShipmentID > 290"));
-    ASSERT_EQ(runAdmin({"migrate", file, uri()}).exitCode, 0);
+    const Result there = runAdmin({"migrate", file, uri()});
+    ASSERT_EQ(there.exitCode, 0) << there.err.toStdString();
     const QString back = folder_.file(QStringLiteral("back.db"));
     const Result copied = runAdmin({"migrate", uri(), back});
     ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    // Each table's rows with the same digest both ways.
+    static const QRegularExpression table(QStringLiteral("^  .*: [0-9]+ rows \\(digest [0-9a-f]{32}\\)$"), QRegularExpression::MultilineOption);
+    QStringList tablesThere, tablesBack;
+    for (auto match = table.globalMatch(there.out); match.hasNext();)
+        tablesThere << match.next().captured(0);
+    for (auto match = table.globalMatch(copied.out); match.hasNext();)
+        tablesBack << match.next().captured(0);
+    tablesThere.sort(Qt::CaseInsensitive);
+    tablesBack.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(tablesThere.size(), 7) << there.out.toStdString();
+    EXPECT_EQ(tablesBack, tablesThere);
     EXPECT_TRUE(copied.out.contains(QStringLiteral("Shipments: 290 rows"))) << copied.out.toStdString();
 
     // The same tables, checks, keys and indexes, the same saved queries and counters.

@@ -40,7 +40,7 @@ void copyToServer(engine::Database& file, const QString& serverName, const QList
     QTextStream out(stdout);
     out << QStringLiteral("Copied to %1, checked row by row:\n").arg(serverDescription(*server));
     for (const engine::postgres::CopiedTable& table : copied.tables)
-        out << QStringLiteral("  %1: %2 rows\n").arg(table.name).arg(table.rows);
+        out << QStringLiteral("  %1: %2 rows (digest %3)\n").arg(table.name).arg(table.rows).arg(table.digest);
     out << QStringLiteral("  %1 saved queries, %2 of them also as views\n").arg(copied.queries.size()).arg(copied.views.size());
     if (!copied.accounts.isEmpty())
         out << QStringLiteral("  %1 accounts (%2), %3 rights granted\n")
@@ -69,7 +69,7 @@ void copyToFile(const QString& serverName, const QString& filePath, Existing exi
     QTextStream out(stdout);
     out << QStringLiteral("Copied %1 to %2, checked row by row:\n").arg(serverDescription(*server), filePath);
     for (const engine::postgres::CopiedTable& table : copied.tables)
-        out << QStringLiteral("  %1: %2 rows\n").arg(table.name).arg(table.rows);
+        out << QStringLiteral("  %1: %2 rows (digest %3)\n").arg(table.name).arg(table.rows).arg(table.digest);
     out << QStringLiteral("  %1 saved queries\n").arg(copied.queries.size());
     for (const QString& note : copied.notes)
         out << QStringLiteral("Note: %1\n").arg(note);

@@ -67,28 +67,28 @@ ServerTable readTable(Connection& server, const ServerCatalog& catalog, const QS
              "SELECT a.attname, a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity <> '' "
              "FROM pg_attribute AS a LEFT JOIN pg_attrdef AS d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
              "WHERE a.attrelid = $1::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"), {relation})) {
-        const QString column_ = column[0].toString();
-        const QString declared = catalog.columnType(name, column_);
+        const QString columnName = column[0].toString();
+        const QString declared = catalog.columnType(name, columnName);
         const std::optional<FieldShape> shape = shapeOfDeclaredType(declared);
         if (!shape)
             throw EngineError(err::TypeMismatch, QStringLiteral("The column '%1' of the table '%2' has a server type the "
-                                                                "program does not know.").arg(column_, name));
+                                                                "program does not know.").arg(columnName, name));
         const bool identity = column[3].toLongLong() != 0;
         if (identity && table.counter < 0)
             table.counter = int(table.columns.size());
-        table.columns << column_;
+        table.columns << columnName;
         table.types.push_back(shape->type);
-        QString element = bracketed(column_) + u' ' + declared;
-        if (column[1].toLongLong() != 0 && shape->type != dbBoolean && !identity && !key.contains(column_))
+        QString element = bracketed(columnName) + u' ' + declared;
+        if (column[1].toLongLong() != 0 && shape->type != dbBoolean && !identity && !key.contains(columnName))
             element += QStringLiteral(" NOT NULL");
         if (!column[2].isNull() && !identity) {
             if (const std::optional<QString> constant = dialectDefault(column[2].toString()))
                 element += QStringLiteral(" DEFAULT ") + *constant;
             else
                 notes << QStringLiteral("The default of the column '%1' of the table '%2' is no constant and was left out.")
-                             .arg(column_, name);
+                             .arg(columnName, name);
         }
-        if (key.size() == 1 && key.front() == column_)
+        if (key.size() == 1 && key.front() == columnName)
             element += QStringLiteral(" PRIMARY KEY");
         elements << element;
     }
