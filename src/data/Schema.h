@@ -52,8 +52,9 @@ QString shipmentViewSql();
 
 // Brings a file made by an older version up to today's tables: each value checked by the
 // file itself, and the Yes/No columns never Null, with the defaults of a new shipment
-// given to the rows that hold Null. Keeps every row; refuses (3421, 3163) a file holding a
-// value that cannot be converted, changing nothing.
+// given to the rows that hold Null; the indexes added since, and the saved queries it still
+// holds as an earlier version wrote them in today's words. Keeps every row; refuses (3421,
+// 3163) a file holding a value that cannot be converted, changing nothing.
 engine::UpgradeResult upgrade(engine::Database& database);
 
 // Creates every table, index and saved query in an empty database.
