@@ -244,6 +244,9 @@ Connection::Connection(const QString& filePath, bool readOnly, bool create, cons
         throw error;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // Every end of a transaction moves the write mark on.
+    sqlite3_commit_hook(db_, [](void* ended) { ++*static_cast<quint64*>(ended); return 0; }, &transactionsEnded_);
+    sqlite3_rollback_hook(db_, [](void* ended) { ++*static_cast<quint64*>(ended); }, &transactionsEnded_);
 }
 
 Connection::~Connection()
@@ -337,6 +340,13 @@ void Connection::run(const QString& sql)
 }
 
 bool Connection::holdsWriteLock() const { return sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE; }
+
+std::optional<WriteMark> Connection::writeMark() const
+{
+    if (!holdsWriteLock())
+        return std::nullopt;
+    return WriteMark{transactionsEnded_, sqlite3_total_changes64(db_), generation_};
+}
 
 qint64 Connection::changes() const { return sqlite3_changes64(db_); }
 qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }

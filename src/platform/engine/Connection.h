@@ -4,6 +4,7 @@
 // become EngineErrors with the engine's numbers.
 
 #include "platform/engine/EngineError.h"
+#include "platform/engine/WriteMark.h"
 
 #include <QHash>
 #include <QString>
@@ -109,6 +110,11 @@ public:
     quint64 generation() const { return generation_; }
     void bumpGeneration() { ++generation_; }
 
+    // Where the connection's writing stands while it holds the file's write lock. While the
+    // mark stays the same no program has written a row: no other one can, and this one has
+    // not. Empty while the connection does not hold the write lock.
+    std::optional<WriteMark> writeMark() const;
+
     int nextSavepoint() { return ++savepoints_; }
 
     // A statement still reading for a record set (the keys of a large dynaset are read as
@@ -157,6 +163,7 @@ private:
     QString filePath_;
     QHash<QString, std::shared_ptr<PreparedStatement>> cache_;
     quint64 generation_ = 0;
+    quint64 transactionsEnded_ = 0;   // by commit or rollback
     int savepoints_ = 0;
     std::unique_ptr<security::Authorizer> authorizer_;
     std::vector<PendingRead*> pendingReads_;
