@@ -169,6 +169,28 @@ void PreparedStatement::bindAll(const std::vector<QVariant>& values)
         bind(int(i) + 1, values[i]);
 }
 
+QVariant PreparedStatement::boundForm(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::Bool: return QVariant(qint64(value.toBool() ? -1 : 0));
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return QVariant(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return QVariant(value.toDouble());
+    case QMetaType::QDate: return QVariant(runtime::CanonicalDateText(value.toDate()));
+    case QMetaType::QDateTime: return QVariant(runtime::CanonicalDateText(value.toDateTime()));
+    case QMetaType::QByteArray: return value;
+    default: return QVariant(value.toString());
+    }
+}
+
 bool PreparedStatement::step()
 {
     const int rc = sqlite3_step(stmt_);

@@ -39,6 +39,9 @@ public:
 
     // Binds values in their stored form; index is 1-based.
     void bind(int index, const QVariant& value);
+    // A value as bind() hands it to SQLite, in the form column() reads it back: null,
+    // qint64, double, QString or QByteArray.
+    static QVariant boundForm(const QVariant& value);
     void bindAll(const std::vector<QVariant>& values);
     // True while there is a row; false at the end. Throws on errors.
     bool step();

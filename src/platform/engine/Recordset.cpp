@@ -118,7 +118,8 @@ void Recordset::describeFields()
         field.name_ = statement.columnName(c);
         field.sourceTable_ = statement.columnTable(c);
         field.sourceField_ = statement.columnOrigin(c);
-        if (const auto shape = shapeOfDeclaredType(statement.columnDeclaredType(c))) {
+        field.declaredType_ = statement.columnDeclaredType(c);
+        if (const auto shape = shapeOfDeclaredType(field.declaredType_)) {
             field.type_ = shape->type;
             field.size_ = shape->size;
             if (!field.sourceField_.isEmpty()) {
@@ -534,27 +535,30 @@ void Recordset::CancelUpdate()
     discardEdit();
 }
 
-const QString& Recordset::updateStatement(const std::vector<size_t>& changed, bool compared, bool returning)
+const QString& Recordset::updateStatement(const std::vector<size_t>& changed, bool compared,
+                                         const std::vector<size_t>& returned)
 {
     std::string shape(reinterpret_cast<const char*>(changed.data()), changed.size() * sizeof(size_t));
     shape += compared ? 'c' : '-';
-    shape += returning ? 'r' : '-';
+    shape.append(reinterpret_cast<const char*>(returned.data()), returned.size() * sizeof(size_t));
     if (const auto found = updateStatements_.find(shape); found != updateStatements_.end())
         return found->second;
-    QStringList written, compare;
-    for (const size_t i : changed)
-        written << sql::quoteIdentifier(fields_[i].sourceField_);
+    const auto quoted = [this](const std::vector<size_t>& indexes) {
+        QStringList names;
+        for (const size_t i : indexes)
+            names << sql::quoteIdentifier(fields_[i].sourceField_);
+        return names;
+    };
+    QStringList compare;
     for (const Field& f : fields_)
         if (compared && f.dataUpdatable_)
             compare << sql::quoteIdentifier(f.sourceField_) + QStringLiteral(" IS ?");
-    // The columns written come back as stored; the others are as read, which the comparison
-    // (or the write lock) proves.
     QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                            .arg(sql::quoteIdentifier(baseTable()), written.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"));
+                            .arg(sql::quoteIdentifier(baseTable()), quoted(changed).join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"));
     if (!compare.isEmpty())
         statement += QStringLiteral(" AND ") + compare.join(QStringLiteral(" AND "));
-    if (returning)
-        statement += QStringLiteral(" RETURNING ") + written.join(QStringLiteral(", "));
+    if (!returned.empty())
+        statement += QStringLiteral(" RETURNING ") + quoted(returned).join(QStringLiteral(", "));
     return updateStatements_.emplace(std::move(shape), statement).first->second;
 }
 
@@ -604,12 +608,20 @@ void Recordset::Update()
         // this one has not. Any other is compared as read, field by field.
         const std::optional<WriteMark> before = connection.writeMark();
         const bool compared = editMode_ == dbEditInProgress && !editOriginal_.empty() && !(editMark_ && editMark_ == before);
-        // The stored record comes back from the write itself, for the set that holds it.
+        // The set that holds the record keeps its stored values: those the file keeps as
+        // written are known, the others come back from the write itself.
         const bool held = cursor_->holds(position_);
         std::vector<bool> stored(fields_.size(), false);
-        for (size_t i = 0; held && i < fields_.size(); ++i)
-            stored[i] = fields_[i].dataUpdatable_ && editChanged_[i];
-        PreparedStatement& update = connection.cached(updateStatement(changed, compared, held));
+        std::vector<QVariant> row(fields_.size());
+        std::vector<size_t> returned;
+        for (size_t k = 0; held && k < changed.size(); ++k) {
+            const size_t i = changed[k];
+            stored[i] = true;
+            row[i] = PreparedStatement::boundForm(values[k]);
+            if (!readsBackAsWritten(row[i], fields_[i].declaredType_))
+                returned.push_back(i);
+        }
+        PreparedStatement& update = connection.cached(updateStatement(changed, compared, returned));
         update.reset();
         std::vector<QVariant> bound = values;
         bound.push_back(editBookmark_);
@@ -617,12 +629,10 @@ void Recordset::Update()
             if (fields_[i].dataUpdatable_)
                 bound.push_back(editOriginal_[i]);
         update.bindAll(bound);
-        std::vector<QVariant> row(fields_.size());
-        bool written = held ? update.step() : update.run() > 0;
-        for (int c = 0, i = 0; written && size_t(i) < fields_.size(); ++i)
-            if (stored[size_t(i)])
-                row[size_t(i)] = update.column(c++);
-        if (written && held)
+        bool written = returned.empty() ? update.run() > 0 : update.step();
+        for (size_t c = 0; written && c < returned.size(); ++c)
+            row[returned[c]] = update.column(int(c));
+        if (written && !returned.empty())
             while (update.step()) {
             }
         update.reset();

@@ -143,9 +143,9 @@ private:
     void moveTo(qint64 position);
     void discardEdit();
     void readEdited();   // the record being edited, read for its unchanged fields
-    // The UPDATE that writes these fields, compares the fields as read and returns the
-    // stored values of those written, as asked.
-    const QString& updateStatement(const std::vector<size_t>& changed, bool compared, bool returning);
+    // The UPDATE that writes these fields, compares the fields as read when asked, and
+    // returns the stored values of the `returned` ones.
+    const QString& updateStatement(const std::vector<size_t>& changed, bool compared, const std::vector<size_t>& returned);
     QString baseTable() const;
     QVariant currentValue(int field) const;
     void setEditValue(int field, const QVariant& value);
