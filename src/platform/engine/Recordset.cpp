@@ -83,9 +83,10 @@ void Recordset::open()
     const std::shared_ptr<Connection> connection = database_->sharedConnection();
     holdTables(connection);
     const bool forwardOnly = type_ == dbOpenForwardOnly || (options_ & dbForwardOnly);
+    std::optional<std::vector<Row>> firstRows = std::exchange(source_->firstRows, std::nullopt);
     if (forwardOnly) {
         type_ = dbOpenForwardOnly;
-        cursor_ = std::make_shared<ForwardCursor>(connection, *source_);
+        cursor_ = std::make_shared<ForwardCursor>(connection, *source_, std::move(firstRows));
     } else if ((type_ == dbOpenDynaset || type_ == dbOpenTable) && source_->keyable()) {
         auto keyset = std::make_shared<KeysetCursor>(connection, *source_);
         if (keyset->keysUnique()) {
@@ -95,7 +96,7 @@ void Recordset::open()
     }
     if (!cursor_) {
         type_ = type_ == dbOpenForwardOnly ? type_ : dbOpenSnapshot;
-        cursor_ = std::make_shared<SnapshotCursor>(connection, *source_);
+        cursor_ = std::make_shared<SnapshotCursor>(connection, *source_, std::move(firstRows));
     }
     updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)
         && database_->mayWrite(baseTable(), Change::Update);

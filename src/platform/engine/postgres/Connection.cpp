@@ -130,13 +130,17 @@ void Connection::connect(const QString& name, const QString& user, const QString
     // The error codes of a failed login are only in the verbose words.
     PQsetErrorVerbosity(conn_, PQERRORS_VERBOSE);
 
+    // The name's connect_timeout, when it has one, as libpq reads it: 0 waits without end,
+    // less than 2 seconds is 2.
     int seconds = options_.connectTimeoutSeconds;
     if (PQconninfoOption* settings = PQconninfo(conn_)) {
         for (const PQconninfoOption* setting = settings; setting->keyword; ++setting)
-            if (std::strcmp(setting->keyword, "connect_timeout") == 0 && setting->val)
-                seconds = std::max(2, std::atoi(setting->val));   // libpq's own floor
+            if (std::strcmp(setting->keyword, "connect_timeout") == 0 && setting->val && *setting->val)
+                seconds = std::atoi(setting->val);
         PQconninfoFree(settings);
     }
+    constexpr int Day = 86'400;
+    seconds = seconds <= 0 ? Day : std::max(2, seconds);
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
 
     bool timedOut = false;

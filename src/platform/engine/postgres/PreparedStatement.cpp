@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace engine::postgres {
 
@@ -175,8 +176,26 @@ PGresult* PreparedStatement::nextResult()
 
 void PreparedStatement::readRest()
 {
-    while (PGresult* result = fromServer())
-        readAhead_.push_back(result);
+    // The rows go into one result together: a result of its own for each row would take
+    // a block of memory for every row.
+    PGresult* rows = nullptr;
+    while (PGresult* result = fromServer()) {
+        if (PQresultStatus(result) != PGRES_SINGLE_TUPLE) {
+            if (rows)
+                readAhead_.push_back(std::exchange(rows, nullptr));
+            readAhead_.push_back(result);
+            continue;
+        }
+        if (!rows)
+            rows = PQcopyResult(result, PG_COPYRES_ATTRS);
+        const int row = PQntuples(rows);
+        for (int column = 0; column < PQnfields(result); ++column)
+            PQsetvalue(rows, row, column, PQgetisnull(result, 0, column) ? nullptr : PQgetvalue(result, 0, column),
+                       PQgetisnull(result, 0, column) ? -1 : PQgetlength(result, 0, column));
+        PQclear(result);
+    }
+    if (rows)
+        readAhead_.push_back(rows);
 }
 
 void PreparedStatement::finish()
@@ -206,6 +225,7 @@ void PreparedStatement::setRow(PGresult* row)
 {
     PQclear(row_);
     row_ = row;
+    rowIndex_ = 0;
     if (row && !description_)
         description_ = PQcopyResult(row, PG_COPYRES_ATTRS);
 }
@@ -214,11 +234,20 @@ bool PreparedStatement::step()
 {
     if (!running_)
         start();
+    if (row_ && rowIndex_ + 1 < PQntuples(row_)) {   // rows read ahead together
+        ++rowIndex_;
+        return true;
+    }
     setRow(nullptr);
     while (PGresult* result = nextResult()) {
         switch (PQresultStatus(result)) {
-        case PGRES_SINGLE_TUPLE: setRow(result); return true;
-        case PGRES_TUPLES_OK: setRow(result); setRow(nullptr); break;   // the end of the rows
+        case PGRES_SINGLE_TUPLE:
+        case PGRES_TUPLES_OK:   // rows read ahead, or the end of the rows
+            setRow(result);
+            if (PQntuples(result) > 0)
+                return true;
+            setRow(nullptr);
+            break;
         case PGRES_COMMAND_OK:
             if (const char* rows = PQcmdTuples(result); *rows)
                 connection_.setChanges(std::atoll(rows));
@@ -293,7 +322,7 @@ QVariant PreparedStatement::column(int index) const
 {
     if (!row_ || index < 0 || index >= PQnfields(row_))
         return QVariant();
-    return columnValue(row_, 0, index);
+    return columnValue(row_, rowIndex_, index);
 }
 
 qint64 PreparedStatement::columnInt(int index) const { return column(index).toLongLong(); }

@@ -1,7 +1,9 @@
 #pragma once
 
 // A statement on the server with values bound to its $1..$N, read row by row: a large
-// result streams from the server as it is stepped, it is never read whole.
+// result streams from the server as it is stepped instead of being read whole. A
+// connection serves one statement at a time, so when another statement runs meanwhile,
+// the rest of the rows is read ahead first (kept compactly, in one result).
 
 #include "platform/engine/postgres/ServerValues.h"
 
@@ -21,8 +23,9 @@ class Connection;
 
 class PreparedStatement {
 public:
-    // `kept`: prepared on the server once under a name (Connection::cached); otherwise
-    // sent whole with its values each time it runs, leaving nothing on the server.
+    // `kept`: prepared on the server under a name (Connection::cached), once for each
+    // set of parameter types it runs with (a null fits any); otherwise sent whole with
+    // its values each time it runs, leaving nothing on the server.
     PreparedStatement(Connection& connection, const QString& sql, bool kept = false);
     ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
@@ -75,8 +78,9 @@ private:
     bool streaming_ = false;          // results still to come from the server
     bool running_ = false;            // started and not at its end
     bool mayCancel_ = false;          // a read outside a transaction: cancelled when abandoned
-    std::deque<PGresult*> readAhead_; // rows read early for another statement's sake
-    PGresult* row_ = nullptr;
+    std::deque<PGresult*> readAhead_; // results read early for another statement's sake
+    PGresult* row_ = nullptr;         // holding the current row, and more when read ahead
+    int rowIndex_ = 0;
     mutable PGresult* description_ = nullptr;
 };
 

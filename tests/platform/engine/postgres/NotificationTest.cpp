@@ -30,10 +30,8 @@ TEST_F(NotificationTest, ANotificationFromAnotherSessionWakesTheListenerWithinAS
         if (!received.empty())
             loop.quit();
     });
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);   // within a second, or not at all
 
-    QElapsedTimer clock;
-    clock.start();
     postgres::PreparedStatement notify(*admin, QStringLiteral("SELECT pg_notify($1, $2)"));
     notify.bindAll({QStringLiteral("shipments changed"), QStringLiteral("Shipments 42")});
     notify.run();
@@ -42,7 +40,6 @@ TEST_F(NotificationTest, ANotificationFromAnotherSessionWakesTheListenerWithinAS
     loop.exec();
 
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(received[0].channel, QStringLiteral("shipments changed"));
     EXPECT_EQ(received[0].payload, QStringLiteral("Shipments 42"));
     EXPECT_EQ(received[0].senderProcessId, admin->serverProcessId());

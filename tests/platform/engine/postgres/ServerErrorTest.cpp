@@ -30,6 +30,7 @@ TEST_F(ServerErrorTest, TheServersRefusalsGiveTheNumbersTheFileGivesForTheSameCa
         {"UPDATE parts SET name = $1", QStringLiteral("Too long"), err::FieldTooSmall},
         {"UPDATE parts SET quantity = $1::text::integer", QStringLiteral("many"), err::ConversionError},
         {"SELECT $1::timestamp", QStringLiteral("2024-02-30"), err::ConversionError},
+        {"UPDATE parts SET quantity = $1", QStringLiteral("5"), err::TypeMismatch},   // text is bound as text
         {"SELECT * FROM nowhere WHERE 1 = $1", 1, err::InputNotFound},
         {"SELECT nothing FROM parts WHERE 1 = $1", 1, err::UnknownName},
     };

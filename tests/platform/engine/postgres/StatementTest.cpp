@@ -103,6 +103,12 @@ TEST_F(StatementTest, ValuesRoundTripThroughEveryColumnTypeInTheStorageForm)
     ASSERT_TRUE(largest.step());
     EXPECT_EQ(largest.column(0), QVariant(922337203685477.5807));
 
+    // A bare day reads as its midnight; a server type with no storage form is refused.
+    PreparedStatement day(*admin, QStringLiteral("SELECT DATE '2024-03-01', interval '1 day'"));
+    ASSERT_TRUE(day.step());
+    EXPECT_EQ(day.column(0), QVariant(QStringLiteral("2024-03-01 00:00:00")));
+    EXPECT_EQ(engineErrorOf([&] { day.column(1); }), err::TypeMismatch);
+
     // A Yes/No the server holds as a boolean reads as -1/0 too.
     admin->exec(QStringLiteral("INSERT INTO kinds (id, flag) VALUES (1000, true), (1001, false)"));
     PreparedStatement flags(*admin, QStringLiteral("SELECT flag FROM kinds WHERE id >= 1000 ORDER BY id"));

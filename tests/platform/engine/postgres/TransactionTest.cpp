@@ -137,6 +137,26 @@ TEST_F(TransactionTest, ADeadlockIsDoneAgainAfterTheServerBreaksIt)
     EXPECT_EQ(quantity(*admin, 2), 4);
 }
 
+TEST_F(TransactionTest, ASingleStatementOutsideATransactionIsDoneAgainAfterADeadlock)
+{
+    admin->exec(QStringLiteral("ALTER DATABASE %1 SET deadlock_timeout = '200ms'").arg(databaseName()));
+    auto clerk = connect();
+    auto rival = connect();
+    rival->exec(QStringLiteral("SET deadlock_timeout = '5s'; BEGIN; UPDATE stock SET quantity = 2 WHERE id = 2"));
+    // The clerk's statement takes row 1 and waits for row 2; the rival then wants row 1.
+    std::thread rivalThread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        rival->exec(QStringLiteral("UPDATE stock SET quantity = 3 WHERE id = 1; COMMIT"));
+    });
+    PreparedStatement everyRow(*clerk, QStringLiteral("UPDATE stock SET quantity = quantity + 1"));
+    const qint64 changed = everyRow.run();
+    rivalThread.join();
+    EXPECT_EQ(changed, 2);
+    // Done again after the rival's commit: both changes are there.
+    EXPECT_EQ(quantity(*admin, 1), 4);
+    EXPECT_EQ(quantity(*admin, 2), 3);
+}
+
 TEST_F(TransactionTest, ALostConnectionIsReportedOnceAndTheNextOperationConnectsAgain)
 {
     auto clerk = connect();
