@@ -11,7 +11,8 @@
 // Everything is read at once, in one snapshot of the server's catalog, and kept: as SQLite
 // keeps a file's schema until its schema cookie moves, refresh() compares a stamp of the
 // catalog rows and the saved queries (one statement) and reads again only when it moved.
-// A catalog made for one statement needs no refresh: it reads on first use.
+// A catalog made for one statement needs no refresh: it reads on first use. What table()
+// gives stays valid until refresh() reads again or invalidate().
 
 #include "platform/engine/FieldTypes.h"
 #include "platform/engine/sql/Translator.h"

@@ -32,7 +32,13 @@ $$)",
 
     // The saved queries, by name regardless of case, in the dialect's text: the file's
     // tv_querydefs.
-    R"(CREATE TABLE IF NOT EXISTS tv_querydefs (name text COLLATE tv_text PRIMARY KEY, sql text NOT NULL))",
+    R"(DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_class WHERE relname = 'tv_querydefs' AND relnamespace = current_schema()::regnamespace) THEN
+        CREATE TABLE tv_querydefs (name text COLLATE tv_text PRIMARY KEY, sql text NOT NULL);
+    END IF;
+END
+$$)",
 
     // Text read as a date: the canonical text, or m/d/yyyy (a two-digit year 30-99 in the
     // 1900s, else the 2000s) with an optional h:mm[:ss] [AM|PM]; Null for text that is no
