@@ -116,9 +116,14 @@ bool missing(engine::Database& database, const Index& index)
                        [&](const QString& column) { return columns.contains(column, Qt::CaseInsensitive); });
 }
 
+QString createIndexSql(const Index& index)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2").arg(index.name, index.definition);
+}
+
 void createIndex(engine::Database& database, const Index& index)
 {
-    database.Execute(QStringLiteral("CREATE INDEX %1 ON %2").arg(index.name, index.definition));
+    database.Execute(createIndexSql(index));
 }
 
 // Every shipment a view of the day may show: scheduled or shipped that day, open and
@@ -301,6 +306,14 @@ void createTablesAndQueries(engine::Database& database)
         database.Execute(statement);
     for (const SavedQuery& query : savedQueries())
         database.CreateQueryDef(query.name, query.sql);
+}
+
+QStringList definitionStatements()
+{
+    QStringList statements = tableStatements();
+    for (const Index& index : indexes())
+        statements << createIndexSql(index);
+    return statements;
 }
 
 void createIndexes(engine::Database& database)

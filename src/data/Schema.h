@@ -5,6 +5,7 @@
 // company tables; this program owns the shipments, truck lines and purchase orders.
 
 #include <QString>
+#include <QStringList>
 
 namespace engine {
 class Database;
@@ -56,6 +57,10 @@ QString shipmentViewSql();
 // holds as an earlier version wrote them in today's words. Keeps every row; refuses (3421,
 // 3163) a file holding a value that cannot be converted, changing nothing.
 engine::UpgradeResult upgrade(engine::Database& database);
+
+// The dialect statements that make every table and then every index, in order (for a
+// database the program cannot create through the engine, such as one on a server).
+QStringList definitionStatements();
 
 // Creates every table, index and saved query in an empty database.
 void create(engine::Database& database);
