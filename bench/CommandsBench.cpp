@@ -24,11 +24,16 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int BookSize = 100000;
 constexpr int Selected = 1000;
+// The over-shipment: the order of 100 parts shipped as 1 100, the surplus drawn from its
+// later open rows of one part each.
+constexpr qint32 OrderedParts = 100;
+constexpr qint32 ShippedParts = OrderedParts + Selected;
 const QString BenchWorkOrder = QStringLiteral("BENCH-WO");
 
 double seconds(const std::function<void()>& work)
@@ -144,12 +149,13 @@ void BM_RowCommandAgainstPlainTransaction(benchmark::State& state, Command comma
     runtime::Clock::release();
 }
 
-// The order shipped and its 1 000 later open rows of one part each: 1 100 parts drawn.
+// The order shipped and its 1 000 later open rows of one part each.
 qint64 addOverShipmentRows(engine::Database& db)
 {
     db.Execute(QStringLiteral("INSERT INTO Shipments (WorkOrder, JobNum, Quantity, ReqShipDate, Late, Canceled, OKToShip) "
-                              "VALUES ('%1', 'J-BENCH', 100, #3/4/2026#, No, No, Yes)")
-                   .arg(BenchWorkOrder));
+                              "VALUES ('%1', 'J-BENCH', %2, #3/4/2026#, No, No, Yes)")
+                   .arg(BenchWorkOrder)
+                   .arg(OrderedParts));
     const qint64 order = db.OpenRecordset(QStringLiteral("SELECT Max(ShipmentID) FROM Shipments"), engine::dbOpenSnapshot)
                              ->Fields(0).Value().toLongLong();
     for (int i = 0; i < Selected; ++i)
@@ -159,39 +165,82 @@ qint64 addOverShipmentRows(engine::Database& db)
     return order;
 }
 
+// The rows of the over-shipment as they stand in a file, to compare both sides' changes.
+QString benchRows(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ShipmentID, Quantity, OKToShip, ActShipDate, Comments FROM Shipments "
+                           "WHERE WorkOrder = 'BENCH-WO' ORDER BY ShipmentID", -1, &rows, nullptr);
+    QString text;
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(rows); ++c)
+            text += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, c))) + u'|';
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    return text;
+}
+
+// The same changes by hand: the order marked shipped, then its later open rows read in
+// order with what the draw from each needs (its quantity and comment) and written one by
+// one, the last of them shipped today.
 double plainOverShipment(const QString& path, qint64 order, qint64* statements)
 {
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     StatementCounter counter(db);
-    const QByteArray today = runtime::CanonicalDateText(QDateTime(runtime::Clock::today(), QTime())).toUtf8();
-    const QByteArray comment =
-        shipments::shipping::reductionComment(QStringLiteral("Later"), 1, 1100, runtime::Clock::today()).toUtf8();
+    const QDate today = runtime::Clock::today();
+    const QByteArray todayText = runtime::CanonicalDateText(QDateTime(today, QTime())).toUtf8();
     const double time = seconds([&] {
         exec(db, "BEGIN IMMEDIATE");
         sqlite3_stmt* current = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE Shipments SET OKToShip = -1, ActShipDate = ?, Quantity = 1100 WHERE ShipmentID = ?",
+        sqlite3_prepare_v2(db, "UPDATE Shipments SET OKToShip = -1, ActShipDate = ?, Quantity = ? WHERE ShipmentID = ?",
                            -1, &current, nullptr);
-        sqlite3_bind_text(current, 1, today.constData(), int(today.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(current, 2, order);
+        sqlite3_bind_text(current, 1, todayText.constData(), int(todayText.size()), SQLITE_STATIC);
+        sqlite3_bind_int(current, 2, ShippedParts);
+        sqlite3_bind_int64(current, 3, order);
         sqlite3_step(current);
         sqlite3_finalize(current);
+        struct Later {
+            qint64 key;
+            qint32 quantity;
+            QString comment;
+        };
         sqlite3_stmt* later = nullptr;
-        sqlite3_prepare_v2(db, "SELECT ShipmentID FROM Shipments WHERE JobNum = 'J-BENCH' AND WorkOrder = 'BENCH-WO' "
-                               "AND ActShipDate IS NULL ORDER BY ReqShipDate", -1, &later, nullptr);
-        QList<qint64> keys;
+        sqlite3_prepare_v2(db, "SELECT ShipmentID, Quantity, Comments FROM Shipments WHERE JobNum = 'J-BENCH' AND WorkOrder = 'BENCH-WO' "
+                               "AND ActShipDate IS NULL ORDER BY ReqShipDate, ShipmentID", -1, &later, nullptr);
+        std::vector<Later> rows;
         while (sqlite3_step(later) == SQLITE_ROW)
-            keys << sqlite3_column_int64(later, 0);
+            rows.push_back({sqlite3_column_int64(later, 0), sqlite3_column_int(later, 1),
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(later, 2)))});
         sqlite3_finalize(later);
         sqlite3_stmt* reduce = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE Shipments SET Quantity = 0, Comments = ? WHERE ShipmentID = ?", -1, &reduce, nullptr);
-        for (const qint64 key : keys) {
-            sqlite3_reset(reduce);
-            sqlite3_bind_text(reduce, 1, comment.constData(), int(comment.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(reduce, 2, key);
-            sqlite3_step(reduce);
+        sqlite3_prepare_v2(db, "UPDATE Shipments SET Quantity = ?, Comments = ? WHERE ShipmentID = ?", -1, &reduce, nullptr);
+        sqlite3_stmt* ship = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE Shipments SET Quantity = ?, OKToShip = -1, ActShipDate = ?, Comments = ? WHERE ShipmentID = ?",
+                           -1, &ship, nullptr);
+        qint32 surplus = ShippedParts - OrderedParts;
+        for (const Later& row : rows) {
+            if (surplus < 1)
+                break;
+            const shipments::shipping::Draw draw = shipments::shipping::drawFrom(row.quantity, surplus);
+            const QByteArray comment = (draw.shipped ? shipments::shipping::shippedComment(row.comment, ShippedParts, today)
+                                                     : shipments::shipping::reductionComment(row.comment, row.quantity, ShippedParts, today))
+                                           .toUtf8();
+            sqlite3_stmt* update = draw.shipped ? ship : reduce;
+            sqlite3_reset(update);
+            int p = 1;
+            sqlite3_bind_int(update, p++, draw.quantity);
+            if (draw.shipped)
+                sqlite3_bind_text(update, p++, todayText.constData(), int(todayText.size()), SQLITE_STATIC);
+            sqlite3_bind_text(update, p++, comment.constData(), int(comment.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(update, p, row.key);
+            sqlite3_step(update);
+            surplus = draw.surplusLeft;
         }
         sqlite3_finalize(reduce);
+        sqlite3_finalize(ship);
         exec(db, "COMMIT");
     });
     *statements = counter.count;
@@ -219,10 +268,12 @@ void BM_OverShipmentAgainstPlainTransaction(benchmark::State& state)
             const auto view = db->OpenRecordset(schema::shipmentViewSql() + QStringLiteral(" WHERE Shipments.ShipmentID = %1").arg(order),
                                                 engine::dbOpenDynaset);
             StatementCounter counter(db->connection().handle());
-            engineTime = seconds([&] { shipments::shipMore(*view, 1100); });
+            engineTime = seconds([&] { shipments::shipMore(*view, ShippedParts); });
             engineStatements = counter.count;
         }
         plainTime = plainOverShipment(book.folder.filePath(QStringLiteral("plain.db")), order, &plainStatements);
+        if (benchRows(book.path()) != benchRows(book.folder.filePath(QStringLiteral("plain.db"))))
+            state.SkipWithError("the plain transaction made other changes than the command");
     }
     reportFigures(state, engineTime, engineStatements, plainTime, plainStatements);
     runtime::Clock::release();

@@ -116,30 +116,6 @@ private:
     Clock::time_point* pressed_;
 };
 
-// The program as it was before start-up: no windows, the shared variables and the engine
-// as a fresh process has them.
-void closeProgram()
-{
-    QList<frmMain*> frames;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* frame = qobject_cast<frmMain*>(window))
-            frames << frame;
-    qDeleteAll(frames);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    basGlobals::SharedOptions.reset();
-    basGlobals::LoginUserName.clear();
-    basGlobals::LoginPassword.clear();
-    basGlobals::HighlightLineOn = false;
-    basGlobals::AutoRefreshOn = false;
-    basGlobals::RefreshInterval = 0;
-    basGlobals::RefreshPending = false;
-    engine::DBEngine& dbEngine = basGlobals::Engine();
-    dbEngine.Close();
-    dbEngine.setSystemDB({});
-    dbEngine.setDefaultUser({});
-    dbEngine.setDefaultPassword({});
-}
-
 // From the login's OK until the Today view is shown and no event waits.
 double startUp(int shipments)
 {
@@ -151,7 +127,7 @@ double startUp(int shipments)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     const double elapsed = milliseconds(pressed);
-    closeProgram();
+    basGlobals::CloseProgram();
     return elapsed;
 }
 

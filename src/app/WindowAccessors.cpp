@@ -4,6 +4,7 @@
 #include "app/frmMain.h"
 #include "maint/frmCalendarForm.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -39,5 +40,17 @@ frmCalendarForm& CalendarForm()
 }
 
 bool CalendarFormLoaded() { return !calendarForm.isNull(); }
+
+void CloseProgram()
+{
+    // Collected first: the frame takes its menus, which are windows of their own, along.
+    QList<frmMain*> frames;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* frame = qobject_cast<frmMain*>(window))
+            frames << frame;
+    qDeleteAll(frames);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetSharedState();
+}
 
 } // namespace basGlobals

@@ -29,4 +29,9 @@ void LoadLateReasons();
 void EnableCommand(qint16 code, bool enabled);
 void ShowFieldHelp(const QString& windowName, qint16 columnIndex, QStatusBar* statusBar = nullptr);
 
+// The program as it was before its start: every window gone, the shared state reset
+// (ResetSharedState). A process that starts the program again, as the tests and the
+// start-up benchmark do, closes it with this first.
+void CloseProgram();
+
 } // namespace basGlobals

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "platform/engine/Database.h"
+#include "platform/engine/QueryDef.h"
 #include "platform/engine/TableDef.h"
 #include "platform/engine/TableUpgrade.h"
 
@@ -78,9 +79,15 @@ struct Index {
 // The views select by these dates; the search and the label wizard by customer. The late
 // flagging at start-up reads only the open shipments not yet flagged, a small part of a
 // large book: its index holds just those rows, under the same conditions the flagging
-// names, so SQLite can use it.
+// names, so SQLite can use it. The views of the day read their rows in the order of
+// ViewOrder: it leads with the scheduled date and holds every column their conditions,
+// their order and the job lookup name, so SQLite walks it alone and hands the first rows at
+// once, sorting only the rows of one date at a time.
 const QList<Index>& indexes()
 {
+    static const QStringList viewOrderColumns = {
+        QStringLiteral("ReqShipDate"), QStringLiteral("Customer"), QStringLiteral("ActShipDate"), QStringLiteral("Canceled"),
+        QStringLiteral("OKToShip"), QStringLiteral("Late"), QStringLiteral("JobNum")};
     static const QList<Index> list = {
         {ShipmentsTable, QStringLiteral("ReqShipDate"), QStringLiteral("Shipments (ReqShipDate)"), {QStringLiteral("ReqShipDate")}},
         {ShipmentsTable, QStringLiteral("ActShipDate"), QStringLiteral("Shipments (ActShipDate)"), {QStringLiteral("ActShipDate")}},
@@ -89,6 +96,8 @@ const QList<Index>& indexes()
         {ShipmentsTable, QStringLiteral("OpenNotLate"),
          QStringLiteral("Shipments (ActShipDate, ReqShipDate) WHERE %1 AND %2").arg(OpenShipment, NotFlaggedLate),
          {QStringLiteral("ActShipDate"), QStringLiteral("ReqShipDate"), QStringLiteral("Canceled"), QStringLiteral("Late")}},
+        {ShipmentsTable, QStringLiteral("ViewOrder"), QStringLiteral("Shipments (%1)").arg(viewOrderColumns.join(QStringLiteral(", "))),
+         viewOrderColumns},
     };
     return list;
 }
@@ -117,17 +126,36 @@ void createIndex(engine::Database& database, const Index& index)
     database.Execute(createIndexSql(index));
 }
 
+// Every shipment a view of the day may show: scheduled or shipped that day, open and
+// scheduled before it or for no day at all, and canceled without being shipped.
+QString currentShipmentsConditions()
+{
+    return QStringLiteral("Shipments.ReqShipDate = [ThatDate]"
+                          " OR Shipments.ActShipDate = [ThatDate]"
+                          " OR (%1 AND (Shipments.ReqShipDate < [ThatDate]"
+                          " OR Shipments.ReqShipDate IS NULL))"
+                          " OR (%2)")
+        .arg(OpenShipment, CanceledShipment);
+}
+
+QString currentShipmentsSql(const QString& where)
+{
+    return QStringLiteral("PARAMETERS ThatDate DateTime; ") + shipmentViewSql() + QStringLiteral(" WHERE ") + where
+        + QStringLiteral(" ORDER BY Shipments.ReqShipDate, Shipments.Customer, Shipments.ShipmentID");
+}
+
+// The conditions are tested as one value, row by row along the ViewOrder index, so the
+// first rows come at once. Given as alternatives, SQLite would look up the rows of each
+// through an index of its own and sort all of them before handing out the first; on a
+// large book, where the open and canceled ones of earlier days are many, that sort is
+// most of the program's start.
 QString selectCurrentShipmentsSql()
 {
-    return QStringLiteral("PARAMETERS ThatDate DateTime; ") + shipmentViewSql()
-        + QStringLiteral(" WHERE Shipments.ReqShipDate = [ThatDate]"
-                         " OR Shipments.ActShipDate = [ThatDate]"
-                         " OR (%1 AND (Shipments.ReqShipDate < [ThatDate]"
-                         " OR Shipments.ReqShipDate IS NULL))"
-                         " OR (%2)"
-                         " ORDER BY Shipments.ReqShipDate, Shipments.Customer, Shipments.ShipmentID")
-              .arg(OpenShipment, CanceledShipment);
+    return currentShipmentsSql(QStringLiteral("(%1) <> No").arg(currentShipmentsConditions()));
 }
+
+// The same rows as the text files of earlier versions hold; the upgrade replaces it.
+QString earlierSelectCurrentShipmentsSql() { return currentShipmentsSql(currentShipmentsConditions()); }
 
 QString updateLateShipmentsSql()
 {
@@ -234,12 +262,13 @@ QString shipmentLabelSql()
 struct SavedQuery {
     QString name;
     QString sql;
+    QStringList earlierSql = {};   // as earlier versions saved it, same rows
 };
 
 QList<SavedQuery> savedQueries()
 {
     return {
-        {SelectCurrentShipmentsQuery, selectCurrentShipmentsSql()},
+        {SelectCurrentShipmentsQuery, selectCurrentShipmentsSql(), {earlierSelectCurrentShipmentsSql()}},
         {UpdateLateShipmentsQuery, updateLateShipmentsSql()},
         {GetTruckLinesQuery,
          QStringLiteral("SELECT TruckLines.TruckLineAbbr, TruckLines.TruckLineName"
@@ -287,6 +316,14 @@ QList<IndexStatement> indexStatements()
     return statements;
 }
 
+QStringList definitionStatements()
+{
+    QStringList statements = tableStatements();
+    for (const Index& index : indexes())
+        statements << createIndexSql(index);
+    return statements;
+}
+
 void createIndexes(engine::Database& database)
 {
     for (const Index& index : indexes())
@@ -300,10 +337,19 @@ engine::UpgradeResult upgrade(engine::Database& database)
         {ShipmentsTable, QStringLiteral("Canceled"), CanceledByDefault},
         {ShipmentsTable, QStringLiteral("OKToShip"), OkToShipByDefault},
     });
-    // A file made before an index was added gets it.
+    // A file made before an index was added gets it, and a saved query as an earlier
+    // version wrote it today's text; one changed since is left as it is.
     for (const Index& index : indexes())
         if (missing(database, index))
             createIndex(database, index);
+    const QStringList saved = database.QueryDefNames();
+    for (const SavedQuery& query : savedQueries()) {
+        if (query.earlierSql.isEmpty() || !saved.contains(query.name, Qt::CaseInsensitive))
+            continue;
+        const std::shared_ptr<engine::QueryDef> definition = database.QueryDefs(query.name);
+        if (query.earlierSql.contains(definition->SQL()))
+            definition->setSQL(query.sql);
+    }
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace engine {
 class Database;
@@ -53,8 +54,9 @@ QString shipmentViewSql();
 
 // Brings a file made by an older version up to today's tables: each value checked by the
 // file itself, and the Yes/No columns never Null, with the defaults of a new shipment
-// given to the rows that hold Null. Keeps every row; refuses (3421, 3163) a file holding a
-// value that cannot be converted, changing nothing.
+// given to the rows that hold Null; the indexes added since, and the saved queries it still
+// holds as an earlier version wrote them in today's words. Keeps every row; refuses (3421,
+// 3163) a file holding a value that cannot be converted, changing nothing.
 engine::UpgradeResult upgrade(engine::Database& database);
 
 // The indexes the program makes, each as its name and its dialect statement.
@@ -63,6 +65,10 @@ struct IndexStatement {
     QString statement;
 };
 QList<IndexStatement> indexStatements();
+
+// The dialect statements that make every table and then every index, in order (for a
+// database the program cannot create through the engine, such as one on a server).
+QStringList definitionStatements();
 
 // Creates every table, index and saved query in an empty database.
 void create(engine::Database& database);

@@ -21,6 +21,22 @@ engine::DBEngine& Engine()
     return dbEngine;
 }
 
+void ResetSharedState()
+{
+    SharedOptions.reset();
+    LoginUserName.clear();
+    LoginPassword.clear();
+    HighlightLineOn = false;
+    AutoRefreshOn = false;
+    RefreshInterval = 0;
+    RefreshPending = false;
+    engine::DBEngine& dbEngine = Engine();
+    dbEngine.Close();
+    dbEngine.setSystemDB({});
+    dbEngine.setDefaultUser({});
+    dbEngine.setDefaultPassword({});
+}
+
 void EndProgram()
 {
     // Settings are written as they change and every database change is committed when it

@@ -36,4 +36,8 @@ constexpr qint16 DeleteCommand = 4;
 // Ends the program at once: no question, and no closing events of the windows.
 [[noreturn]] void EndProgram();
 
+// The shared variables as a fresh process has them, and the engine closed with no account
+// or workgroup file: for a second start-up in the same process.
+void ResetSharedState();
+
 } // namespace basGlobals

@@ -1,8 +1,13 @@
 #include "ShipmentsDatabase.h"
 
 #include "data/Schema.h"
+#include "data/ShipmentViews.h"
+#include "platform/engine/Catalog.h"
+#include "platform/engine/Connection.h"
 #include "platform/engine/QueryDef.h"
+#include "platform/engine/RecordSource.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/Statements.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +111,27 @@ TEST_F(CurrentShipmentsQuery, ATabFilterNarrowsItsRows)
     const auto late = rows->OpenRecordset(dbOpenDynaset);
     EXPECT_TRUE(late->Updatable());
     EXPECT_EQ(workOrders(*late), (QSet<QString>{"shipped on the day", "late and open"}));
+}
+
+// The backlog of a large book is many thousands of rows: each tab reads its keys along one
+// index in the view's order, sorting the rows of one date at a time, so that its first page
+// comes without all of its rows read and sorted first.
+TEST_F(CurrentShipmentsQuery, EveryTabReadsItsRowsInTheViewsOrderWithoutSortingThemAll)
+{
+    const DatabaseCatalog catalog(db.database());
+    RecordSource source;
+    source.statement = translateStatement(*catalog.savedQuery(schema::SelectCurrentShipmentsQuery), catalog);
+    for (const views::ShipmentView& view : views::shipmentViews()) {
+        SCOPED_TRACE(view.tabCaption.toStdString());
+        const RecordSource tab = filtered(source, view.filter, catalog, db.database().TableDefNames(), {});
+        PreparedStatement explain(db.database().connection(), QStringLiteral("EXPLAIN QUERY PLAN ") + tab.keySql());
+        QStringList plan;
+        while (explain.step())
+            plan << explain.column(3).toString();
+        const QString steps = plan.join(QStringLiteral("; "));
+        EXPECT_TRUE(steps.contains(QLatin1String("SCAN Shipments USING COVERING INDEX ViewOrder"))) << steps.toStdString();
+        EXPECT_FALSE(steps.contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) << steps.toStdString();
+    }
 }
 
 TEST(ShipmentView, ComputesThePcfCodeAndKeepsShipmentsOfUnknownJobs)

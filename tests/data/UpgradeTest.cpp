@@ -3,12 +3,14 @@
 // holding a value that cannot be converted is left exactly as it was.
 
 #include "RawFile.h"
+#include "ShipmentsDatabase.h"
 #include "TempFolder.h"
 
 #include "data/Schema.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
+#include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/TableUpgrade.h"
 
@@ -125,6 +127,34 @@ TEST_F(Upgrade, AValueThatCannotBeConvertedLeavesTheFileAsItWas)
         }
         EXPECT_EQ(file.contents(), before);
     }
+}
+
+// The current shipments query as the earlier versions saved it: the same rows, its
+// conditions given as alternatives.
+QString earlierCurrentShipmentsSql()
+{
+    return QStringLiteral("PARAMETERS ThatDate DateTime; ") + schema::shipmentViewSql()
+        + QStringLiteral(" WHERE Shipments.ReqShipDate = [ThatDate] OR Shipments.ActShipDate = [ThatDate]"
+                         " OR (Shipments.ActShipDate IS NULL AND Shipments.Canceled = No AND (Shipments.ReqShipDate < [ThatDate]"
+                         " OR Shipments.ReqShipDate IS NULL)) OR (Shipments.Canceled = Yes AND Shipments.ActShipDate IS NULL)"
+                         " ORDER BY Shipments.ReqShipDate, Shipments.Customer, Shipments.ShipmentID");
+}
+
+TEST(UpgradeQueries, ASavedQueryAsAnEarlierVersionWroteItGetsTodaysTextAndOneChangedSinceIsKept)
+{
+    ShipmentsDatabase db;
+    const auto current = [&] { return db.database().QueryDefs(schema::SelectCurrentShipmentsQuery); };
+    const QString today = current()->SQL();
+    ASSERT_NE(today, earlierCurrentShipmentsSql());
+
+    current()->setSQL(earlierCurrentShipmentsSql());
+    schema::upgrade(db.database());
+    EXPECT_EQ(current()->SQL(), today);
+
+    const QString changed = earlierCurrentShipmentsSql().replace(QStringLiteral("Shipments.Customer,"), QStringLiteral("Shipments.JobNum,"));
+    current()->setSQL(changed);
+    schema::upgrade(db.database());
+    EXPECT_EQ(current()->SQL(), changed);
 }
 
 } // namespace

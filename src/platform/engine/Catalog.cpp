@@ -26,25 +26,6 @@ std::optional<QStringList> DatabaseCatalog::tableColumns(const QString& table) c
     return names;
 }
 
-namespace {
-
-// SQLite's rules for the affinity of a declared type.
-QString affinityOf(const QString& declared)
-{
-    const QString type = declared.toUpper();
-    if (type.contains(QLatin1String("INT")))
-        return QStringLiteral("INTEGER");
-    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT")))
-        return QStringLiteral("TEXT");
-    if (type.isEmpty() || type.contains(QLatin1String("BLOB")))
-        return QStringLiteral("BLOB");
-    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB")))
-        return QStringLiteral("REAL");
-    return QStringLiteral("NUMERIC");
-}
-
-} // namespace
-
 std::optional<QString> DatabaseCatalog::columnComparison(const QString& table, const QString& column) const
 {
     Connection& connection = database_.connection();
@@ -52,7 +33,7 @@ std::optional<QString> DatabaseCatalog::columnComparison(const QString& table, c
     const std::optional<Connection::ColumnShape> shape = connection.columnShape(table, column);
     if (!shape)
         return std::nullopt;
-    return affinityOf(shape->declaredType) + u' ' + shape->collation.toUpper();
+    return sqliteAffinity(shape->declaredType) + u' ' + shape->collation.toUpper();
 }
 
 QList<QStringList> DatabaseCatalog::uniqueKeys(const QString& table) const

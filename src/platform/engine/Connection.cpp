@@ -169,6 +169,28 @@ void PreparedStatement::bindAll(const std::vector<QVariant>& values)
         bind(int(i) + 1, values[i]);
 }
 
+QVariant PreparedStatement::boundForm(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::Bool: return QVariant(qint64(value.toBool() ? -1 : 0));
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return QVariant(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return QVariant(value.toDouble());
+    case QMetaType::QDate: return QVariant(runtime::CanonicalDateText(value.toDate()));
+    case QMetaType::QDateTime: return QVariant(runtime::CanonicalDateText(value.toDateTime()));
+    case QMetaType::QByteArray: return value;
+    default: return QVariant(value.toString());
+    }
+}
+
 bool PreparedStatement::step()
 {
     const int rc = sqlite3_step(stmt_);
@@ -244,6 +266,9 @@ Connection::Connection(const QString& filePath, bool readOnly, bool create, cons
         throw error;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // Every end of a transaction moves the write mark on.
+    sqlite3_commit_hook(db_, [](void* ended) { ++*static_cast<quint64*>(ended); return 0; }, &transactionsEnded_);
+    sqlite3_rollback_hook(db_, [](void* ended) { ++*static_cast<quint64*>(ended); }, &transactionsEnded_);
 }
 
 Connection::~Connection()
@@ -337,6 +362,13 @@ void Connection::run(const QString& sql)
 }
 
 bool Connection::holdsWriteLock() const { return sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE; }
+
+std::optional<WriteMark> Connection::writeMark() const
+{
+    if (!holdsWriteLock())
+        return std::nullopt;
+    return WriteMark{transactionsEnded_, sqlite3_total_changes64(db_), generation_};
+}
 
 qint64 Connection::changes() const { return sqlite3_changes64(db_); }
 qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }

@@ -4,6 +4,7 @@
 // become EngineErrors with the engine's numbers.
 
 #include "platform/engine/EngineError.h"
+#include "platform/engine/WriteMark.h"
 
 #include <QHash>
 #include <QString>
@@ -38,6 +39,9 @@ public:
 
     // Binds values in their stored form; index is 1-based.
     void bind(int index, const QVariant& value);
+    // A value as bind() hands it to SQLite, in the form column() reads it back: null,
+    // qint64, double, QString or QByteArray.
+    static QVariant boundForm(const QVariant& value);
     void bindAll(const std::vector<QVariant>& values);
     // True while there is a row; false at the end. Throws on errors.
     bool step();
@@ -109,6 +113,11 @@ public:
     quint64 generation() const { return generation_; }
     void bumpGeneration() { ++generation_; }
 
+    // Where the connection's writing stands while it holds the file's write lock. While the
+    // mark stays the same no program has written a row: no other one can, and this one has
+    // not. Empty while the connection does not hold the write lock.
+    std::optional<WriteMark> writeMark() const;
+
     int nextSavepoint() { return ++savepoints_; }
 
     // A statement still reading for a record set (the keys of a large dynaset are read as
@@ -157,6 +166,7 @@ private:
     QString filePath_;
     QHash<QString, std::shared_ptr<PreparedStatement>> cache_;
     quint64 generation_ = 0;
+    quint64 transactionsEnded_ = 0;   // by commit or rollback
     int savepoints_ = 0;
     std::unique_ptr<security::Authorizer> authorizer_;
     std::vector<PendingRead*> pendingReads_;

@@ -48,6 +48,7 @@ private:
     bool dataUpdatable_ = false;
     QString sourceTable_;
     QString sourceField_;
+    QString declaredType_;   // of its column in the file
     Recordset* owner_ = nullptr;
     int index_ = -1;
 };

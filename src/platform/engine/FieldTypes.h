@@ -54,10 +54,19 @@ std::optional<FieldShape> shapeOfDeclaredType(const QString& declared);
 // (No unless `defaultSql` gives another). Nothing for a counter.
 QString columnRules(const QString& column, const FieldShape& shape, bool required, const QString& defaultSql = {});
 // The same for a database server: the column definition after its name, its server type
-// (varchar(n) and text with the text collation, smallint, integer, real, double precision,
-// numeric(19,4), timestamp(0), bytea; a counter an identity) with the same rules.
+// (varchar(n) and text with the text collation, smallint, integer, tv_single (a double
+// precision, as the file keeps a Single), double precision, numeric(19,4), timestamp(0),
+// bytea; a counter an identity) with the same rules.
 QString serverColumnDefinition(const QString& column, const FieldShape& shape, bool required,
                                const QString& defaultSql = {});
+// Reads a server column back: its type as format_type gives it, whether it is an identity,
+// and the range check named after it (which tells Yes/No and Byte from Integer). Types no
+// column definition above makes give nullopt.
+std::optional<FieldShape> shapeOfServerType(const QString& serverType, bool identity, const QString& rangeCheck);
+
+// SQLite's affinity of a declared type (INTEGER, TEXT, BLOB, REAL or NUMERIC): how a
+// column's values compare.
+QString sqliteAffinity(const QString& declared);
 
 // Default size of a type (the engine's default when none is given: 255 for text).
 int defaultSize(DataType type);

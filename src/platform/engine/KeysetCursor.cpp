@@ -225,6 +225,7 @@ RowValues KeysetCursor::single(qint64 position)
         statement.reset();
         statement.bindAll(source_.values);
         statement.bind(source_.parameterCount() + 1, QVariant(key(position)));
+        singleMark_ = connection_->writeMark();
         const bool present = statement.step();
         singleCells_.assign(size_t(columns_), QVariant());
         for (int c = 0; present && c < columns_; ++c)
@@ -275,6 +276,7 @@ void KeysetCursor::readPage(qint64 index, Page& p)
     const size_t rows = size_t(last - first);
     p.cells.assign(rows * size_t(columns_), QVariant());
     p.present.assign(rows, false);
+    p.mark = connection_->writeMark();
 
     bool rising = true;
     for (qint64 k = first + 1; k < last && rising; ++k)
@@ -366,6 +368,24 @@ qint64 KeysetCursor::positionHinted(Bookmark key, qint64 positionHint)
     const bool known = positionHint >= 0 && positionHint < count()
         && (positionHint < gapStart() || positionHint >= gapEnd() || total_ < 0);
     return known && this->key(positionHint) == key ? positionHint : positionOf(key);
+}
+
+std::optional<WriteMark> KeysetCursor::readMark(qint64 position) const
+{
+    if (generation_ != connection_->generation())
+        return std::nullopt;
+    // Where row() finds the record: its page first, else the record read alone.
+    if (const auto found = pages_.find(position / PageSize); found != pages_.end())
+        return found->second.first.mark;
+    return position == singlePosition_ ? singleMark_ : std::nullopt;
+}
+
+void KeysetCursor::carryMark(qint64 position, const WriteMark& before, const WriteMark& after)
+{
+    if (position == singlePosition_ && singleMark_ == before)
+        singleMark_ = after;
+    if (const auto found = pages_.find(position / PageSize); found != pages_.end() && found->second.first.mark == before)
+        found->second.first.mark = after;
 }
 
 bool KeysetCursor::holds(qint64 position) const

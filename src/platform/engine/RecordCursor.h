@@ -66,6 +66,14 @@ public:
     // others stay as they were read.
     virtual void store(Bookmark, qint64 /*positionHint*/, const std::vector<QVariant>& /*values*/,
                        const std::vector<bool>& /*stored*/) {}
+    // The connection's write mark when the values held for a record were read (see
+    // Connection::writeMark); empty for a record not held or read without the write lock.
+    virtual std::optional<WriteMark> readMark(qint64 /*position*/) const { return std::nullopt; }
+    // The set's own write of a record, and nothing else, moved the mark from `before` to
+    // `after`, and what it holds of the record is as written: the values it holds of the
+    // record and of those read with it are still as stored.
+    virtual void carryMark(qint64 /*position*/, const WriteMark& /*before*/,
+                           const WriteMark& /*after*/) {}
 
 protected:
     std::shared_ptr<Connection> connection_;   // kept open while the set reads from it
@@ -101,11 +109,14 @@ public:
     void forget(Bookmark key, qint64 positionHint = -1) override;
     void store(Bookmark key, qint64 positionHint, const std::vector<QVariant>& values,
                const std::vector<bool>& stored) override;
+    std::optional<WriteMark> readMark(qint64 position) const override;
+    void carryMark(qint64 position, const WriteMark& before, const WriteMark& after) override;
 
 private:
     struct Page {
         std::vector<QVariant> cells;   // row after row, one allocation a page
         std::vector<bool> present;
+        std::optional<WriteMark> mark;   // when it was read
     };
     Page& page(qint64 index);
     void readPage(qint64 index, Page& page);
@@ -149,6 +160,7 @@ private:
     qint64 lastPosition_ = -1;      // the record read before
     qint64 singlePosition_ = -1;    // the record read alone, kept until another is
     std::vector<QVariant> singleCells_;
+    std::optional<WriteMark> singleMark_;
     quint64 generation_ = 0;
 };
 

@@ -119,7 +119,8 @@ void Recordset::describeFields()
         field.name_ = statement.columnName(c);
         field.sourceTable_ = statement.columnTable(c);
         field.sourceField_ = statement.columnOrigin(c);
-        if (const auto shape = shapeOfDeclaredType(statement.columnDeclaredType(c))) {
+        field.declaredType_ = statement.columnDeclaredType(c);
+        if (const auto shape = shapeOfDeclaredType(field.declaredType_)) {
             field.type_ = shape->type;
             field.size_ = shape->size;
             if (!field.sourceField_.isEmpty()) {
@@ -216,6 +217,7 @@ void Recordset::discardEdit()
     editMode_ = dbEditNone;
     editBuffer_.clear();
     editOriginal_.clear();
+    editMark_.reset();
     editChanged_.clear();
 }
 
@@ -460,9 +462,11 @@ void Recordset::Edit()
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
     editBuffer_.assign(fields_.size(), QVariant());
     editOriginal_.clear();
+    editMark_.reset();
     if (row) {
         editBuffer_.assign(row, row + fields_.size());
         editOriginal_ = editBuffer_;
+        editMark_ = cursor_->readMark(position_);
     }
     editChanged_.assign(fields_.size(), false);
     editBookmark_ = currentKey_;
@@ -504,6 +508,7 @@ void Recordset::readEdited()
     if (!row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
     editOriginal_.assign(row, row + fields_.size());
+    editMark_ = cursor_->readMark(position_);
     for (size_t i = 0; i < fields_.size(); ++i)
         if (!editChanged_[i])
             editBuffer_[i] = editOriginal_[i];
@@ -531,26 +536,31 @@ void Recordset::CancelUpdate()
     discardEdit();
 }
 
-QString Recordset::updateStatement(const QStringList& changed, bool compared, bool returning)
+const QString& Recordset::updateStatement(const std::vector<size_t>& changed, bool compared,
+                                         const std::vector<size_t>& returned)
 {
-    const QString shape = changed.join(u',') + (compared ? u'c' : u'-') + (returning ? u'r' : u'-');
-    if (const auto found = updateStatements_.constFind(shape); found != updateStatements_.constEnd())
-        return *found;
+    std::string shape(reinterpret_cast<const char*>(changed.data()), changed.size() * sizeof(size_t));
+    shape += compared ? 'c' : '-';
+    shape.append(reinterpret_cast<const char*>(returned.data()), returned.size() * sizeof(size_t));
+    if (const auto found = updateStatements_.find(shape); found != updateStatements_.end())
+        return found->second;
+    const auto quoted = [this](const std::vector<size_t>& indexes) {
+        QStringList names;
+        for (const size_t i : indexes)
+            names << sql::quoteIdentifier(fields_[i].sourceField_);
+        return names;
+    };
     QStringList compare;
     for (const Field& f : fields_)
         if (compared && f.dataUpdatable_)
             compare << sql::quoteIdentifier(f.sourceField_) + QStringLiteral(" IS ?");
-    // The columns written come back as stored; the others are as read, which the comparison
-    // (or the write lock) proves.
-    const QStringList returned = returning ? changed : QStringList();
     QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                            .arg(sql::quoteIdentifier(baseTable()), changed.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"));
+                            .arg(sql::quoteIdentifier(baseTable()), quoted(changed).join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"));
     if (!compare.isEmpty())
         statement += QStringLiteral(" AND ") + compare.join(QStringLiteral(" AND "));
-    if (!returned.isEmpty())
-        statement += QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
-    updateStatements_.insert(shape, statement);
-    return statement;
+    if (!returned.empty())
+        statement += QStringLiteral(" RETURNING ") + quoted(returned).join(QStringLiteral(", "));
+    return updateStatements_.emplace(std::move(shape), statement).first->second;
 }
 
 void Recordset::Update()
@@ -559,36 +569,31 @@ void Recordset::Update()
     if (editMode_ == dbEditNone)
         throw EngineError(err::UpdateWithoutEdit, QStringLiteral("Use Edit or AddNew before Update."));
     Connection& connection = database_->connection();
-    const QString table = sql::quoteIdentifier(baseTable());
     editRead_.reset();   // this write needs no read of the record
 
-    QStringList names;
-    std::vector<QVariant> values, originals;
-    const bool compared = editMode_ == dbEditInProgress && !editOriginal_.empty();
+    std::vector<size_t> changed;
+    std::vector<QVariant> values;
     for (size_t i = 0; i < fields_.size(); ++i) {
-        const Field& f = fields_[i];
-        if (!f.dataUpdatable_)
-            continue;
-        if (editChanged_[i]) {
-            names << sql::quoteIdentifier(f.sourceField_);
+        if (fields_[i].dataUpdatable_ && editChanged_[i]) {
+            changed.push_back(i);
             values.push_back(editBuffer_[i]);
         }
-        if (compared)
-            originals.push_back(editOriginal_[i]);
     }
 
     // One statement changes the record: inside a transaction it needs no savepoint.
     WriteTransaction transaction(connection, WriteTransaction::Extent::SingleStatement);
     if (editMode_ == dbEditAdd) {
         QString statement;
-        if (names.isEmpty()) {
-            statement = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        if (changed.empty()) {
+            statement = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sql::quoteIdentifier(baseTable()));
         } else {
-            QStringList marks;
-            for (qsizetype i = 0; i < names.size(); ++i)
+            QStringList names, marks;
+            for (const size_t i : changed) {
+                names << sql::quoteIdentifier(fields_[i].sourceField_);
                 marks << QStringLiteral("?");
+            }
             statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                            .arg(sql::quoteIdentifier(baseTable()), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         PreparedStatement& insert = connection.cached(statement);
         insert.reset();
@@ -598,30 +603,42 @@ void Recordset::Update()
         transaction.commit();
         cursor_->appendKey(key);
         lastModified_ = key;
-    } else if (!names.isEmpty()) {
-        // The stored record comes back from the write itself, for the set that holds it.
+    } else if (!changed.empty()) {
+        // A record read while this connection held the write lock it still holds, with no row
+        // written since, is as the file holds it: no other program can have changed it, and
+        // this one has not. Any other is compared as read, field by field.
+        const std::optional<WriteMark> before = connection.writeMark();
+        const bool compared = editMode_ == dbEditInProgress && !editOriginal_.empty() && !(editMark_ && editMark_ == before);
+        // The set that holds the record keeps its stored values: those the file keeps as
+        // written are known, the others come back from the write itself.
         const bool held = cursor_->holds(position_);
         std::vector<bool> stored(fields_.size(), false);
-        for (size_t i = 0; held && i < fields_.size(); ++i)
-            stored[i] = fields_[i].dataUpdatable_ && editChanged_[i];
-        const QString statement = updateStatement(names, compared, held);
-        PreparedStatement& update = connection.cached(statement);
+        std::vector<QVariant> row(fields_.size());
+        std::vector<size_t> returned;
+        for (size_t k = 0; held && k < changed.size(); ++k) {
+            const size_t i = changed[k];
+            stored[i] = true;
+            row[i] = PreparedStatement::boundForm(values[k]);
+            if (!readsBackAsWritten(row[i], fields_[i].declaredType_))
+                returned.push_back(i);
+        }
+        PreparedStatement& update = connection.cached(updateStatement(changed, compared, returned));
         update.reset();
         std::vector<QVariant> bound = values;
         bound.push_back(editBookmark_);
-        bound.insert(bound.end(), originals.begin(), originals.end());
+        for (size_t i = 0; compared && i < fields_.size(); ++i)
+            if (fields_[i].dataUpdatable_)
+                bound.push_back(editOriginal_[i]);
         update.bindAll(bound);
-        std::vector<QVariant> row(fields_.size());
-        const bool returning = std::find(stored.begin(), stored.end(), true) != stored.end();
-        bool written = returning ? update.step() : update.run() > 0;
-        for (int c = 0, i = 0; written && size_t(i) < fields_.size(); ++i)
-            if (stored[size_t(i)])
-                row[size_t(i)] = update.column(c++);
-        if (written && returning)
+        bool written = returned.empty() ? update.run() > 0 : update.step();
+        for (size_t c = 0; written && c < returned.size(); ++c)
+            row[returned[c]] = update.column(int(c));
+        if (written && !returned.empty())
             while (update.step()) {
             }
         update.reset();
         if (!written) {
+            const QString table = sql::quoteIdentifier(baseTable());
             PreparedStatement& exists = connection.cached(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(table));
             exists.reset();
             exists.bind(1, editBookmark_);
@@ -633,6 +650,7 @@ void Recordset::Update()
                                   QStringLiteral("The record was changed by another user after you read it; your change was not saved."));
             throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
         }
+        const std::optional<WriteMark> after = connection.writeMark();
         transaction.commit();
         // Joined and computed columns are read again only when a column they follow changed.
         const QStringList& derivedFrom = source_->statement.select.derivedFrom;
@@ -644,6 +662,9 @@ void Recordset::Update()
             cursor_->forget(editBookmark_, position_);
         else
             cursor_->store(editBookmark_, position_, row, stored);
+        // This write alone moved the mark on: what the set holds is as stored still.
+        if (before && after && *after == WriteMark{before->transaction, before->changes + 1, before->generation})
+            cursor_->carryMark(position_, *before, *after);
         lastModified_ = editBookmark_;
     } else {
         transaction.commit();

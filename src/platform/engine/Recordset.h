@@ -4,12 +4,16 @@
 // demand), a snapshot (a static copy) or a forward-only stream.
 
 #include "platform/engine/Field.h"
+#include "platform/engine/WriteMark.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -139,9 +143,9 @@ private:
     void moveTo(qint64 position);
     void discardEdit();
     void readEdited();   // the record being edited, read for its unchanged fields
-    // The UPDATE that writes these columns, compares the fields as read and returns the
-    // stored record, as asked.
-    QString updateStatement(const QStringList& changed, bool compared, bool returning);
+    // The UPDATE that writes these fields, compares the fields as read when asked, and
+    // returns the stored values of the `returned` ones.
+    const QString& updateStatement(const std::vector<size_t>& changed, bool compared, const std::vector<size_t>& returned);
     QString baseTable() const;
     QVariant currentValue(int field) const;
     void setEditValue(int field, const QVariant& value);
@@ -164,13 +168,14 @@ private:
     std::vector<QVariant> editBuffer_;   // stored form, one per field
     std::vector<QVariant> editOriginal_; // the record as it was read, for the conflict check;
                                          // empty while the set has not read it
+    std::optional<WriteMark> editMark_;  // the connection's write mark when it was read
     std::vector<bool> editChanged_;
     Bookmark editBookmark_ = -1;
     Bookmark lastModified_ = -1;
     // Reads the record being edited before the connection writes anything else.
     class EditRead;
     std::unique_ptr<EditRead> editRead_;
-    QHash<QString, QString> updateStatements_;   // by the columns written and the checks
+    std::unordered_map<std::string, QString> updateStatements_;   // by the fields written and the checks
     bool noMatch_ = true;
     QString filter_;
     qint64 position_ = -1;        // -1 before the first record; RecordCount() after the last

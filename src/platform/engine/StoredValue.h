@@ -16,4 +16,11 @@ QVariant storedValue(const QVariant& value, DataType type, int size, const QStri
 // Reads a stored value as the field type presents it.
 QVariant presentedValue(const QVariant& stored, DataType type);
 
+// Whether a value as the statements bind it (PreparedStatement::boundForm), written to a
+// column of this declared type, reads back exactly so. SQLite converts what it stores to the
+// affinity the declared type gives the column: text that looks like a number becomes one,
+// a whole real number an integer, a number under text affinity text. Never for Null, for
+// which a column may store its default.
+bool readsBackAsWritten(const QVariant& bound, const QString& declaredType);
+
 } // namespace engine

@@ -5,9 +5,7 @@
 #include "forms/ScriptedPrompter.h"
 #include "app/frmLoginForm.h"
 #include "app/frmMain.h"
-#include "settings/CKelvaneOptions.h"
 #include "settings/SettingsStore.h"
-#include "platform/engine/DBEngine.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -69,27 +67,7 @@ void closeProgram()
 {
     // A watch whose dialog never showed must not act in the next test.
     qDeleteAll(qApp->findChildren<QObject*>(WatchName, Qt::FindDirectChildrenOnly));
-    // Collected first: the frame takes its menus, which are windows of their own, along.
-    QList<frmMain*> frames;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* frame = qobject_cast<frmMain*>(window))
-            frames << frame;
-    qDeleteAll(frames);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    basGlobals::SharedOptions.reset();
-    basGlobals::LoginUserName.clear();
-    basGlobals::LoginPassword.clear();
-    basGlobals::HighlightLineOn = false;
-    basGlobals::AutoRefreshOn = false;
-    basGlobals::RefreshInterval = 0;
-    basGlobals::RefreshPending = false;
-
-    engine::DBEngine& dbEngine = basGlobals::Engine();
-    dbEngine.Close();
-    dbEngine.setSystemDB({});
-    dbEngine.setDefaultUser({});
-    dbEngine.setDefaultPassword({});
+    basGlobals::CloseProgram();
 }
 
 void resetProgram()

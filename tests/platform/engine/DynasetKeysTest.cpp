@@ -12,6 +12,8 @@
 #include "platform/engine/Workspace.h"
 #include "platform/engine/sql/Functions.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 #include <set>
@@ -34,14 +36,17 @@ struct StatementCounter {
         sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, [](unsigned, void* self, void* statement, void*) {
             const QString text = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
             const QString word = text.section(QLatin1Char(' '), 0, 0).toUpper();
-            if (word == QLatin1String("SELECT") || word == QLatin1String("UPDATE"))
+            if (word == QLatin1String("SELECT") || word == QLatin1String("UPDATE")) {
                 static_cast<StatementCounter*>(self)->words << word;
+                static_cast<StatementCounter*>(self)->texts << text;
+            }
             return 0;
         }, this);
     }
     ~StatementCounter() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
     sqlite3* db_;
     QStringList words;
+    QStringList texts;
 };
 
 } // namespace
@@ -214,6 +219,40 @@ TEST_F(DynasetKeysTest, UpdateWritesWithOneStatementAndRereadsOnlyWhatFollowsThe
     }
 }
 
+// The values the set holds after Update are those the file stores, in the same form, also
+// where SQLite converts what it stores (a column's affinity) or a Null takes the default.
+TEST_F(DynasetKeysTest, AfterUpdateTheSetHoldsWhatTheFileStores)
+{
+    db->connection().exec(QStringLiteral(
+        "CREATE TABLE Odd (ID INTEGER PRIMARY KEY, Note MEMO, Amount DOUBLE, Count LONG, Word TEXT, Day DATETIME,"
+        " Flag BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT -1);"
+        "INSERT INTO Odd VALUES (1, 'x', 1.5, 3, 'w', NULL, 0)"));
+    struct Case {
+        const char* field;
+        QVariant value;
+    };
+    const std::vector<Case> cases = {
+        {"Note", QStringLiteral("123")},    {"Note", QStringLiteral("12:30")}, {"Note", QStringLiteral("1e3")},
+        {"Amount", 7},                      {"Amount", 2.25},                  {"Count", 41},
+        {"Word", 42},                       {"Day", QDate(2026, 3, 4)},        {"Flag", QVariant()},
+        {"Flag", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value.toString().toStdString());
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Odd"));
+        ASSERT_TRUE(rs->Fields(QStringLiteral("Word")).Value().isValid());   // the record is held
+        rs->Edit();
+        rs->Fields(QString::fromLatin1(c.field)).setValue(c.value);
+        rs->Update();
+        auto stored = db->OpenRecordset(QStringLiteral("SELECT * FROM Odd"));
+        for (int f = 0; f < rs->FieldCount(); ++f) {
+            const QVariant held = rs->Fields(f).Value(), read = stored->Fields(f).Value();
+            EXPECT_EQ(held, read) << rs->Fields(f).Name().toStdString();
+            EXPECT_EQ(held.typeId(), read.typeId()) << rs->Fields(f).Name().toStdString();
+        }
+    }
+}
+
 TEST_F(DynasetKeysTest, ARecordNotReadYetIsWrittenByKeyOnlyWhileNoOtherProgramCanWrite)
 {
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY ShipmentID"));
@@ -256,6 +295,53 @@ TEST_F(DynasetKeysTest, ARecordNotReadYetIsWrittenByKeyOnlyWhileNoOtherProgramCa
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Customer = 'Cogs' AND Quantity = 51 AND Comments IS NULL")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Customer = 'Bracket' AND Quantity = 7 AND Comments = 'mine'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Customer = 'Bolt' AND Quantity = 12 AND Comments IS NULL")), 1);
+}
+
+TEST_F(DynasetKeysTest, ARecordReadUnderTheWriteLockIsWrittenByKeyAloneUntilSomethingElseIsWritten)
+{
+    const QString ordered = QStringLiteral("SELECT * FROM Shipments ORDER BY ShipmentID");
+    Workspace& workspace = dbEngine.Workspaces(0);
+    DBEngine otherEngine;
+    otherEngine.setBusyTimeout(0);
+    auto other = otherEngine.OpenDatabase(path);
+
+    // Read before the transaction: another program could change it until the lock was taken.
+    auto early = db->OpenRecordset(ordered);
+    ASSERT_EQ(early->Fields(QStringLiteral("Quantity")).Value().toInt(), 50);
+    other->Execute(QStringLiteral("UPDATE Shipments SET Quantity = 51 WHERE Customer = 'Acme'"));
+    workspace.BeginTrans();
+    early->Edit();
+    early->Fields(QStringLiteral("Comments")).setValue(QStringLiteral("early"));
+    EXPECT_EQ(engineErrorOf([&] { early->Update(); }), err::WriteConflict);
+    early->CancelUpdate();
+
+    // Read under the lock, as a command reads each row it decides on, and written one after
+    // the other: nothing can come between.
+    auto rs = db->OpenRecordset(ordered);
+    {
+        StatementCounter counter(db->connection().handle());
+        for (; !rs->IsEOF(); rs->MoveNext()) {
+            ASSERT_GT(rs->Fields(QStringLiteral("Quantity")).Value().toInt(), 0);
+            rs->Edit();
+            rs->Fields(QStringLiteral("Comments")).setValue(QStringLiteral("walked"));
+            rs->Update();
+        }
+        const QStringList updates = counter.texts.filter(QRegularExpression(QStringLiteral("^UPDATE")));
+        EXPECT_EQ(updates.size(), 4);
+        for (const QString& update : updates)
+            EXPECT_FALSE(update.contains(QLatin1String(" IS ?"))) << update.toStdString();
+    }
+    // This program's own write in between is seen, as a change of the record it is.
+    rs->MoveFirst();
+    rs->Edit();
+    db->Execute(QStringLiteral("UPDATE Shipments SET Quantity = 52 WHERE Customer = 'Acme'"));
+    rs->Fields(QStringLiteral("Comments")).setValue(QStringLiteral("again"));
+    EXPECT_EQ(engineErrorOf([&] { rs->Update(); }), err::WriteConflict);
+    rs->CancelUpdate();
+    workspace.CommitTrans();
+
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Comments = 'walked'")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Customer = 'Acme' AND Quantity = 52")), 1);
 }
 
 // A large set counts its rows and reads the last ones from the end; the keys between are

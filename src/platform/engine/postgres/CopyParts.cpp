@@ -12,6 +12,26 @@ namespace engine::postgres {
 
 QString bracketed(const QString& name) { return u'[' + QString(name).replace(u']', QStringLiteral("]]")) + u']'; }
 
+QString dialectType(const FieldShape& shape)
+{
+    if (shape.autoIncrement)
+        return QStringLiteral("COUNTER");
+    switch (shape.type) {
+    case dbBoolean: return QStringLiteral("YESNO");
+    case dbByte: return QStringLiteral("BYTE");
+    case dbInteger: return QStringLiteral("SMALLINT");
+    case dbLong: return QStringLiteral("LONG");
+    case dbCurrency: return QStringLiteral("CURRENCY");
+    case dbSingle: return QStringLiteral("SINGLE");
+    case dbDouble: return QStringLiteral("DOUBLE");
+    case dbDate: return QStringLiteral("DATETIME");
+    case dbText: return QStringLiteral("TEXT(%1)").arg(shape.size > 0 ? shape.size : defaultSize(dbText));
+    case dbLongBinary: return QStringLiteral("LONGBINARY");
+    case dbMemo: return QStringLiteral("MEMO");
+    }
+    return QStringLiteral("TEXT");
+}
+
 QString quotedList(const QStringList& names)
 {
     QStringList quoted;

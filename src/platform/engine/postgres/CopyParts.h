@@ -19,6 +19,8 @@ namespace engine::postgres {
 
 // [name], its closing brackets doubled.
 QString bracketed(const QString& name);
+// The dialect's name of a field type ("TEXT(50)", "YESNO", "COUNTER" for a counter).
+QString dialectType(const FieldShape& shape);
 // "a", "b", ...
 QString quotedList(const QStringList& names);
 

@@ -16,7 +16,7 @@ namespace engine::postgres {
 
 namespace {
 
-struct ServerTable {
+struct CopiedBack {
     QString name;
     QStringList columns;
     std::vector<DataType> types;
@@ -56,39 +56,35 @@ std::optional<QString> dialectDefault(const QString& expression)
     return std::nullopt;
 }
 
-ServerTable readTable(Connection& server, const ServerCatalog& catalog, const QString& name, QStringList& notes)
+CopiedBack readTable(Connection& server, const ServerCatalog& catalog, const QString& name, QStringList& notes)
 {
-    ServerTable table;
+    CopiedBack table;
     table.name = name;
     const QString relation = sql::quoteIdentifier(name);
-    const QStringList key = catalog.primaryKey(name);
+    const ServerTable* described = catalog.table(name);
+    const QStringList key = described->primaryKey();
     QStringList elements;
-    for (const QVariantList& column : rowsOf(server, QStringLiteral(
-             "SELECT a.attname, a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity <> '' "
-             "FROM pg_attribute AS a LEFT JOIN pg_attrdef AS d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-             "WHERE a.attrelid = $1::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"), {relation})) {
-        const QString columnName = column[0].toString();
-        const QString declared = catalog.columnType(name, columnName);
-        const std::optional<FieldShape> shape = shapeOfDeclaredType(declared);
-        if (!shape)
-            throw EngineError(err::TypeMismatch, QStringLiteral("The column '%1' of the table '%2' has a server type the "
-                                                                "program does not know.").arg(columnName, name));
-        const bool identity = column[3].toLongLong() != 0;
+    for (const ServerColumn& column : described->columns) {
+        if (!column.known)
+            throw EngineError(err::TypeMismatch, QStringLiteral("The column '%1' of the table '%2' has a server type (%3) "
+                                                                "the program does not know.")
+                                                     .arg(column.name, name, column.declared));
+        const bool identity = column.shape.autoIncrement;
         if (identity && table.counter < 0)
             table.counter = int(table.columns.size());
-        table.columns << columnName;
-        table.types.push_back(shape->type);
-        QString element = bracketed(columnName) + u' ' + declared;
-        if (column[1].toLongLong() != 0 && shape->type != dbBoolean && !identity && !key.contains(columnName))
+        table.columns << column.name;
+        table.types.push_back(column.shape.type);
+        QString element = bracketed(column.name) + u' ' + dialectType(column.shape);
+        if (column.notNull && column.shape.type != dbBoolean && !identity && !key.contains(column.name))
             element += QStringLiteral(" NOT NULL");
-        if (!column[2].isNull() && !identity) {
-            if (const std::optional<QString> constant = dialectDefault(column[2].toString()))
+        if (!column.defaultSql.isEmpty() && !identity) {
+            if (const std::optional<QString> constant = dialectDefault(column.defaultSql))
                 element += QStringLiteral(" DEFAULT ") + *constant;
             else
                 notes << QStringLiteral("The default of the column '%1' of the table '%2' is no constant and was left out.")
-                             .arg(columnName, name);
+                             .arg(column.name, name);
         }
-        if (key.size() == 1 && key.front() == columnName)
+        if (key.size() == 1 && key.front() == column.name)
             element += QStringLiteral(" PRIMARY KEY");
         elements << element;
     }
@@ -133,12 +129,12 @@ ServerTable readTable(Connection& server, const ServerCatalog& catalog, const QS
     return table;
 }
 
-QString selectSql(const ServerTable& table)
+QString selectSql(const CopiedBack& table)
 {
     return QStringLiteral("SELECT %1 FROM %2").arg(quotedList(table.columns), sql::quoteIdentifier(table.name));
 }
 
-RowsDigest copyRows(Connection& server, engine::Connection& file, const ServerTable& table)
+RowsDigest copyRows(Connection& server, engine::Connection& file, const CopiedBack& table)
 {
     QStringList places;
     for (qsizetype i = 1; i <= table.columns.size(); ++i)
@@ -159,7 +155,7 @@ RowsDigest copyRows(Connection& server, engine::Connection& file, const ServerTa
     return digest;
 }
 
-RowsDigest fileDigest(engine::Connection& file, const ServerTable& table)
+RowsDigest fileDigest(engine::Connection& file, const CopiedBack& table)
 {
     engine::PreparedStatement rows(file, selectSql(table));
     RowsDigest digest;
@@ -174,7 +170,7 @@ RowsDigest fileDigest(engine::Connection& file, const ServerTable& table)
 
 // The file's AUTOINCREMENT goes on past the greatest key it holds; the server may have
 // given out more.
-void setCounter(engine::Connection& file, const ServerTable& table)
+void setCounter(engine::Connection& file, const CopiedBack& table)
 {
     engine::Connection::TrustedScope trusted(file);
     engine::PreparedStatement set(file, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
@@ -211,26 +207,24 @@ CopyResult copyToFile(Connection& server, Database& emptyFile, const CopyOptions
     CopyResult result;
     ServerSnapshot snapshot(server);
     const ServerCatalog catalog(server);
-    QList<ServerTable> tables;
-    for (const QVariantList& row : rowsOf(server, QStringLiteral(
-             "SELECT c.relname FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
-             "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname NOT LIKE 'tv\\_%' ORDER BY 1")))
-        tables << readTable(server, catalog, row.front().toString(), result.notes);
+    QList<CopiedBack> tables;
+    for (const QString& name : catalog.tableNames())
+        tables << readTable(server, catalog, name, result.notes);
 
-    for (const ServerTable& table : std::as_const(tables))
+    for (const CopiedBack& table : std::as_const(tables))
         emptyFile.Execute(table.createSql);
     engine::Connection& file = emptyFile.connection();
     QList<RowsDigest> digests;
     {
         engine::WriteTransaction transaction(file);
-        for (const ServerTable& table : std::as_const(tables)) {
+        for (const CopiedBack& table : std::as_const(tables)) {
             digests << copyRows(server, file, table);
             if (table.counter >= 0)
                 setCounter(file, table);
         }
         transaction.commit();
     }
-    for (const ServerTable& table : std::as_const(tables))
+    for (const CopiedBack& table : std::as_const(tables))
         for (const StoredIndex& index : table.indexes)
             emptyFile.Execute(indexSql(table.name, index, options.knownIndexes, result.notes));
     if (rowsOf(server, QStringLiteral("SELECT to_regclass('tv_querydefs') IS NOT NULL")).front().front().toLongLong() != 0) {

@@ -1,133 +1,336 @@
 #include "platform/engine/postgres/ServerCatalog.h"
 
 #include "platform/engine/postgres/Connection.h"
+#include "platform/engine/sql/Functions.h"
+
+#include <QHash>
+
+#include <algorithm>
 
 namespace engine::postgres {
 
 namespace {
 
-// A table of the current schema by its name in any case.
-const QString TableByName = QStringLiteral(
-    "SELECT c.oid FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
-    "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND lower(c.relname) = lower($1) "
-    "AND c.relname NOT LIKE 'tv\\_%' ORDER BY c.relname = $1 DESC LIMIT 1");
+const QString QueryTable = QStringLiteral("tv_querydefs");
 
-// The dialect's type of a column from its server type, identity and range check.
-QString declaredType(const QString& serverType, bool identity, const QString& check)
+// The file compares names under SQLite's NOCASE: ASCII letters without regard to case.
+bool sameName(const QString& one, const QString& other)
 {
-    if (serverType.startsWith(QLatin1String("character varying(")))
-        return QStringLiteral("TEXT") + serverType.mid(int(qstrlen("character varying")));
-    if (serverType == QLatin1String("text"))
-        return QStringLiteral("MEMO");
-    if (serverType == QLatin1String("smallint"))
-        return check.contains(QLatin1String("-1")) ? QStringLiteral("YESNO")
-             : check.contains(QLatin1String("255")) ? QStringLiteral("BYTE")
-                                                    : QStringLiteral("SMALLINT");
-    if (serverType == QLatin1String("integer"))
-        return identity ? QStringLiteral("COUNTER") : QStringLiteral("LONG");
-    if (serverType == QLatin1String("real"))
-        return QStringLiteral("SINGLE");
-    if (serverType == QLatin1String("double precision"))
-        return QStringLiteral("DOUBLE");
-    if (serverType.startsWith(QLatin1String("numeric")))
-        return QStringLiteral("CURRENCY");
-    if (serverType.startsWith(QLatin1String("timestamp")))
-        return QStringLiteral("DATETIME");
-    if (serverType == QLatin1String("bytea"))
-        return QStringLiteral("LONGBINARY");
-    return {};
+    if (one.size() != other.size())
+        return false;
+    for (qsizetype i = 0; i < one.size(); ++i) {
+        const QChar a = one[i], b = other[i];
+        if (a != b && (a.unicode() > 127 || b.unicode() > 127 || a.toLower() != b.toLower()))
+            return false;
+    }
+    return true;
 }
+
+const QString Schema = QStringLiteral("(SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+
+// The catalog rows the snapshot is read from, each with its row version: any change to
+// them (and to the saved queries) makes another stamp.
+QString stampSql(bool withQueries)
+{
+    QString rows = QStringLiteral(
+        "SELECT 'c' || c.oid || ':' || c.xmin AS s FROM pg_class AS c WHERE c.relnamespace = %1 "
+        "UNION ALL SELECT 'a' || a.attrelid || '.' || a.attnum || ':' || a.xmin FROM pg_attribute AS a "
+        "JOIN pg_class AS c ON c.oid = a.attrelid WHERE c.relnamespace = %1 AND a.attnum > 0 "
+        "UNION ALL SELECT 'd' || d.oid || ':' || d.xmin FROM pg_attrdef AS d "
+        "JOIN pg_class AS c ON c.oid = d.adrelid WHERE c.relnamespace = %1 "
+        "UNION ALL SELECT 'k' || k.oid || ':' || k.xmin FROM pg_constraint AS k WHERE k.connamespace = %1 "
+        "UNION ALL SELECT 'i' || i.indexrelid || ':' || i.xmin FROM pg_index AS i "
+        "JOIN pg_class AS c ON c.oid = i.indrelid WHERE c.relnamespace = %1").arg(Schema);
+    if (withQueries)
+        rows += QStringLiteral(" UNION ALL SELECT 'q' || q.ctid || ':' || q.xmin FROM tv_querydefs AS q");
+    return QStringLiteral("SELECT md5(coalesce(string_agg(s, ',' ORDER BY s), '')) FROM (%1) AS stamp").arg(rows);
+}
+
+// Every column of the schema's tables and views, with what tells its field type.
+const QString ColumnsSql = QStringLiteral(
+    "SELECT c.oid, c.relname, c.relkind = 'v' OR c.relkind = 'm', a.attnum, a.attname, "
+    "format_type(a.atttypid, a.atttypmod), a.attidentity <> '', a.attnotnull, coalesce(l.collname, ''), "
+    "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), "
+    "coalesce((SELECT pg_get_constraintdef(k.oid) FROM pg_constraint AS k WHERE k.conrelid = c.oid "
+    "AND k.contype = 'c' AND k.conname = a.attname LIMIT 1), '') "
+    "FROM pg_class AS c JOIN pg_attribute AS a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+    "LEFT JOIN pg_collation AS l ON l.oid = a.attcollation "
+    "LEFT JOIN pg_attrdef AS d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+    "WHERE c.relnamespace = %1 AND c.relkind IN ('r', 'p', 'v', 'm') ORDER BY c.oid, a.attnum").arg(Schema);
+
+// Every index of the schema's tables, one row per key column in order: its column name
+// (empty for an expression) and whether the index compares it under the column's own
+// collation.
+const QString IndexesSql = QStringLiteral(
+    "SELECT i.indrelid, x.relname, i.indisunique, i.indisprimary, i.indpred IS NOT NULL, "
+    "coalesce(a.attname, ''), k.attnum > 0 AND i.indcollation[CAST(k.n AS integer) - 1] = a.attcollation "
+    "FROM pg_index AS i JOIN pg_class AS x ON x.oid = i.indexrelid "
+    "CROSS JOIN LATERAL unnest(CAST(i.indkey AS smallint[])) WITH ORDINALITY AS k(attnum, n) "
+    "LEFT JOIN pg_attribute AS a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+    "WHERE x.relnamespace = %1 AND k.n <= i.indnkeyatts ORDER BY i.indrelid, x.relname, k.n").arg(Schema);
+
+// The comparison the file's catalog names: the affinity of the declared type, and the
+// collation, NOCASE for the case-blind text collation.
+QString comparisonOf(const QString& declared, const QString& collation)
+{
+    QString name = QStringLiteral("BINARY");
+    if (collation == QLatin1String(sql::TextCollation))
+        name = QStringLiteral("NOCASE");
+    else if (!collation.isEmpty())
+        name = collation.toUpper();
+    return sqliteAffinity(declared) + u' ' + name;
+}
+
+// Reads in one snapshot of the server: a read-only repeatable-read transaction of its own,
+// or the transaction the connection is in (whose own changes it sees, as the file's do).
+class SnapshotScope {
+public:
+    explicit SnapshotScope(Connection& connection) : connection_(connection), own_(!connection.inTransaction())
+    {
+        if (own_)
+            connection_.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    }
+    ~SnapshotScope()
+    {
+        if (!own_ || !connection_.inTransaction())
+            return;
+        try {
+            connection_.exec(QStringLiteral("COMMIT"));
+        } catch (const std::exception&) {
+            // A read-only transaction leaves nothing behind; the connection reports its state.
+        }
+    }
+    SnapshotScope(const SnapshotScope&) = delete;
+    SnapshotScope& operator=(const SnapshotScope&) = delete;
+
+private:
+    Connection& connection_;
+    bool own_;
+};
 
 } // namespace
 
-std::optional<QStringList> ServerCatalog::tableColumns(const QString& table) const
+struct ServerCatalog::Snapshot {
+    QString stamp;
+    bool hasQueries = false;
+    std::vector<ServerTable> tables;
+    QList<QPair<QString, QString>> queries;   // name, text, in name order
+};
+
+bool isEngineTable(const QString& name)
 {
-    PreparedStatement& columns = connection_.cached(QStringLiteral(
-        "SELECT a.attname FROM pg_attribute AS a WHERE a.attrelid = (%1) AND a.attnum > 0 AND NOT a.attisdropped "
-        "ORDER BY a.attnum").arg(TableByName));
-    columns.reset();
-    columns.bind(1, table);
+    return name.startsWith(QLatin1String("tv_"), Qt::CaseInsensitive);
+}
+
+const ServerColumn* ServerTable::column(const QString& name) const
+{
+    const ServerColumn* found = nullptr;
+    for (const ServerColumn& c : columns) {
+        if (c.name == name)
+            return &c;
+        if (!found && sameName(c.name, name))
+            found = &c;
+    }
+    return found;
+}
+
+QStringList ServerTable::primaryKey() const
+{
+    for (const ServerIndex& index : indexes)
+        if (index.primary)
+            return index.columns;
+    return {};
+}
+
+ServerCatalog::ServerCatalog(Connection& connection) : connection_(connection) {}
+
+ServerCatalog::~ServerCatalog() = default;
+
+QString ServerCatalog::stamp(bool withQueries) const
+{
+    PreparedStatement& statement = connection_.cached(stampSql(withQueries));
+    statement.reset();
+    const QString value = statement.step() ? statement.column(0).toString() : QString();
+    statement.reset();
+    return value;
+}
+
+std::shared_ptr<const ServerCatalog::Snapshot> ServerCatalog::read() const
+{
+    auto snapshot = std::make_shared<Snapshot>();
+    SnapshotScope scope(connection_);
+    // The stamp first: a change made while the rest is read (inside a transaction, whose
+    // statements each see the latest) moves the stamp past the one kept.
+    PreparedStatement queryTable(connection_, QStringLiteral(
+        "SELECT count(*) FROM pg_class WHERE relname = $1 AND relkind = 'r' AND relnamespace = %1").arg(Schema));
+    queryTable.bind(1, QueryTable);
+    snapshot->hasQueries = queryTable.step() && queryTable.columnInt(0) > 0;
+    queryTable.reset();
+    snapshot->stamp = stamp(snapshot->hasQueries);
+
+    PreparedStatement columns(connection_, ColumnsSql);
+    QHash<Oid, size_t> byOid;
+    while (columns.step()) {
+        const Oid oid = Oid(columns.columnInt(0));
+        if (!byOid.contains(oid)) {
+            byOid.insert(oid, snapshot->tables.size());
+            ServerTable table;
+            table.oid = oid;
+            table.name = columns.column(1).toString();
+            table.view = columns.columnInt(2) != 0;
+            snapshot->tables.push_back(table);
+        }
+        ServerColumn column;
+        column.number = int(columns.columnInt(3));
+        column.name = columns.column(4).toString();
+        const QString serverType = columns.column(5).toString();
+        const std::optional<FieldShape> shape =
+            shapeOfServerType(serverType, columns.columnInt(6) != 0, columns.column(10).toString());
+        column.known = shape.has_value();
+        column.shape = shape.value_or(FieldShape{});
+        column.declared = shape ? declaredType(shape->type, shape->size) : serverType.toUpper();
+        column.comparison = comparisonOf(column.declared, columns.column(8).toString());
+        column.notNull = columns.columnInt(7) != 0;
+        column.defaultSql = columns.column(9).toString();
+        snapshot->tables[byOid.value(oid)].columns.push_back(column);
+    }
+
+    PreparedStatement indexes(connection_, IndexesSql);
+    while (indexes.step()) {
+        const auto at = byOid.constFind(Oid(indexes.columnInt(0)));
+        if (at == byOid.constEnd())
+            continue;
+        std::vector<ServerIndex>& list = snapshot->tables[*at].indexes;
+        const QString name = indexes.column(1).toString();
+        if (list.empty() || list.back().name != name) {
+            ServerIndex index;
+            index.name = name;
+            index.unique = indexes.columnInt(2) != 0;
+            index.primary = indexes.columnInt(3) != 0;
+            index.partial = indexes.columnInt(4) != 0;
+            list.push_back(index);
+        }
+        list.back().columns << indexes.column(5).toString();
+        if (indexes.column(6).isNull() || indexes.columnInt(6) == 0)
+            list.back().wholeColumns = false;
+    }
+
+    if (snapshot->hasQueries) {
+        PreparedStatement queries(connection_, QStringLiteral("SELECT name, sql FROM tv_querydefs ORDER BY name"));
+        while (queries.step())
+            snapshot->queries.append({queries.column(0).toString(), queries.column(1).toString()});
+    }
+    return snapshot;
+}
+
+const ServerCatalog::Snapshot& ServerCatalog::snapshot() const
+{
+    if (!snapshot_)
+        snapshot_ = read();
+    return *snapshot_;
+}
+
+void ServerCatalog::refresh()
+{
+    if (snapshot_ && stamp(snapshot_->hasQueries) != snapshot_->stamp)
+        snapshot_.reset();
+}
+
+void ServerCatalog::invalidate() { snapshot_.reset(); }
+
+const ServerTable* ServerCatalog::table(const QString& name) const
+{
+    const ServerTable* found = nullptr;
+    for (const ServerTable& table : snapshot().tables) {
+        if (table.name == name)
+            return &table;
+        if (!found && sameName(table.name, name))
+            found = &table;
+    }
+    return found;
+}
+
+QStringList ServerCatalog::tableNames() const
+{
     QStringList names;
-    while (columns.step())
-        names << columns.column(0).toString();
-    columns.reset();
-    if (names.isEmpty())
+    for (const ServerTable& table : snapshot().tables)
+        if (!table.view && !isEngineTable(table.name))
+            names << table.name;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
+QStringList ServerCatalog::savedQueryNames() const
+{
+    QStringList names;
+    for (const auto& [name, text] : snapshot().queries)
+        names << name;
+    return names;
+}
+
+std::optional<QStringList> ServerCatalog::tableColumns(const QString& name) const
+{
+    const ServerTable* found = table(name);
+    // A view under a saved query's name carries that query's rights; the query itself is
+    // what the program reads.
+    if (!found || isEngineTable(found->name) || (found->view && savedQuery(found->name)))
         return std::nullopt;
+    QStringList names;
+    for (const ServerColumn& column : found->columns)
+        names << column.name;
     return names;
 }
 
 std::optional<QString> ServerCatalog::savedQuery(const QString& name) const
 {
-    PreparedStatement& exists = connection_.cached(QStringLiteral("SELECT to_regclass('tv_querydefs') IS NOT NULL"));
-    exists.reset();
-    const bool stored = exists.step() && exists.columnInt(0) != 0;
-    exists.reset();
-    if (!stored)
+    for (const auto& [stored, text] : snapshot().queries)
+        if (sameName(stored, name))
+            return text;
+    return std::nullopt;
+}
+
+QList<QStringList> ServerCatalog::uniqueKeys(const QString& name) const
+{
+    QList<QStringList> keys;
+    if (const ServerTable* found = table(name))
+        for (const ServerIndex& index : found->indexes)
+            if (index.unique && !index.partial && index.wholeColumns)
+                keys << index.columns;
+    return keys;
+}
+
+QStringList ServerCatalog::primaryKey(const QString& name) const
+{
+    const ServerTable* found = table(name);
+    return found ? found->primaryKey() : QStringList();
+}
+
+std::optional<QString> ServerCatalog::columnComparison(const QString& table, const QString& column) const
+{
+    const ServerTable* found = this->table(table);
+    const ServerColumn* c = found ? found->column(column) : nullptr;
+    if (!c)
         return std::nullopt;
-    // The name column compares without regard to case.
-    PreparedStatement& find = connection_.cached(QStringLiteral("SELECT sql FROM tv_querydefs WHERE name = $1"));
-    find.reset();
-    find.bind(1, name);
-    std::optional<QString> text;
-    if (find.step())
-        text = find.column(0).toString();
-    find.reset();
-    return text;
-}
-
-QStringList ServerCatalog::primaryKey(const QString& table) const
-{
-    PreparedStatement& key = connection_.cached(QStringLiteral(
-        "SELECT a.attname FROM pg_index AS i JOIN pg_attribute AS a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
-        "WHERE i.indrelid = (%1) AND i.indisprimary ORDER BY array_position(i.indkey::smallint[], a.attnum)").arg(TableByName));
-    key.reset();
-    key.bind(1, table);
-    QStringList columns;
-    while (key.step())
-        columns << key.column(0).toString();
-    key.reset();
-    return columns;
-}
-
-QList<QStringList> ServerCatalog::uniqueKeys(const QString& table) const
-{
-    const QStringList key = primaryKey(table);
-    return key.isEmpty() ? QList<QStringList>() : QList<QStringList>{key};
+    return c->comparison;
 }
 
 QString ServerCatalog::columnType(const QString& table, const QString& column) const
 {
-    PreparedStatement& number = connection_.cached(QStringLiteral(
-        "SELECT a.attrelid, a.attnum FROM pg_attribute AS a WHERE a.attrelid = (%1) AND lower(a.attname) = lower($2) "
-        "AND a.attnum > 0 AND NOT a.attisdropped").arg(TableByName));
-    number.reset();
-    number.bind(1, table);
-    number.bind(2, column);
-    QString type;
-    if (number.step())
-        type = columnType(Oid(number.columnInt(0)), int(number.columnInt(1)));
-    number.reset();
-    return type;
+    const ServerTable* found = this->table(table);
+    const ServerColumn* c = found ? found->column(column) : nullptr;
+    return c ? c->declared : QString();
 }
 
 QString ServerCatalog::columnType(Oid table, int column) const
 {
-    if (table == 0 || column <= 0)
-        return {};
-    // A column's range check is named after it.
-    PreparedStatement& type = connection_.cached(QStringLiteral(
-        "SELECT format_type(a.atttypid, a.atttypmod), a.attidentity <> '', "
-        "coalesce((SELECT pg_get_constraintdef(k.oid) FROM pg_constraint AS k WHERE k.conrelid = a.attrelid "
-        "AND k.contype = 'c' AND k.conname = a.attname LIMIT 1), '') "
-        "FROM pg_attribute AS a WHERE a.attrelid = $1 AND a.attnum = $2"));
-    type.reset();
-    type.bind(1, qint64(table));
-    type.bind(2, qint64(column));
-    QString declared;
-    if (type.step())
-        declared = declaredType(type.column(0).toString(), type.columnInt(1) != 0, type.column(2).toString());
-    type.reset();
-    return declared;
+    for (const ServerTable& t : snapshot().tables)
+        if (t.oid == table)
+            for (const ServerColumn& c : t.columns)
+                if (c.number == column)
+                    return c.declared;
+    return {};
 }
 
 } // namespace engine::postgres

@@ -64,27 +64,6 @@ QString serverSql(const QString& dialect, const sql::Catalog& catalog)
     }
 }
 
-// The dialect's name of a field's type.
-QString dialectType(const Field& field, bool counter)
-{
-    if (counter)
-        return QStringLiteral("COUNTER");
-    switch (field.Type()) {
-    case dbBoolean: return QStringLiteral("YESNO");
-    case dbByte: return QStringLiteral("BYTE");
-    case dbInteger: return QStringLiteral("SMALLINT");
-    case dbLong: return QStringLiteral("LONG");
-    case dbCurrency: return QStringLiteral("CURRENCY");
-    case dbSingle: return QStringLiteral("SINGLE");
-    case dbDouble: return QStringLiteral("DOUBLE");
-    case dbDate: return QStringLiteral("DATETIME");
-    case dbText: return QStringLiteral("TEXT(%1)").arg(field.Size() > 0 ? field.Size() : defaultSize(dbText));
-    case dbLongBinary: return QStringLiteral("LONGBINARY");
-    case dbMemo: return QStringLiteral("MEMO");
-    }
-    return QStringLiteral("TEXT");
-}
-
 // What the copy needs to know of one table of the file.
 struct FileTable {
     TableDef definition;
@@ -123,7 +102,7 @@ FileTable readTable(Database& source, const QString& name, QStringList& notes)
         table.columns << field.Name();
         table.types.push_back(field.Type());
         const ColumnSchema column = schema.value(field.Name());
-        QString element = bracketed(field.Name()) + u' ' + dialectType(field, counter);
+        QString element = bracketed(field.Name()) + u' ' + dialectType(FieldShape{field.Type(), field.Size(), counter});
         if (field.Required())
             element += QStringLiteral(" NOT NULL");
         if (!column.defaultSql.isEmpty() && !counter)
@@ -275,8 +254,7 @@ void refuseUnlessEmpty(Connection& server)
 
 void copyQueries(Database& source, Connection& server, const sql::Catalog& catalog, CopyResult& result)
 {
-    server.exec(QStringLiteral("CREATE TABLE tv_querydefs (name text COLLATE %1 PRIMARY KEY, sql text NOT NULL)")
-                    .arg(sql::quoteIdentifier(QStringLiteral("tv_text"))));
+    // The server schema made the table.
     PreparedStatement store(server, QStringLiteral("INSERT INTO tv_querydefs (name, sql) VALUES ($1, $2)"));
     sql::Options options;
     options.dialect = sql::Dialect::Postgres;

@@ -20,6 +20,26 @@ BEGIN
 END
 $$)",
 
+    // A Single is kept as a full double, as in the file, under a name of its own so that
+    // the catalog reads it back as a Single.
+    R"(DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_type WHERE typname = 'tv_single' AND typnamespace = current_schema()::regnamespace) THEN
+        CREATE DOMAIN tv_single AS double precision;
+    END IF;
+END
+$$)",
+
+    // The saved queries, by name regardless of case, in the dialect's text: the file's
+    // tv_querydefs.
+    R"(DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_class WHERE relname = 'tv_querydefs' AND relnamespace = current_schema()::regnamespace) THEN
+        CREATE TABLE tv_querydefs (name text COLLATE tv_text PRIMARY KEY, sql text NOT NULL);
+    END IF;
+END
+$$)",
+
     // Text read as a date: the canonical text, or m/d/yyyy (a two-digit year 30-99 in the
     // 1900s, else the 2000s) with an optional h:mm[:ss] [AM|PM]; Null for text that is no
     // date. A day number is days since 12/30/1899, the time its fraction.

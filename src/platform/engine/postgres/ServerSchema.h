@@ -1,9 +1,11 @@
 #pragma once
 
 // What a PostgreSQL database needs before the engine can use it: the text collation, the
-// collation text is case-folded under, and the dialect's functions that the server's SQL
-// has no equivalent for (the translator's server printer calls them by these names). The
-// server's column types for the dialect's field types are in FieldTypes.h, beside SQLite's.
+// collation text is case-folded under, the type a Single column is made with (tv_single),
+// the saved queries' table (tv_querydefs, as in the file), and the dialect's functions that
+// the server's SQL has no equivalent for (the translator's server printer calls them by
+// these names). The server's column types for the dialect's field types are in
+// FieldTypes.h, beside SQLite's.
 
 #include <QStringList>
 

@@ -9,6 +9,10 @@ namespace engine {
 
 namespace {
 
+// The server's type of a Single: a double precision under a name of its own, so that it
+// reads back as a Single.
+constexpr char SingleDomain[] = "tv_single";
+
 // Our spellings give SQLite the right affinity: TEXT for text and memo (so digits stay
 // text), INTEGER for whole numbers, REAL for floating point, NUMERIC for the rest.
 QString spelling(DataType type)
@@ -153,7 +157,7 @@ QString serverColumnDefinition(const QString& column, const FieldShape& shape, b
     case dbByte:
     case dbInteger: text = QStringLiteral("smallint"); break;
     case dbLong: text = QStringLiteral("integer"); break;
-    case dbSingle: text = QStringLiteral("real"); break;
+    case dbSingle: text = QLatin1String(SingleDomain); break;
     case dbDouble: text = QStringLiteral("double precision"); break;
     case dbCurrency: text = QStringLiteral("numeric(19,4)"); break;
     case dbDate: text = QStringLiteral("timestamp(0) without time zone"); break;
@@ -170,6 +174,56 @@ QString serverColumnDefinition(const QString& column, const FieldShape& shape, b
     else if (shape.type == dbByte)
         text += QStringLiteral(" CONSTRAINT %1 CHECK (%1 BETWEEN 0 AND 255)").arg(c);
     return text;
+}
+
+std::optional<FieldShape> shapeOfServerType(const QString& serverType, bool identity, const QString& rangeCheck)
+{
+    const auto shape = [](DataType type, int size = 0) { return FieldShape{type, size > 0 ? size : defaultSize(type), false}; };
+    static const QString varchar = QStringLiteral("character varying(");
+    if (serverType.startsWith(varchar) && serverType.endsWith(u')')) {
+        bool number = false;
+        const int size = serverType.mid(varchar.size(), serverType.size() - varchar.size() - 1).toInt(&number);
+        if (number && size > 0)
+            return shape(dbText, size);
+        return std::nullopt;
+    }
+    if (serverType == QLatin1String("text") || serverType == QLatin1String("character varying"))
+        return shape(dbMemo);
+    if (serverType == QLatin1String("smallint")) {
+        if (rangeCheck.contains(QLatin1String("-1")))
+            return shape(dbBoolean);
+        return shape(rangeCheck.contains(QLatin1String("255")) ? dbByte : dbInteger);
+    }
+    if (serverType == QLatin1String("integer")) {
+        FieldShape whole = shape(dbLong);
+        whole.autoIncrement = identity;
+        return whole;
+    }
+    if (serverType == QLatin1String(SingleDomain) || serverType == QLatin1String("real"))
+        return shape(dbSingle);
+    if (serverType == QLatin1String("double precision"))
+        return shape(dbDouble);
+    if (serverType.startsWith(QLatin1String("numeric")))
+        return shape(dbCurrency);
+    if (serverType.startsWith(QLatin1String("timestamp")) && serverType.endsWith(QLatin1String("without time zone")))
+        return shape(dbDate);
+    if (serverType == QLatin1String("bytea"))
+        return shape(dbLongBinary);
+    return std::nullopt;
+}
+
+QString sqliteAffinity(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return QStringLiteral("INTEGER");
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT")))
+        return QStringLiteral("TEXT");
+    if (type.isEmpty() || type.contains(QLatin1String("BLOB")))
+        return QStringLiteral("BLOB");
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB")))
+        return QStringLiteral("REAL");
+    return QStringLiteral("NUMERIC");
 }
 
 int defaultSize(DataType type)

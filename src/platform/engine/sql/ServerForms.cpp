@@ -362,7 +362,8 @@ QString SqlitePrinter::stored(const QString& value, const QString& schema, const
     case dbLong:
         return QStringLiteral("CAST(tv_towhole(CAST(%1 AS double precision), -2147483648, 2147483647) AS integer)").arg(value);
     case dbCurrency: return QStringLiteral("CAST(%1 AS numeric(19,4))").arg(value);
-    case dbSingle: return QStringLiteral("CAST(%1 AS real)").arg(value);
+    // A Single is kept as a full double, as in the file.
+    case dbSingle:
     case dbDouble: return QStringLiteral("CAST(%1 AS double precision)").arg(value);
     case dbDate: return QStringLiteral("tv_todate(%1)").arg(value);
     case dbText:

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -181,6 +182,37 @@ QVariant presentedValue(const QVariant& stored, DataType type)
         return stored;
     }
     return stored;
+}
+
+bool readsBackAsWritten(const QVariant& bound, const QString& declaredType)
+{
+    // The affinity of a declared type, by SQLite's rules in their order.
+    const QString type = declaredType.toUpper();
+    enum class Affinity { Integer, Text, None, Real, Numeric };
+    const Affinity affinity = type.contains(QLatin1String("INT")) ? Affinity::Integer
+        : type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT"))
+        ? Affinity::Text
+        : type.isEmpty() || type.contains(QLatin1String("BLOB")) ? Affinity::None
+        : type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB"))
+        ? Affinity::Real
+        : Affinity::Numeric;
+    switch (bound.typeId()) {
+    case QMetaType::UnknownType: return false;   // Null
+    case QMetaType::LongLong: return affinity == Affinity::Integer || affinity == Affinity::Numeric || affinity == Affinity::None;
+    case QMetaType::Double: return affinity == Affinity::Real || affinity == Affinity::None;
+    case QMetaType::QByteArray: return true;     // a blob is stored as it is under every affinity
+    case QMetaType::QString: {
+        if (affinity == Affinity::Text || affinity == Affinity::None)
+            return true;
+        // Under a numeric affinity a text stays text when it cannot be a number (a date's
+        // text has its colons).
+        const QString text = bound.toString();
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return !c.isDigit() && !QStringLiteral(" +-.eE").contains(c);
+        });
+    }
+    default: return false;
+    }
 }
 
 } // namespace engine

@@ -25,6 +25,8 @@ public:
     // engine's error when the server refuses it.
     std::vector<QVariantList> run(const QString& sql, const QVariantList& values = {});
 
+    engine::postgres::Connection& connection() { return *connection_; }
+
 private:
     QString name_;
     std::unique_ptr<engine::postgres::Connection> connection_;
