@@ -56,6 +56,10 @@ public:
     // Column descriptions come from the statement that reads rows.
     virtual PreparedStatement& describing() = 0;
 
+    // Changes whenever the values row() gave may have moved or a position may have come to
+    // hold another record: a caller keeping a row's values compares it before using them.
+    std::pair<quint64, quint64> stamp() const { return {stamp_, connection_->generation()}; }
+
     // Changes made through the set (keyed cursors only).
     virtual void removeKey(Bookmark) {}
     virtual void appendKey(Bookmark) {}
@@ -67,7 +71,12 @@ public:
                        const std::vector<bool>& /*stored*/) {}
 
 protected:
+    void rowsMoved() { ++stamp_; }
+
     std::shared_ptr<Connection> connection_;   // kept open while the set reads from it
+
+private:
+    quint64 stamp_ = 0;
 };
 
 // The keys of all rows, read as they are needed (all at once under a rollback journal); the
@@ -106,8 +115,9 @@ private:
         std::vector<QVariant> cells;   // row after row, one allocation a page
         std::vector<bool> present;
     };
-    Page& page(qint64 index);
-    void readPage(qint64 index, Page& page);
+    // The page, read with up to `ahead` - 1 pages after it that are not held yet.
+    Page& page(qint64 index, qint64 ahead = 1);
+    void readPages(qint64 index, const std::vector<Page*>& pages);
     void dropPages();
     void dropPage(qint64 index);
     RowValues single(qint64 position);
@@ -128,6 +138,7 @@ private:
 
     RecordSource source_;
     QString pageSql_;
+    QString runSql_;
     QString rangeSql_;
     QString singleSql_;
     std::vector<qint64> keys_;

@@ -97,6 +97,7 @@ void Recordset::open()
         type_ = type_ == dbOpenForwardOnly ? type_ : dbOpenSnapshot;
         cursor_ = std::make_shared<SnapshotCursor>(connection, *source_);
     }
+    shownRow_ = nullptr;
     updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)
         && database_->mayWrite(baseTable(), Change::Update);
     open_ = true;
@@ -385,6 +386,9 @@ Field& Recordset::Fields(const QString& name)
 
 QVariant Recordset::currentValue(int field) const
 {
+    if (shownRow_ && editMode_ == dbEditNone && shownPosition_ == position_ && !currentDeleted_ && open_
+        && database_->IsOpen() && shownStamp_ == cursor_->stamp())
+        return presentedValue(shownRow_[field], fields_[size_t(field)].type_);
     if (editMode_ == dbEditInProgress && editOriginal_.empty() && !editChanged_[size_t(field)])
         const_cast<Recordset*>(this)->readEdited();
     if (editMode_ != dbEditNone)
@@ -395,6 +399,9 @@ QVariant Recordset::currentValue(int field) const
     const RowValues row = cursor_->row(position);
     if (!row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
+    shownRow_ = row;
+    shownPosition_ = position;
+    shownStamp_ = cursor_->stamp();
     return presentedValue(row[field], fields_[size_t(field)].type_);
 }
 
@@ -838,6 +845,7 @@ void Recordset::Close()
 {
     discardEdit();
     releaseTables();
+    shownRow_ = nullptr;
     cursor_.reset();
     open_ = false;
 }

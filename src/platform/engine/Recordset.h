@@ -176,6 +176,11 @@ private:
     qint64 position_ = -1;        // -1 before the first record; RecordCount() after the last
     Bookmark currentKey_ = -1;
     bool currentDeleted_ = false;
+    // The current record's values as the cursor last gave them, while its stamp holds: the
+    // fields of one record are read one after another.
+    mutable const QVariant* shownRow_ = nullptr;
+    mutable qint64 shownPosition_ = -1;
+    mutable std::pair<quint64, quint64> shownStamp_;
 };
 
 } // namespace engine

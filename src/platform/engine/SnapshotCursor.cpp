@@ -42,6 +42,7 @@ bool ForwardCursor::reach(qint64 position)
                           QStringLiteral("A forward-only record set cannot move back."));
     while (!done_ && read_ <= position) {
         if (statement_->step()) {
+            rowsMoved();
             current_ = readRow(*statement_);
             ++read_;
         } else {
