@@ -1,5 +1,10 @@
 #include "data/ShipmentViews.h"
 
+#include "data/Schema.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/QueryDef.h"
+#include "platform/engine/Recordset.h"
+
 #include <stdexcept>
 
 namespace views {
@@ -39,6 +44,20 @@ const ShipmentView& shipmentView(int tabIndex)
     if (tabIndex < 1 || tabIndex > int(shipmentViews().size()))
         throw std::out_of_range("a shipment view's tab index is 1 to 6");
     return shipmentViews()[size_t(tabIndex - 1)];
+}
+
+std::shared_ptr<engine::Recordset> openShipmentView(engine::Database& database, int tabIndex, const QDate& day)
+{
+    const ShipmentView& view = shipmentView(tabIndex);
+    const std::shared_ptr<engine::QueryDef> query = database.QueryDefs(schema::SelectCurrentShipmentsQuery);
+    query->Parameters(QStringLiteral("ThatDate")).setValue(day);
+    std::shared_ptr<engine::Recordset> rows = query->OpenRecordset(engine::dbOpenDynaset);
+    if (!view.filter.isEmpty()) {
+        rows->setFilter(view.filter);
+        rows = rows->OpenRecordset(engine::dbOpenDynaset);
+    }
+    query->Close();
+    return rows;
 }
 
 } // namespace views

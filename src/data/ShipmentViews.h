@@ -4,9 +4,16 @@
 // date. A view filters the day's rows and names the window, the delete command and the
 // column that holds the actual ship date (the cancel date on the Canceled tab).
 
+#include <QDate>
 #include <QString>
 
 #include <array>
+#include <memory>
+
+namespace engine {
+class Database;
+class Recordset;
+}
 
 namespace views {
 
@@ -27,5 +34,9 @@ constexpr int CanceledTab = 6;
 const std::array<ShipmentView, 6>& shipmentViews();
 // The view of a tab index from 1 to 6.
 const ShipmentView& shipmentView(int tabIndex);
+
+// The rows of a tab's view for a day, read from the database now: "Select Current Shipments
+// Query" for the day, with the tab's filter applied, as an updatable record set.
+std::shared_ptr<engine::Recordset> openShipmentView(engine::Database& database, int tabIndex, const QDate& day);
 
 } // namespace views

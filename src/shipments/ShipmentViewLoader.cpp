@@ -1,7 +1,6 @@
 // Builds the view of a tab for a day and binds it to the shipments window. Nothing is kept
 // between calls: every refresh reads the database again.
 
-#include "data/Schema.h"
 #include "data/ShipmentViews.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
@@ -63,13 +62,7 @@ bool frmShipments::ShowView(int tab, const QDate& day)
     const views::ShipmentView& view = views::shipmentView(tab);
     const QVariant shipment = currentShipment(*Data1);
 
-    const std::shared_ptr<engine::QueryDef> query = Data1->Database()->QueryDefs(schema::SelectCurrentShipmentsQuery);
-    query->Parameters(QStringLiteral("ThatDate")).setValue(day);
-    std::shared_ptr<engine::Recordset> rows = query->OpenRecordset(engine::dbOpenDynaset);
-    if (!view.filter.isEmpty()) {
-        rows->setFilter(view.filter);
-        rows = rows->OpenRecordset(engine::dbOpenDynaset);
-    }
+    const std::shared_ptr<engine::Recordset> rows = views::openShipmentView(*Data1->Database(), tab, day);
     findShipment(*rows, shipment);
     Data1->setRecordset(rows);
     shownView_ = {tab, day};
@@ -81,6 +74,5 @@ bool frmShipments::ShowView(int tab, const QDate& day)
     if (!rows->Updatable())
         caption += QStringLiteral(" (Read Only)");
     setWindowTitle(caption);
-    query->Close();
     return true;
 }

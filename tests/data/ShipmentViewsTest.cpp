@@ -1,8 +1,6 @@
 #include "ShipmentsDatabase.h"
 
-#include "data/Schema.h"
 #include "data/ShipmentViews.h"
-#include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
 
 #include <gtest/gtest.h>
@@ -63,17 +61,10 @@ protected:
         }
     }
 
-    // The rows of a tab as the view loader builds them: the day's rows, then the tab's filter.
+    // The rows of a tab's view as the shipments window opens it: the day's rows, then the tab's filter.
     QSet<QString> shownOn(int tab)
     {
-        const auto query = db.database().QueryDefs(schema::SelectCurrentShipmentsQuery);
-        query->Parameters("ThatDate").setValue(day);
-        std::shared_ptr<Recordset> view = query->OpenRecordset(dbOpenDynaset);
-        const QString filter = views::shipmentView(tab).filter;
-        if (!filter.isEmpty()) {
-            view->setFilter(filter);
-            view = view->OpenRecordset(dbOpenDynaset);
-        }
+        const std::shared_ptr<Recordset> view = views::openShipmentView(db.database(), tab, day);
         EXPECT_TRUE(view->Updatable());
         QSet<QString> shown;
         for (view->MoveFirst(); !view->IsEOF(); view->MoveNext())

@@ -53,6 +53,11 @@ std::optional<FieldShape> shapeOfDeclaredType(const QString& declared);
 // within its size). A Yes/No column is never Null: written Null, it takes its default
 // (No unless `defaultSql` gives another). Nothing for a counter.
 QString columnRules(const QString& column, const FieldShape& shape, bool required, const QString& defaultSql = {});
+// The same for a database server: the column definition after its name, its server type
+// (varchar(n) and text with the text collation, smallint, integer, real, double precision,
+// numeric(19,4), timestamp(0), bytea; a counter an identity) with the same rules.
+QString serverColumnDefinition(const QString& column, const FieldShape& shape, bool required,
+                               const QString& defaultSql = {});
 
 // Default size of a type (the engine's default when none is given: 255 for text).
 int defaultSize(DataType type);

@@ -84,15 +84,18 @@ Crosstab SqlitePrinter::crosstab(const ast::CrosstabStatement& statement) const
     crosstab.groupBy = groupBy(core);
     crosstab.having = core.having ? condition(*core.having) : QString();
     crosstab.orderBy = orderBy(statement.select->orderBy);
+    if (crosstab.orderBy.isEmpty())
+        crosstab.orderBy = groupOrder(core);
     crosstab.pivotExpression = expression(*statement.pivot);
     crosstab.pivotIsText = mayBeText(*statement.pivot);
     crosstab.headingsFixed = statement.headingsFixed;
+    crosstab.dialect = options_.dialect;
     for (const ast::ExprPtr& heading : statement.fixedHeadings)
         crosstab.fixedHeadings << headingValue(constantValue(*heading), *statement.pivot);
     if (!statement.headingsFixed)
         crosstab.pivotValuesSql = QStringLiteral("SELECT DISTINCT %1 FROM %2")
                                       .arg(collated(crosstab.pivotExpression, *statement.pivot), crosstab.from)
-            + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1");
+            + clause(QStringLiteral("WHERE"), crosstab.where) + QStringLiteral(" ORDER BY 1") + direction(false);
     return crosstab;
 }
 
@@ -110,13 +113,17 @@ QString crosstabSql(const Crosstab& crosstab, const QVariantList& headings)
     const QString argument = crosstab.valueArgument == QLatin1String("*") ? QStringLiteral("1") : crosstab.valueArgument;
     // A heading takes the rows whose pivot value equals it as text compares; Min and Max of
     // text find the least and greatest as text compares.
-    const QString textCollation = QStringLiteral(" COLLATE %1").arg(QLatin1String(TextCollation));
-    const QString collation = crosstab.pivotIsText ? textCollation : QString();
-    const QString valueCollation = crosstab.valueIsText ? textCollation : QString();
+    // On the server text columns carry the collation, and only text takes one.
+    const bool server = crosstab.dialect == Dialect::Postgres;
+    const QString textCollation = QStringLiteral(" COLLATE %1").arg(server ? quoteIdentifier(QLatin1String(TextCollation))
+                                                                           : QLatin1String(TextCollation));
+    const QString valueCollation = crosstab.valueIsText && !server ? textCollation : QString();
     for (const QVariant& heading : headings) {
         const bool isNull = !heading.isValid() || heading.isNull();
         const QString condition = isNull ? QStringLiteral("%1 IS NULL").arg(crosstab.pivotExpression)
-                                         : QStringLiteral("%1 = %2%3").arg(crosstab.pivotExpression, literalSql(heading), collation);
+                                         : QStringLiteral("%1 = %2%3").arg(crosstab.pivotExpression, literalSql(heading, crosstab.dialect),
+                                                                           crosstab.pivotIsText && (!server || heading.typeId() == QMetaType::QString)
+                                                                               ? textCollation : QString());
         columns << QStringLiteral("%1(CASE WHEN %2 THEN %3 END%4) AS %5")
                        .arg(aggregateSql(crosstab.valueFunction), condition, argument,
                             valueCollation,

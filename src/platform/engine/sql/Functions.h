@@ -31,6 +31,9 @@ const BuiltInFunction* findBuiltInFunction(const QString& name);
 // The collation by which the dialect compares text: without regard to case, for every
 // letter (Unicode case folding).
 inline constexpr char TextCollation[] = "tv_text";
+// On a database server: the deterministic collation under which text is case-folded and
+// matched for Like (the server matches nothing under a nondeterministic one).
+inline constexpr char FoldCollation[] = "tv_fold";
 
 // Registers the tv_... functions and the text collation on a connection; the engine calls it
 // for every connection.

@@ -14,15 +14,20 @@ namespace engine::sql {
 
 namespace {
 
-QString realSql(double value)
+QString realSql(double value, Dialect dialect)
 {
+    const bool server = dialect == Dialect::Postgres;
     // SQLite reads a too large number as infinity and has no literal for NaN.
     if (std::isnan(value))
         return QStringLiteral("NULL");
+    if (std::isinf(value) && server)
+        return value > 0 ? QStringLiteral("CAST('Infinity' AS double precision)") : QStringLiteral("CAST('-Infinity' AS double precision)");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("9e999") : QStringLiteral("-9e999");
     QString text = QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
-    // A real stays a real for SQLite: 2.0, not 2.
+    // A real stays a real: 2.0, not 2, for SQLite; the server reads 2.0 as a decimal.
+    if (server)
+        return QStringLiteral("CAST(%1 AS double precision)").arg(text);
     if (!text.contains(u'.') && !text.contains(u'e'))
         text += QStringLiteral(".0");
     return text;
@@ -63,8 +68,9 @@ QString functionOf(ast::Operator op)
 
 } // namespace
 
-QString literalSql(const QVariant& value)
+QString literalSql(const QVariant& value, Dialect dialect)
 {
+    const bool server = dialect == Dialect::Postgres;
     if (!value.isValid() || value.isNull())
         return QStringLiteral("NULL");
     switch (value.typeId()) {
@@ -76,10 +82,17 @@ QString literalSql(const QVariant& value)
     case QMetaType::Short:
     case QMetaType::UShort: return QString::number(value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return realSql(value.toDouble());
-    case QMetaType::QDate: return quoteText(runtime::CanonicalDateText(value.toDate()));
-    case QMetaType::QDateTime: return quoteText(runtime::CanonicalDateText(value.toDateTime()));
-    case QMetaType::QByteArray: return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.toByteArray().toHex()));
+    case QMetaType::Float: return realSql(value.toDouble(), dialect);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QString text = quoteText(value.typeId() == QMetaType::QDate ? runtime::CanonicalDateText(value.toDate())
+                                                                         : runtime::CanonicalDateText(value.toDateTime()));
+        return server ? QStringLiteral("TIMESTAMP ") + text : text;
+    }
+    case QMetaType::QByteArray: {
+        const QString hex = QString::fromLatin1(value.toByteArray().toHex());
+        return server ? QStringLiteral("'\\x%1'::bytea").arg(hex) : QStringLiteral("X'%1'").arg(hex);
+    }
     default: return quoteText(value.toString());
     }
 }
@@ -89,16 +102,30 @@ QString clause(const QString& keyword, const QString& body)
     return body.isEmpty() ? QString() : QStringLiteral(" %1 %2").arg(keyword, body);
 }
 
-SqlitePrinter::SqlitePrinter(const QStringList& parameters, const Options& options)
-    : options_(options)
+SqlitePrinter::SqlitePrinter(const QStringList& parameters, const Options& options, const Catalog* catalog,
+                             const QList<DeclaredParameter>& declared)
+    : options_(options), catalog_(catalog)
 {
     for (qsizetype i = 0; i < parameters.size(); ++i)
         placeholders_.insert(parameters[i].toCaseFolded(), int(i) + 1);
+    for (const DeclaredParameter& parameter : declared)
+        if (const std::optional<FieldShape> shape = shapeOfDeclaredType(parameter.typeName))
+            declaredTypes_.insert(parameter.name.toCaseFolded(), shape->type);
 }
 
 QString SqlitePrinter::parameter(const QString& name) const
 {
-    return QStringLiteral("?%1").arg(placeholders_.value(name.toCaseFolded()));
+    const int number = placeholders_.value(name.toCaseFolded());
+    if (!server())
+        return QStringLiteral("?%1").arg(number);
+    // The server reads a declared parameter as its type (a date also from the text users
+    // type); others take the type they are bound with.
+    const auto declared = declaredTypes_.constFind(name.toCaseFolded());
+    if (declared == declaredTypes_.constEnd())
+        return QStringLiteral("$%1").arg(number);
+    if (*declared == dbDate)
+        return QStringLiteral("tv_todate($%1)").arg(number);
+    return QStringLiteral("CAST($%1 AS %2)").arg(number).arg(serverValueType(*declared));
 }
 
 QString SqlitePrinter::list(const std::vector<ast::ExprPtr>& exprs, size_t from) const
@@ -183,9 +210,14 @@ bool mayBeText(const ast::Expr& expr)
     return !expr.type || *expr.type == dbText || *expr.type == dbMemo;
 }
 
-QString collated(const QString& printed, const ast::Expr& expr)
+QString SqlitePrinter::collated(const QString& printed, const ast::Expr& expr) const
 {
-    return mayBeText(expr) ? QStringLiteral("%1 COLLATE %2").arg(printed, QLatin1String(TextCollation)) : printed;
+    // The server's columns (and the result columns named by an alias) carry the collation.
+    const bool named = expr.kind == ast::Expr::Kind::Name && expr.role != ast::NameRole::Parameter;
+    const bool text = server() ? (expr.type == dbText || expr.type == dbMemo) && !named : mayBeText(expr);
+    return text ? QStringLiteral("%1 COLLATE %2").arg(printed, server() ? quoteIdentifier(QLatin1String(TextCollation))
+                                                                          : QLatin1String(TextCollation))
+                : printed;
 }
 
 QString SqlitePrinter::compared(const ast::Expr& expr, const ast::Expr& other) const
@@ -197,11 +229,11 @@ QString SqlitePrinter::compared(const ast::Expr& expr, const ast::Expr& other) c
     switch (expr.value.typeId()) {
     case QMetaType::QString:
         if (const std::optional<QDateTime> date = runtime::ParseDate(expr.value.toString()))
-            return literalSql(*date);
+            return literal(*date);
         break;
     case QMetaType::LongLong:
     case QMetaType::Double:
-        return literalSql(values::fromDayNumber(expr.value.toDouble()));
+        return literal(values::fromDayNumber(expr.value.toDouble()));
     default:
         break;
     }
@@ -219,10 +251,15 @@ QString SqlitePrinter::comparison(const ast::Expr& expr) const
 
 QString SqlitePrinter::expression(const ast::Expr& expr) const
 {
-    return isTruthValue(expr) ? QStringLiteral("(- %1)").arg(condition(expr)) : condition(expr);
+    return isTruthValue(expr) ? truthValue(condition(expr)) : value(expr);
 }
 
 QString SqlitePrinter::condition(const ast::Expr& expr) const
+{
+    return isTruthValue(expr) ? value(expr) : tested(expr);
+}
+
+QString SqlitePrinter::value(const ast::Expr& expr) const
 {
     using Kind = ast::Expr::Kind;
     const NestingScope level(depth_, 1, MaxPrintedNesting);
@@ -234,7 +271,7 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
     const QString notText = expr.negated ? QStringLiteral("NOT ") : QString();
     switch (expr.kind) {
     case Kind::Literal:
-        return literalSql(expr.value);
+        return literal(expr.value);
     case Kind::Name:
         switch (expr.role) {
         case ast::NameRole::Parameter: return parameter(expr.name);
@@ -251,13 +288,16 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
     case Kind::Unary:
         if (expr.op == ast::Operator::Not)
             return QStringLiteral("(NOT %1)").arg(operand(0));
+        if (server())
+            return QStringLiteral("(- %1)").arg(serverNumber(*expr.operands[0]));
         // A value that may be text is negated as a number, or refused.
         return mayBeText(*expr.operands[0]) ? QStringLiteral("tv_subtract(0, %1)").arg(operand(0))
                                             : QStringLiteral("(- %1)").arg(operand(0));
     case Kind::Binary:
         switch (expr.op) {
         case ast::Operator::Xor:
-            return QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(operand(0), operand(1));
+            return server() ? QStringLiteral("(%1 <> %2)").arg(operand(0), operand(1))
+                            : QStringLiteral("((%1 <> 0) <> (%2 <> 0))").arg(operand(0), operand(1));
         case ast::Operator::And:
         case ast::Operator::Or: {
             const std::vector<const ast::Expr*> terms = chainTerms(expr);
@@ -266,11 +306,15 @@ QString SqlitePrinter::condition(const ast::Expr& expr) const
         default:
             if (isComparison(expr.op))
                 return comparison(expr);
+            if (server())
+                return serverArithmetic(expr);
             if (const QString function = functionOf(expr.op); !function.isEmpty())
                 return QStringLiteral("%1(%2, %3)").arg(function, operand(0), operand(1));
             return QStringLiteral("(%1 %2 %3)").arg(operand(0), operatorSql(expr.op), operand(1));
         }
     case Kind::Like:
+        if (server())
+            return serverLike(expr);
         return QStringLiteral("(%1tv_like(%2, %3))").arg(notText, operand(0), operand(1));
     case Kind::Between: {
         const ast::Expr& value = *expr.operands[0];
@@ -329,7 +373,7 @@ QString SqlitePrinter::call(const ast::Expr& call) const
     // The least and greatest text are found as text compares.
     if ((function->name == QLatin1String("Min") || function->name == QLatin1String("Max")) && !call.operands.empty())
         arguments[0] = collated(arguments[0], *call.operands[0]);
-    return function->print(arguments);
+    return server() ? serverCall(call, arguments) : function->print(arguments);
 }
 
 bool hasAggregate(const ast::Expr& expr)

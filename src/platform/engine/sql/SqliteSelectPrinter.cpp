@@ -104,27 +104,44 @@ QString SqlitePrinter::distinctRowKeys(const ast::SelectCore& core) const
         else
             sourcesRead(*item.expr, selected);
     }
-    QStringList keys;
+    QStringList keys, shown;
     for (const ast::TableSource* leaf : leaves) {
         const QString qualifier = leaf->alias.isEmpty() ? leaf->name : leaf->alias;
         if (!selected.contains(qualifier, Qt::CaseInsensitive))
             continue;
         if (leaf->kind != ast::TableSource::Kind::Table)
             return {};
-        keys << quoteIdentifier(qualifier) + QStringLiteral(".rowid");
+        keys << rowKey(quoteIdentifier(qualifier));
+        for (const ast::SelectItem& item : core.items)
+            if (item.expr->kind == ast::Expr::Kind::Star && item.expr->qualifier.compare(qualifier, Qt::CaseInsensitive) == 0
+                && catalog_)
+                for (const QString& column : catalog_->tableColumns(leaf->name).value_or(QStringList()))
+                    shown << quoteIdentifier(qualifier) + u'.' + quoteIdentifier(column);
     }
-    return keys.size() < qsizetype(leaves.size()) ? keys.join(QStringLiteral(", ")) : QString();
+    if (keys.size() >= qsizetype(leaves.size()))
+        return {};
+    // The server groups only by what the select list shows or what it follows from: the
+    // row keys, and with them the selected columns.
+    if (server())
+        for (const ast::SelectItem& item : core.items)
+            if (item.expr->kind != ast::Expr::Kind::Star)
+                shown << expression(*item.expr);
+    return (server() ? keys + shown : keys).join(QStringLiteral(", "));
 }
 
 QString SqlitePrinter::groupBy(const ast::SelectCore& core) const
 {
     QStringList printed;
+    // The server groups text by its collation, which its columns carry and what is
+    // computed from them inherits; a collation written here would make the group
+    // expressions differ from the select list's.
+    const auto grouped = [&](const ast::Expr& expr) { return server() ? expression(expr) : collated(expression(expr), expr); };
     for (const ast::ExprPtr& group : core.groupBy)
-        printed << collated(expression(*group), *group);
+        printed << grouped(*group);
     if (distinctByGroups(core))
         for (const ast::SelectItem& item : core.items)
             if (!isLiteral(item))
-                printed << collated(expression(*item.expr), *item.expr);
+                printed << grouped(*item.expr);
     if (printed.isEmpty())
         return distinctRowKeys(core);
     return printed.join(QStringLiteral(", "));
@@ -150,14 +167,14 @@ QString SqlitePrinter::limit(const ast::SelectCore& core, const std::vector<ast:
         return count;
     QStringList keys;
     for (const ast::OrderItem& item : order)
-        keys << collated(expression(*item.expr), *item.expr) + (item.descending ? QStringLiteral(" DESC") : QString());
+        keys << collated(expression(*item.expr), *item.expr) + direction(item.descending);
     const QString rank = ranked ? QStringLiteral("rank() OVER (ORDER BY %1)").arg(keys.join(QStringLiteral(", ")))
                                 : QStringLiteral("row_number() OVER ()");
     const QString bound = core.topPercent ? QStringLiteral("(tv_rows * %1 + 99) / 100").arg(count) : count;
     const QString rows = core.distinct && !distinctByGroups(core)
-        ? QStringLiteral("SELECT %1 AS tv_rank, count(*) OVER () AS tv_rows FROM (%2)").arg(rank, this->core(core))
+        ? QStringLiteral("SELECT %1 AS tv_rank, count(*) OVER () AS tv_rows FROM (%2) AS tv_distinct").arg(rank, this->core(core))
         : QStringLiteral("SELECT %1 AS tv_rank, count(*) OVER () AS tv_rows%2").arg(rank, clauses(core));
-    return QStringLiteral("(SELECT count(*) FROM (%1) WHERE tv_rank <= %2)").arg(rows, bound);
+    return QStringLiteral("(SELECT count(*) FROM (%1) AS tv_ranked WHERE tv_rank <= %2)").arg(rows, bound);
 }
 
 QString SqlitePrinter::select(const ast::Select& select) const
@@ -169,14 +186,18 @@ QString SqlitePrinter::select(const ast::Select& select) const
             text += select.unionAll[i - 1] ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
         // TOP limits its own part of a UNION; SQLite's LIMIT would limit the whole.
         if (part.top && select.cores.size() > 1)
-            text += QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(core(part), limit(part, {}));
+            text += QStringLiteral("SELECT * FROM (%1 LIMIT %2) AS tv_part").arg(core(part), limit(part, {}));
         else
             text += core(part);
     }
     text += clause(QStringLiteral("ORDER BY"), orderBy(select.orderBy));
-    if (select.cores.size() == 1 && select.cores.front().top)
-        text += QStringLiteral(" LIMIT %1").arg(limit(select.cores.front(), select.orderBy));
-    return text;
+    if (select.cores.size() != 1 || !select.cores.front().top)
+        return text;
+    // The server takes the rows tied with the last itself.
+    const ast::SelectCore& only = select.cores.front();
+    if (server() && !only.topPercent && !select.orderBy.empty() && !(only.distinct && !distinctByGroups(only)))
+        return text + QStringLiteral(" FETCH FIRST %1 ROWS WITH TIES").arg(*only.top);
+    return text + QStringLiteral(" LIMIT %1").arg(limit(only, select.orderBy));
 }
 
 QString SqlitePrinter::core(const ast::SelectCore& core) const
@@ -223,13 +244,15 @@ QString SqlitePrinter::source(const ast::TableSource& source, bool withLookups) 
 {
     const QString alias = source.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + quoteIdentifier(source.alias);
     if (&source == keyedCopy_)
-        return QStringLiteral("(SELECT rowid AS tv_key, * FROM %1) AS %2")
-            .arg(quoteIdentifier(source.name), quoteIdentifier(source.alias.isEmpty() ? source.name : source.alias));
+        return QStringLiteral("(SELECT %1 AS tv_key, * FROM %2) AS %3")
+            .arg(rowKey(), quoteIdentifier(source.name), quoteIdentifier(source.alias.isEmpty() ? source.name : source.alias));
     switch (source.kind) {
     case ast::TableSource::Kind::Table:
         return quoteIdentifier(source.name) + alias;
     case ast::TableSource::Kind::Subquery:
-        return QStringLiteral("(%1)").arg(select(*source.select)) + alias;
+        // The server names every subquery of a FROM.
+        return QStringLiteral("(%1)").arg(select(*source.select))
+            + (alias.isEmpty() && server() ? QStringLiteral(" AS tv_subquery") : alias);
     case ast::TableSource::Kind::Join:
         break;
     }
@@ -256,9 +279,7 @@ QString SqlitePrinter::orderBy(const std::vector<ast::OrderItem>& items, bool re
         // An alias is named, so the ORDER BY of a UNION still matches a result column.
         QString text = collated(expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias
                                     ? quoteIdentifier(expr.name) : expression(expr), expr);
-        if (item.descending != reversed)
-            text += QStringLiteral(" DESC");
-        printed << text;
+        printed << text + direction(item.descending != reversed);
     }
     return printed.join(QStringLiteral(", "));
 }
@@ -289,6 +310,12 @@ SelectParts SqlitePrinter::parts(const ast::Select& select) const
         if (base.kind == ast::TableSource::Kind::Table) {
             parts.baseTable = base.name;
             parts.baseQualifier = quoteIdentifier(base.alias.isEmpty() ? base.name : base.alias);
+            // ctid names a row only within one statement; a row read again is found by its key.
+            if (!server())
+                parts.rowKey << rowKey(parts.baseQualifier);
+            else if (catalog_)
+                for (const QString& column : catalog_->primaryKey(base.name))
+                    parts.rowKey << parts.baseQualifier + u'.' + quoteIdentifier(column);
         }
         const std::function<bool(const ast::TableSource&)> hasLookup = [&](const ast::TableSource& source) {
             return source.kind == ast::TableSource::Kind::Join

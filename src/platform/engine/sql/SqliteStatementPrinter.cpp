@@ -104,9 +104,15 @@ QString SqlitePrinter::target(const ast::IntoTarget& target) const
 // another file only when the statement names them.
 QString SqlitePrinter::print(const ast::InsertStatement& insert) const
 {
-    const QString schema = insert.target.database.isEmpty() ? QStringLiteral("main") : options_.externalSchema;
+    // The server's tables are named without their schema.
+    const QString schema = !insert.target.database.isEmpty() ? options_.externalSchema
+                           : server()                        ? QString()
+                                                             : QStringLiteral("main");
     if (insert.select && !insert.columns.isEmpty())
-        return storingInsertSql(schema, insert.target.table, insert.columns, select(*insert.select));
+        return storingInsert(schema, insert.target.table, insert.columns, select(*insert.select),
+                             [this](const QString& value, const QString& into, const QString& table, const QString& column) {
+                                 return stored(value, into, table, column);
+                             });
     QString text = QStringLiteral("INSERT INTO ") + target(insert.target);
     if (!insert.columns.isEmpty()) {
         QStringList columns;
@@ -120,7 +126,7 @@ QString SqlitePrinter::print(const ast::InsertStatement& insert) const
     for (size_t i = 0; i < insert.values.size(); ++i) {
         const QString value = expression(*insert.values[i]);
         values << (qsizetype(i) < insert.columns.size()
-                       ? storedValueSql(value, schema, insert.target.table, insert.columns[qsizetype(i)]) : value);
+                       ? stored(value, schema, insert.target.table, insert.columns[qsizetype(i)]) : value);
     }
     return text + QStringLiteral(" VALUES (%1)").arg(values.join(QStringLiteral(", ")));
 }
@@ -128,7 +134,7 @@ QString SqlitePrinter::print(const ast::InsertStatement& insert) const
 // A joined UPDATE becomes UPDATE table SET ... FROM the other tables WHERE the join
 // conditions hold. Through an outer join the whole join is the FROM, with the changed
 // table's rows in it as a keyed copy: UPDATE table AS tv_target SET ... FROM (join) WHERE
-// tv_target.rowid = copy.tv_key.
+// tv_target's row key = copy.tv_key.
 QString SqlitePrinter::print(const ast::UpdateStatement& update) const
 {
     std::vector<const ast::Expr*> joins;
@@ -145,9 +151,10 @@ QString SqlitePrinter::print(const ast::UpdateStatement& update) const
         QStringList sets;
         for (const ast::Assignment& assignment : update.assignments)
             sets << QStringLiteral("%1 = %2").arg(quoteIdentifier(assignment.column),
-                                                  storedValueSql(keyed.expression(*assignment.value), QStringLiteral("main"),
-                                                                 table.name, assignment.column));
-        QStringList conditions{QStringLiteral("tv_target.rowid = %1.tv_key").arg(quoteIdentifier(qualifierOf(table)))};
+                                                  stored(keyed.expression(*assignment.value), QStringLiteral("main"),
+                                                         table.name, assignment.column));
+        QStringList conditions{QStringLiteral("%1 = %2.tv_key").arg(rowKey(QStringLiteral("tv_target")),
+                                                                   quoteIdentifier(qualifierOf(table)))};
         if (update.where)
             conditions << keyed.condition(*update.where);
         return QStringLiteral("UPDATE %1 AS tv_target SET %2 FROM %3 WHERE %4")
@@ -158,8 +165,8 @@ QString SqlitePrinter::print(const ast::UpdateStatement& update) const
     QStringList sets;
     for (const ast::Assignment& assignment : update.assignments)
         sets << QStringLiteral("%1 = %2").arg(quoteIdentifier(assignment.column),
-                                              storedValueSql(expression(*assignment.value), QStringLiteral("main"),
-                                                             table.name, assignment.column));
+                                              stored(expression(*assignment.value), QStringLiteral("main"),
+                                                     table.name, assignment.column));
     QStringList others, conditions;
     for (const ast::TableSource* leaf : leaves)
         if (leaf != &table)
@@ -183,21 +190,32 @@ QString SqlitePrinter::print(const ast::DeleteStatement& deletion) const
     const QString where = clause(QStringLiteral("WHERE"), deletion.where ? condition(*deletion.where) : QString());
     if (leaves.size() == 1)
         return QStringLiteral("DELETE FROM ") + source(table) + where;
-    return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM %3%4)")
-        .arg(quoteIdentifier(table.name), quoteIdentifier(qualifierOf(table)), from(deletion.from), where);
+    return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3 FROM %4%5)")
+        .arg(quoteIdentifier(table.name), rowKey(), rowKey(quoteIdentifier(qualifierOf(table))), from(deletion.from), where);
 }
 
 QString SqlitePrinter::column(const ast::ColumnDefinition& column, bool counter, bool tableHasCounter) const
 {
-    QString text = quoteIdentifier(column.name) + u' ' + declaredType(column.shape.type, column.shape.size, counter);
-    // Text compares without regard to case in the dialect.
-    if (column.shape.type == dbText || column.shape.type == dbMemo)
-        text += QStringLiteral(" COLLATE NOCASE");
-    if (counter)
-        return text;
-    const QString defaultSql = column.defaultValue
-        ? literalSql(storedValue(*column.defaultValue, column.shape.type, column.shape.size, column.name)) : QString();
-    text += columnRules(column.name, column.shape, column.notNull || column.primaryKey, defaultSql);
+    const QString defaultSql = column.defaultValue && !counter
+        ? literal(storedValue(*column.defaultValue, column.shape.type, column.shape.size, column.name)) : QString();
+    const bool required = column.notNull || column.primaryKey;
+    QString text = quoteIdentifier(column.name) + u' ';
+    if (server()) {
+        FieldShape shape = column.shape;
+        shape.autoIncrement = counter;
+        text += serverColumnDefinition(column.name, shape, required, defaultSql);
+        // The counter is the row key of its table, as in the file.
+        if (counter)
+            return text + QStringLiteral(" PRIMARY KEY");
+    } else {
+        text += declaredType(column.shape.type, column.shape.size, counter);
+        // Text compares without regard to case in the dialect.
+        if (column.shape.type == dbText || column.shape.type == dbMemo)
+            text += QStringLiteral(" COLLATE NOCASE");
+        if (counter)
+            return text;
+        text += columnRules(column.name, column.shape, required, defaultSql);
+    }
     // A counter is the row key of its table, so another primary key becomes a unique key.
     if (column.primaryKey)
         text += tableHasCounter ? QStringLiteral(" UNIQUE") : QStringLiteral(" PRIMARY KEY");

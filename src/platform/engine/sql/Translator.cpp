@@ -98,7 +98,7 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
         plain = &select->select->cores.front();
         lookupChecks = markLookups(*select->select, catalog);
     }
-    const SqlitePrinter printer(binding.parameters, options);
+    const SqlitePrinter printer(binding.parameters, options, &catalog, binding.declared);
     Statement statement;
     statement.parameters = binding.parameters;
     statement.declared = binding.declared;
@@ -118,12 +118,13 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
 }
 
 QString translateExpression(const QString& text, const Catalog& catalog, const QStringList& tablesInScope,
-                            QStringList& parameters, const QList<QPair<QString, QString>>& aliases)
+                            QStringList& parameters, const QList<QPair<QString, QString>>& aliases,
+                            const Options& options)
 {
     ast::ExprPtr expr = parseExpression(text);
     QStringList bound = parameters;
     resolveExpression(*expr, catalog, tablesInScope, bound, aliases);
-    const QString sql = SqlitePrinter(bound, {}).condition(*expr);
+    const QString sql = SqlitePrinter(bound, options, &catalog).condition(*expr);
     parameters = bound;   // only once the whole expression is known to be good
     return sql;
 }
@@ -136,18 +137,25 @@ QString storedValueSql(const QString& valueSql, const QString& schema, const QSt
 QString storingInsertSql(const QString& schema, const QString& table, const QStringList& columns,
                          const QString& selectSql)
 {
+    return storingInsert(schema, table, columns, selectSql, storedValueSql);
+}
+
+QString storingInsert(const QString& schema, const QString& table, const QStringList& columns, const QString& selectSql,
+                      const StoreValue& store)
+{
     // The SELECT's columns are named by position, so that each reaches its own column.
     QStringList positions, targets, values;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString position = quoteIdentifier(QString::number(i + 1));
         positions << position;
         targets << quoteIdentifier(columns[i]);
-        values << storedValueSql(position, schema, table, columns[i]);
+        values << store(position, schema, table, columns[i]);
     }
     const QString comma = QStringLiteral(", ");
-    return QStringLiteral("WITH \"tv_source\"(%1) AS (%2) INSERT INTO %3.%4 (%5) SELECT %6 FROM \"tv_source\"")
-        .arg(positions.join(comma), selectSql, quoteIdentifier(schema), quoteIdentifier(table), targets.join(comma),
-             values.join(comma));
+    return QStringLiteral("WITH \"tv_source\"(%1) AS (%2) INSERT INTO %3 (%4) SELECT %5 FROM \"tv_source\"")
+        .arg(positions.join(comma), selectSql,
+             schema.isEmpty() ? quoteIdentifier(table) : quoteIdentifier(schema) + u'.' + quoteIdentifier(table),
+             targets.join(comma), values.join(comma));
 }
 
 QString quoteIdentifier(const QString& name) { return quoted(name, u'"'); }

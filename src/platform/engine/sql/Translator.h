@@ -52,6 +52,10 @@ constexpr int InvalidName = 3125;
 constexpr int TooComplex = 3360;
 } // namespace syntax
 
+// The SQL a statement is printed in: SQLite's for a database file, PostgreSQL's for a
+// database server (whose schema ServerSchema.h prepares).
+enum class Dialect { Sqlite, Postgres };
+
 class SyntaxError : public std::runtime_error {
 public:
     SyntaxError(int number, const QString& text);
@@ -75,6 +79,12 @@ public:
     // The column sets of a table of which no two rows hold equal values under the columns'
     // own comparison (its primary key, its unique indexes); none when not known.
     virtual QList<QStringList> uniqueKeys(const QString& table) const
+    {
+        Q_UNUSED(table);
+        return {};
+    }
+    // The columns of a table's primary key; none when it has none or it is not known.
+    virtual QStringList primaryKey(const QString& table) const
     {
         Q_UNUSED(table);
         return {};
@@ -121,6 +131,9 @@ struct SelectParts {
                               // that is a subquery or a saved query
     QString baseQualifier;    // how the printed SQL qualifies the base table ("\"Shipments\""
                               // or the quoted alias)
+    QStringList rowKey;       // what identifies a row of the base table, qualified: its rowid
+                              // in the file, its primary key's columns on the server (none
+                              // when it has no primary key)
     QString keyFrom;          // FROM without its lookup joins, which neither add nor drop
                               // rows; empty when it has none
     QStringList leftOut;          // the tables keyFrom leaves out, as the statement names them,
@@ -154,6 +167,7 @@ struct Crosstab {
     // pivotValuesSql is then empty.
     bool headingsFixed = false;
     QVariantList fixedHeadings;
+    Dialect dialect = Dialect::Sqlite;   // of the pieces above, and of crosstabSql's text
 };
 
 // Column heading of a pivot value: its text (a date in the short date form); a null value
@@ -168,7 +182,8 @@ struct Statement {
         CreateTable, DropTable, CreateIndex, DropIndex, AlterTable,
     };
     Kind kind = Kind::Select;
-    QString sql;                       // complete SQLite statement; placeholders ?1..?N;
+    QString sql;                       // complete statement; placeholders ?1..?N ($1..$N
+                                       // for the server);
                                        // for a crosstab only with fixed headings (else
                                        // empty: see Crosstab)
     QStringList parameters;            // name of placeholder ?i is parameters[i-1]; one
@@ -188,9 +203,11 @@ struct Options {
     // Schema name under which the engine attaches the file of an IN 'file' clause; the
     // printed SQL qualifies the target table with it.
     QString externalSchema = QStringLiteral("tv_external");
+    Dialect dialect = Dialect::Sqlite;
 };
 
-// Parses one statement of the dialect (a trailing ';' is allowed) and prints it for SQLite.
+// Parses one statement of the dialect (a trailing ';' is allowed) and prints it for SQLite,
+// or for the server when the options say so.
 Statement translate(const QString& text, const Catalog& catalog, const Options& options = {});
 
 // An expression of the dialect, such as a record-set filter ("Shipments.Late = Yes"),
@@ -199,7 +216,7 @@ Statement translate(const QString& text, const Catalog& catalog, const Options& 
 // of `aliases` (a SELECT's, see SelectParts) stands for that alias's expression.
 QString translateExpression(const QString& text, const Catalog& catalog,
                             const QStringList& tablesInScope, QStringList& parameters,
-                            const QList<QPair<QString, QString>>& aliases = {});
+                            const QList<QPair<QString, QString>>& aliases = {}, const Options& options = {});
 
 // A value written into a column of schema.table, converted as the column stores it or
 // refused (see StoredValue.h): tv_store(value, 'schema', 'table', 'column').

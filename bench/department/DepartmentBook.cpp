@@ -1,0 +1,131 @@
+#include "DepartmentBook.h"
+
+#include "DemoData.h"
+#include "RowInserter.h"
+
+#include "data/Schema.h"
+#include "platform/engine/DBEngine.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WorkspaceTransaction.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <functional>
+#include <stdexcept>
+
+namespace department {
+
+QString clerkWorkOrder(int clerk) { return QStringLiteral("SIM-%1").arg(clerk, 3, 10, QLatin1Char('0')); }
+
+// Every round ships one row; a partial shipment leaves an open row behind, the others do not.
+int rowsTodayPerClerk(int rounds) { return rounds + 2; }
+
+QString killTrialWorkOrder(int trial) { return QStringLiteral("KILL-%1").arg(trial, 3, 10, QLatin1Char('0')); }
+
+namespace {
+
+admin::RowInserter shipmentInserter(engine::Database& database)
+{
+    return admin::RowInserter(database, schema::ShipmentsTable,
+                              {{QStringLiteral("WorkOrder"), engine::dbText},
+                               {QStringLiteral("Customer"), engine::dbText},
+                               {QStringLiteral("CustomerPO"), engine::dbText},
+                               {QStringLiteral("JobNum"), engine::dbText},
+                               {QStringLiteral("Quantity"), engine::dbLong},
+                               {QStringLiteral("Carrier"), engine::dbText},
+                               {QStringLiteral("ReqShipDate"), engine::dbDate},
+                               {QStringLiteral("Late"), engine::dbBoolean},
+                               {QStringLiteral("Canceled"), engine::dbBoolean},
+                               {QStringLiteral("OKToShip"), engine::dbBoolean},
+                               {QStringLiteral("Comments"), engine::dbMemo}});
+}
+
+void addOpenRow(admin::RowInserter& rows, const QString& workOrder, int quantity, const QDate& day)
+{
+    rows.insert({workOrder, QStringLiteral("Halvorsen Tool & Die"), workOrder + QStringLiteral("-PO"), SimulationJob,
+                 quantity, QStringLiteral("ABF"), day, false, false, true, QVariant()});
+}
+
+// The demo book with more open rows added by `addRows` in one transaction.
+void makeBook(const QString& name, const std::function<void(admin::RowInserter&)>& addRows)
+{
+    engine::DBEngine dbEngine;
+    const auto database = dbEngine.CreateDatabase(name);
+    admin::demo::createBook(*database, DemoShipments);
+    {
+        admin::RowInserter rows = shipmentInserter(*database);
+        engine::WorkspaceTransaction transaction(*database->workspace());
+        addRows(rows);
+        transaction.commit();
+    }
+    database->Close();
+}
+
+} // namespace
+
+void makeDepartmentBook(const QString& name, int clerks, int rounds, const QDate& today)
+{
+    makeBook(name, [&](admin::RowInserter& rows) {
+        for (int clerk = 0; clerk < clerks; ++clerk) {
+            for (int i = 0; i < rowsTodayPerClerk(rounds); ++i)
+                addOpenRow(rows, clerkWorkOrder(clerk), RowQuantity, today);
+            for (int i = 0; i < LaterRowsPerOrder; ++i)
+                addOpenRow(rows, clerkWorkOrder(clerk), LaterRowQuantity, today.addDays(7 + i));
+        }
+    });
+}
+
+void makeKillTrialBook(const QString& name, int trials, const QDate& today)
+{
+    makeBook(name, [&](admin::RowInserter& rows) {
+        for (int trial = 0; trial < trials; ++trial) {
+            addOpenRow(rows, killTrialWorkOrder(trial), KillTrialScheduled, today);
+            for (int i = 0; i < KillTrialLaterRows; ++i)
+                addOpenRow(rows, killTrialWorkOrder(trial), 1, today.addDays(1 + i % 30));
+        }
+    });
+}
+
+BookTotals readTotals(engine::Database& database)
+{
+    BookTotals totals;
+    const auto rows = database.OpenRecordset(
+        QStringLiteral("SELECT WorkOrder, Count(*) FROM Shipments GROUP BY WorkOrder"), engine::dbOpenSnapshot);
+    for (; !rows->IsEOF(); rows->MoveNext())
+        totals[rows->Fields(0).Value().toString()].rows = rows->Fields(1).Value().toLongLong();
+    const auto open = database.OpenRecordset(
+        QStringLiteral("SELECT WorkOrder, Sum(Quantity) FROM Shipments WHERE ActShipDate IS NULL GROUP BY WorkOrder"),
+        engine::dbOpenSnapshot);
+    for (; !open->IsEOF(); open->MoveNext())
+        totals[open->Fields(0).Value().toString()].openQuantity = open->Fields(1).Value().toLongLong();
+    return totals;
+}
+
+void saveTotals(const BookTotals& totals, const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + filePath.toStdString());
+    QTextStream out(&file);
+    for (auto it = totals.begin(); it != totals.end(); ++it)
+        out << it.key() << '\t' << it->rows << '\t' << it->openQuantity << '\n';
+}
+
+BookTotals loadTotals(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + filePath.toStdString());
+    BookTotals totals;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList parts = in.readLine().split(QLatin1Char('\t'));
+        if (parts.size() == 3)
+            totals[parts[0]] = {parts[1].toLongLong(), parts[2].toLongLong()};
+    }
+    return totals;
+}
+
+} // namespace department

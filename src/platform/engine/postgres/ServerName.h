@@ -1,0 +1,13 @@
+#pragma once
+
+// Which database names open a database server instead of a file.
+
+#include <QString>
+
+namespace engine {
+
+// True for a `postgresql://` or `postgres://` URI and for a libpq keyword string that
+// names a database (`host=… dbname=…`); anything else is a file path.
+bool isServerName(const QString& name);
+
+} // namespace engine
