@@ -234,9 +234,9 @@ RowValues KeysetCursor::single(qint64 position)
         statement.bindAll(source_.values);
         statement.bind(source_.parameterCount() + 1, QVariant(key(position)));
         const bool present = statement.step();
-        singleCells_.assign(size_t(columns_), QVariant());
+        singleCells_.assign(size_t(columns_), Cell());
         for (int c = 0; present && c < columns_; ++c)
-            singleCells_[size_t(c)] = statement.column(c);
+            singleCells_[size_t(c)] = Cell::read(statement.handle(), c);
         statement.reset();
         singlePosition_ = present ? position : -1;
         if (!present)
@@ -289,7 +289,7 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
     const size_t rows = size_t(last - first);
     for (size_t i = 0; i < read.size(); ++i) {
         const size_t pageRows = std::min(rows - i * PageSize, size_t(PageSize));
-        read[i]->cells.assign(pageRows * size_t(columns_), QVariant());
+        read[i]->cells.assign(pageRows * size_t(columns_), Cell());
         read[i]->present.assign(pageRows, false);
     }
 
@@ -334,9 +334,9 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
         const size_t inPage = slot->second % PageSize;
         if (p.present[inPage])
             continue;
-        QVariant* values = &p.cells[inPage * size_t(columns_)];
+        Cell* values = &p.cells[inPage * size_t(columns_)];
         for (int c = 0; c < columns_; ++c)
-            values[c] = statement.column(c);
+            values[c] = Cell::read(statement.handle(), c);
         p.present[inPage] = true;
     }
     statement.reset();
@@ -420,9 +420,9 @@ void KeysetCursor::forget(Bookmark key, qint64 positionHint)
     statement.bindAll(source_.values);
     statement.bind(source_.parameterCount() + 1, QVariant(key));
     p.present[slot] = statement.step();
-    QVariant* values = &p.cells[slot * size_t(columns_)];
+    Cell* values = &p.cells[slot * size_t(columns_)];
     for (int c = 0; c < columns_; ++c)
-        values[c] = p.present[slot] ? statement.column(c) : QVariant();
+        values[c] = p.present[slot] ? Cell::read(statement.handle(), c) : Cell();
     statement.reset();
 }
 
@@ -432,10 +432,10 @@ void KeysetCursor::store(Bookmark key, qint64 positionHint, const std::vector<QV
     const qint64 position = positionHinted(key, positionHint);
     if (position < 0 || generation_ != connection_->generation())
         return;
-    const auto update = [&](QVariant* cells) {
+    const auto update = [&](Cell* cells) {
         for (int c = 0; c < columns_; ++c)
             if (stored[size_t(c)])
-                cells[c] = values[size_t(c)];
+                cells[c] = Cell(values[size_t(c)]);
     };
     if (position == singlePosition_)
         update(singleCells_.data());

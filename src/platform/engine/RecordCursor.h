@@ -1,8 +1,9 @@
 #pragma once
 
 // How a record set reaches its rows: by key (dynaset), from a copy (snapshot) or as a
-// stream (forward-only). Rows are held in their stored form, one value per column.
+// stream (forward-only). Rows are held in their stored form, one cell per column.
 
+#include "platform/engine/Cell.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/RecordSource.h"
 
@@ -22,10 +23,10 @@ namespace engine {
 class Connection;
 class PreparedStatement;
 
-using Row = std::vector<QVariant>;
+using Row = std::vector<Cell>;
 // The values of one row, one per column, as a cursor holds them; nullptr for a row that has
 // gone from its table.
-using RowValues = const QVariant*;
+using RowValues = const Cell*;
 
 class RecordCursor {
 public:
@@ -112,7 +113,7 @@ public:
 
 private:
     struct Page {
-        std::vector<QVariant> cells;   // row after row, one allocation a page
+        std::vector<Cell> cells;   // row after row, one allocation a page
         std::vector<bool> present;
     };
     // The page, read with up to `ahead` - 1 pages after it that are not held yet.
@@ -158,7 +159,7 @@ private:
     Page* last_ = nullptr;
     qint64 lastPosition_ = -1;      // the record read before
     qint64 singlePosition_ = -1;    // the record read alone, kept until another is
-    std::vector<QVariant> singleCells_;
+    std::vector<Cell> singleCells_;
     quint64 generation_ = 0;
 };
 

@@ -138,7 +138,7 @@ void Recordset::describeFields()
             for (qint64 r = 0; r < std::min<qint64>(cursor_->count(), 64); ++r) {
                 const RowValues row = cursor_->row(r);
                 if (row && !row[c].isNull()) {
-                    field.type_ = typeOfValue(row[c]);
+                    field.type_ = typeOfValue(row[c].stored());
                     break;
                 }
             }
@@ -388,7 +388,7 @@ QVariant Recordset::currentValue(int field) const
 {
     if (shownRow_ && editMode_ == dbEditNone && shownPosition_ == position_ && !currentDeleted_ && open_
         && database_->IsOpen() && shownStamp_ == cursor_->stamp())
-        return presentedValue(shownRow_[field], fields_[size_t(field)].type_);
+        return shownRow_[field].presented(fields_[size_t(field)].type_);
     if (editMode_ == dbEditInProgress && editOriginal_.empty() && !editChanged_[size_t(field)])
         const_cast<Recordset*>(this)->readEdited();
     if (editMode_ != dbEditNone)
@@ -402,7 +402,7 @@ QVariant Recordset::currentValue(int field) const
     shownRow_ = row;
     shownPosition_ = position;
     shownStamp_ = cursor_->stamp();
-    return presentedValue(row[field], fields_[size_t(field)].type_);
+    return row[field].presented(fields_[size_t(field)].type_);
 }
 
 QVariant Recordset::ValueAt(qint64 position, int field)
@@ -413,7 +413,7 @@ QVariant Recordset::ValueAt(qint64 position, int field)
     const RowValues row = cursor_->row(position);
     if (!row || field < 0 || field >= int(fields_.size()))
         return QVariant();
-    return presentedValue(row[field], fields_[size_t(field)].type_);
+    return row[field].presented(fields_[size_t(field)].type_);
 }
 
 bool Recordset::PresentAt(qint64 position)
@@ -467,7 +467,8 @@ void Recordset::Edit()
     editBuffer_.assign(fields_.size(), QVariant());
     editOriginal_.clear();
     if (row) {
-        editBuffer_.assign(row, row + fields_.size());
+        for (size_t i = 0; i < fields_.size(); ++i)
+            editBuffer_[i] = row[i].stored();
         editOriginal_ = editBuffer_;
     }
     editChanged_.assign(fields_.size(), false);
@@ -509,10 +510,12 @@ void Recordset::readEdited()
     const RowValues row = currentDeleted_ ? nullptr : cursor_->row(position_);
     if (!row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
-    editOriginal_.assign(row, row + fields_.size());
-    for (size_t i = 0; i < fields_.size(); ++i)
+    editOriginal_.resize(fields_.size());
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        editOriginal_[i] = row[i].stored();
         if (!editChanged_[i])
             editBuffer_[i] = editOriginal_[i];
+    }
 }
 
 void Recordset::setEditValue(int field, const QVariant& value)
@@ -705,9 +708,9 @@ qint64 Recordset::AppendRecordsTo(Database& target, const QString& table, int co
             continue;   // gone from its table since the set read its keys
         for (size_t c = 0; c < columns.size(); ++c) {
             const Column& column = columns[c];
-            const QVariant& value = row[column.from];
-            stored[c] = column.direct ? value
-                                      : storedValue(presentedValue(value, fields_[size_t(column.from)].type_),
+            const Cell& value = row[column.from];
+            stored[c] = column.direct ? value.stored()
+                                      : storedValue(value.presented(fields_[size_t(column.from)].type_),
                                                     column.to.Type(), column.to.Size(), column.to.Name());
         }
         for (int copy = 0; copy < copies; ++copy) {

@@ -20,6 +20,7 @@ class Connection;
 class Database;
 struct RecordSource;
 class RecordCursor;
+class Cell;
 
 enum RecordsetType : int {
     dbOpenTable = 1,
@@ -178,7 +179,7 @@ private:
     bool currentDeleted_ = false;
     // The current record's values as the cursor last gave them, while its stamp holds: the
     // fields of one record are read one after another.
-    mutable const QVariant* shownRow_ = nullptr;
+    mutable const Cell* shownRow_ = nullptr;
     mutable qint64 shownPosition_ = -1;
     mutable std::pair<quint64, quint64> shownStamp_;
 };

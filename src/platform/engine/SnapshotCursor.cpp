@@ -12,7 +12,7 @@ Row readRow(const PreparedStatement& statement)
     const int columns = statement.columnCount();
     values.reserve(size_t(columns));
     for (int c = 0; c < columns; ++c)
-        values.push_back(statement.column(c));
+        values.push_back(Cell::read(statement.handle(), c));
     return values;
 }
 

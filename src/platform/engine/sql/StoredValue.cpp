@@ -142,9 +142,7 @@ QVariant storedValue(const QVariant& value, DataType type, int size, const QStri
     return value;
 }
 
-namespace {
-
-QVariant presentedForm(const QVariant& stored, DataType type)
+QVariant presentedValue(const QVariant& stored, DataType type)
 {
     if (!stored.isValid() || stored.isNull())
         return QVariant();
@@ -183,46 +181,6 @@ QVariant presentedForm(const QVariant& stored, DataType type)
         return stored;
     }
     return stored;
-}
-
-} // namespace
-
-QVariant presentedValue(const QVariant& stored, DataType type)
-{
-    // The forms the file gives back are read without QVariant's general conversions: the
-    // path of every cell a record set shows. Anything else takes presentedForm.
-    switch (stored.typeId()) {
-    case QMetaType::UnknownType:
-        return QVariant();
-    case QMetaType::LongLong: {
-        const qint64 number = *static_cast<const qint64*>(stored.constData());
-        const bool fits = number == int(number);
-        switch (type) {
-        case dbBoolean: return QVariant(number != 0);
-        case dbByte:
-        case dbInteger:
-        case dbLong: return fits ? QVariant(int(number)) : stored;
-        case dbCurrency:
-        case dbSingle:
-        case dbDouble: return fits ? QVariant(double(number)) : stored;
-        default: break;
-        }
-        break;
-    }
-    case QMetaType::Double:
-        if (type == dbBoolean)
-            return QVariant(*static_cast<const double*>(stored.constData()) != 0);
-        if (type != dbText && type != dbMemo && type != dbDate && type != dbLongBinary)
-            return stored;
-        break;
-    case QMetaType::QString:
-        if (type == dbText || type == dbMemo)
-            return stored;
-        break;
-    default:
-        break;
-    }
-    return presentedForm(stored, type);
 }
 
 } // namespace engine
