@@ -25,31 +25,29 @@ Cell::Cell(const QVariant& stored)
     }
 }
 
-Cell Cell::read(sqlite3_stmt* statement, int column)
+void Cell::read(sqlite3_stmt* statement, int column)
 {
-    Cell cell;
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: cell.value_ = qint64(sqlite3_column_int64(statement, column)); break;
-    case SQLITE_FLOAT: cell.value_ = sqlite3_column_double(statement, column); break;
+    case SQLITE_INTEGER: value_ = qint64(sqlite3_column_int64(statement, column)); break;
+    case SQLITE_FLOAT: value_ = sqlite3_column_double(statement, column); break;
     case SQLITE_TEXT: {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         const int bytes = sqlite3_column_bytes(statement, column);
         if (bytes == StoredMomentLength) {
             if (const auto moment = runtime::ParseCanonicalDateText(QLatin1StringView(text, bytes))) {
-                cell.value_ = *moment;
+                value_ = *moment;
                 break;
             }
         }
-        cell.value_ = QString::fromUtf8(text, bytes);
+        value_ = QString::fromUtf8(text, bytes);
         break;
     }
     case SQLITE_BLOB:
-        cell.value_ = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
+        value_ = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                            sqlite3_column_bytes(statement, column));
         break;
-    default: break;
+    default: value_ = std::monostate(); break;
     }
-    return cell;
 }
 
 QVariant Cell::stored() const

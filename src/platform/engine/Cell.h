@@ -23,8 +23,8 @@ public:
     // A value in the stored form the file gives back (null, qint64, double, QString, QByteArray).
     explicit Cell(const QVariant& stored);
 
-    // Column `column` of the statement's current row.
-    static Cell read(sqlite3_stmt* statement, int column);
+    // Takes column `column` of the statement's current row.
+    void read(sqlite3_stmt* statement, int column);
 
     bool isNull() const { return std::holds_alternative<std::monostate>(value_); }
     QVariant stored() const;

@@ -14,7 +14,7 @@ constexpr size_t PagesKept = 8;
 // A walk reading on from one page to the next reads this many pages with one statement:
 // each run of a statement pays for its setup (SQLite builds the lookups' automatic indexes
 // afresh every time).
-constexpr qint64 PagesAhead = 4;
+constexpr qint64 PagesAhead = 8;
 static_assert(size_t(PagesAhead) <= PagesKept);
 // Keys read when the set opens; the rest as rows further on are asked for.
 constexpr qint64 FirstKeys = 1024;
@@ -25,7 +25,7 @@ constexpr qint64 BitmapLimit = qint64(64) << 20;
 
 KeysetCursor::KeysetCursor(std::shared_ptr<Connection> connection, const RecordSource& source)
     : RecordCursor(std::move(connection)), source_(source), pageSql_(source.rowsByKeySql(PageSize)),
-      runSql_(source.rowsByKeySql(int(PagesAhead) * PageSize)), rangeSql_(source.rowsByKeyRangeSql()),
+      rangeSql_(source.rowsByKeyRangeSql()),
       singleSql_(source.rowsByKeySql(1)), generation_(connection_->generation())
 {
     // The lookups are left out when the file, in the snapshot the keys are read from, lets them.
@@ -236,7 +236,7 @@ RowValues KeysetCursor::single(qint64 position)
         const bool present = statement.step();
         singleCells_.assign(size_t(columns_), Cell());
         for (int c = 0; present && c < columns_; ++c)
-            singleCells_[size_t(c)] = Cell::read(statement.handle(), c);
+            singleCells_[size_t(c)].read(statement.handle(), c);
         statement.reset();
         singlePosition_ = present ? position : -1;
         if (!present)
@@ -299,9 +299,12 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
     const qint64 span = last > first ? key(last - 1) - key(first) + 1 : 0;
     const bool byRange = rising && span <= 2 * (last - first);
 
-    PreparedStatement& statement = byRange ? connection_->cached(rangeSql_)
-        : read.size() > 1                  ? connection_->cached(runSql_)
-                                           : describing();
+    // The statement for a run by keys is made when the first is read: its text is long.
+    if (!byRange && read.size() > 1 && runSql_.isEmpty())
+        runSql_ = source_.rowsByKeySql(int(PagesAhead) * PageSize);
+    PreparedStatement& statement = byRange       ? connection_->cached(rangeSql_)
+                                 : read.size() > 1 ? connection_->cached(runSql_)
+                                                   : describing();
     statement.reset();
     statement.bindAll(source_.values);
     const int base = source_.parameterCount();
@@ -336,7 +339,7 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
             continue;
         Cell* values = &p.cells[inPage * size_t(columns_)];
         for (int c = 0; c < columns_; ++c)
-            values[c] = Cell::read(statement.handle(), c);
+            values[c].read(statement.handle(), c);
         p.present[inPage] = true;
     }
     statement.reset();
@@ -421,8 +424,12 @@ void KeysetCursor::forget(Bookmark key, qint64 positionHint)
     statement.bind(source_.parameterCount() + 1, QVariant(key));
     p.present[slot] = statement.step();
     Cell* values = &p.cells[slot * size_t(columns_)];
-    for (int c = 0; c < columns_; ++c)
-        values[c] = p.present[slot] ? Cell::read(statement.handle(), c) : Cell();
+    for (int c = 0; c < columns_; ++c) {
+        if (p.present[slot])
+            values[c].read(statement.handle(), c);
+        else
+            values[c] = Cell();
+    }
     statement.reset();
 }
 

@@ -139,7 +139,7 @@ private:
 
     RecordSource source_;
     QString pageSql_;
-    QString runSql_;
+    QString runSql_;   // pages read ahead by their keys
     QString rangeSql_;
     QString singleSql_;
     std::vector<qint64> keys_;

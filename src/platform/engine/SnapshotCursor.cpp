@@ -10,9 +10,9 @@ Row readRow(const PreparedStatement& statement)
 {
     Row values;
     const int columns = statement.columnCount();
-    values.reserve(size_t(columns));
+    values.resize(size_t(columns));
     for (int c = 0; c < columns; ++c)
-        values.push_back(Cell::read(statement.handle(), c));
+        values[size_t(c)].read(statement.handle(), c);
     return values;
 }
 
