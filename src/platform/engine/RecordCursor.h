@@ -14,6 +14,7 @@
 #include <limits>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -163,10 +164,11 @@ private:
     quint64 generation_ = 0;
 };
 
-// Every row read at once and kept.
+// Every row read at once and kept; or the rows given, read before.
 class SnapshotCursor final : public RecordCursor {
 public:
-    SnapshotCursor(std::shared_ptr<Connection> connection, const RecordSource& source);
+    SnapshotCursor(std::shared_ptr<Connection> connection, const RecordSource& source,
+                   std::optional<std::vector<Row>> rows = std::nullopt);
     qint64 count() const override { return qint64(rows_.size()); }
     bool reach(qint64 position) override { return position >= 0 && position < count(); }
     RowValues row(qint64 position) override { return rows_[size_t(position)].data(); }
@@ -179,10 +181,12 @@ private:
     std::vector<Row> rows_;
 };
 
-// Rows read one after another; only the current one is kept.
+// Rows read one after another; only the current one is kept. Given rows, read before, are
+// passed one after another the same way.
 class ForwardCursor final : public RecordCursor {
 public:
-    ForwardCursor(std::shared_ptr<Connection> connection, const RecordSource& source);
+    ForwardCursor(std::shared_ptr<Connection> connection, const RecordSource& source,
+                  std::optional<std::vector<Row>> rows = std::nullopt);
     qint64 count() const override { return read_; }
     bool reach(qint64 position) override;
     RowValues row(qint64 position) override;
@@ -192,6 +196,7 @@ public:
 
 private:
     std::unique_ptr<PreparedStatement> statement_;
+    std::optional<std::vector<Row>> given_;
     Row current_;
     qint64 read_ = 0;
     bool done_ = false;

@@ -25,6 +25,9 @@ struct RecordSource {
     // crosstab's heading columns), for computed columns whose first values may all be Null.
     int typedColumns = 0;
     std::optional<DataType> typedColumnsType;
+    // Rows already read for the first opening (a crosstab reads its source once, for its
+    // headings and its rows); opening the set takes them, a requery reads the statement.
+    std::optional<std::vector<std::vector<QVariant>>> firstRows;
 
     // A plain SELECT over a base table: its rows can be read and written by row key.
     bool keyable() const;

@@ -45,6 +45,22 @@ DataType typeOfValue(const QVariant& value)
     }
 }
 
+// Rows read before the set opened (a crosstab's pivoted rows), as the cursors hold them.
+std::optional<std::vector<Row>> cellsOf(std::optional<std::vector<std::vector<QVariant>>> rows)
+{
+    if (!rows)
+        return std::nullopt;
+    std::vector<Row> cells;
+    cells.reserve(rows->size());
+    for (const std::vector<QVariant>& row : *rows) {
+        Row& values = cells.emplace_back();
+        values.reserve(row.size());
+        for (const QVariant& value : row)
+            values.emplace_back(value);
+    }
+    return cells;
+}
+
 [[noreturn]] void noCurrentRecord()
 {
     throw EngineError(err::NoCurrentRecord, QStringLiteral("There is no current record."));
@@ -83,9 +99,10 @@ void Recordset::open()
     const std::shared_ptr<Connection> connection = database_->sharedConnection();
     holdTables(connection);
     const bool forwardOnly = type_ == dbOpenForwardOnly || (options_ & dbForwardOnly);
+    std::optional<std::vector<Row>> firstRows = cellsOf(std::exchange(source_->firstRows, std::nullopt));
     if (forwardOnly) {
         type_ = dbOpenForwardOnly;
-        cursor_ = std::make_shared<ForwardCursor>(connection, *source_);
+        cursor_ = std::make_shared<ForwardCursor>(connection, *source_, std::move(firstRows));
     } else if ((type_ == dbOpenDynaset || type_ == dbOpenTable) && source_->keyable()) {
         auto keyset = std::make_shared<KeysetCursor>(connection, *source_);
         if (keyset->keysUnique()) {
@@ -95,7 +112,7 @@ void Recordset::open()
     }
     if (!cursor_) {
         type_ = type_ == dbOpenForwardOnly ? type_ : dbOpenSnapshot;
-        cursor_ = std::make_shared<SnapshotCursor>(connection, *source_);
+        cursor_ = std::make_shared<SnapshotCursor>(connection, *source_, std::move(firstRows));
     }
     shownRow_ = nullptr;
     updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)

@@ -18,19 +18,26 @@ Row readRow(const PreparedStatement& statement)
 
 } // namespace
 
-SnapshotCursor::SnapshotCursor(std::shared_ptr<Connection> connection, const RecordSource& source)
+SnapshotCursor::SnapshotCursor(std::shared_ptr<Connection> connection, const RecordSource& source,
+                               std::optional<std::vector<Row>> rows)
     : RecordCursor(std::move(connection)),
       statement_(std::make_unique<PreparedStatement>(*connection_, source.selectSql()))
 {
+    if (rows) {
+        rows_ = std::move(*rows);
+        return;
+    }
     statement_->bindAll(source.values);
     while (statement_->step())
         rows_.push_back(readRow(*statement_));
     statement_->reset();
 }
 
-ForwardCursor::ForwardCursor(std::shared_ptr<Connection> connection, const RecordSource& source)
+ForwardCursor::ForwardCursor(std::shared_ptr<Connection> connection, const RecordSource& source,
+                             std::optional<std::vector<Row>> rows)
     : RecordCursor(std::move(connection)),
-      statement_(std::make_unique<PreparedStatement>(*connection_, source.selectSql()))
+      statement_(std::make_unique<PreparedStatement>(*connection_, source.selectSql())),
+      given_(std::move(rows))
 {
     statement_->bindAll(source.values);
 }
@@ -41,7 +48,11 @@ bool ForwardCursor::reach(qint64 position)
         throw EngineError(err::OperationNotSupported,
                           QStringLiteral("A forward-only record set cannot move back."));
     while (!done_ && read_ <= position) {
-        if (statement_->step()) {
+        if (given_ && read_ < qint64(given_->size())) {
+            rowsMoved();
+            current_ = std::move((*given_)[size_t(read_)]);
+            ++read_;
+        } else if (!given_ && statement_->step()) {
             rowsMoved();
             current_ = readRow(*statement_);
             ++read_;

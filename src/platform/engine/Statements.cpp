@@ -1,6 +1,7 @@
 #include "platform/engine/Statements.h"
 
 #include "platform/engine/Connection.h"
+#include "platform/engine/CrosstabSource.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DatabaseFile.h"
 #include "platform/engine/EngineError.h"
@@ -211,20 +212,7 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     source->statement = statement;
     source->values = values;
     if (statement.kind == Kind::Crosstab) {
-        // The column headings are those of PIVOT ... IN, else the pivot values the rows hold now.
-        QVariantList headings = statement.crosstab.fixedHeadings;
-        if (!statement.crosstab.headingsFixed) {
-            PreparedStatement pivots(database.connection(), statement.crosstab.pivotValuesSql);
-            pivots.bindAll(values);
-            while (pivots.step())
-                headings << pivots.column(0);
-        }
-        source->statement.kind = Kind::Select;
-        source->statement.sql = sql::crosstabSql(statement.crosstab, headings);
-        source->typedColumns = int(headings.size());
-        source->typedColumnsType = statement.crosstab.valueType;
-        source->statement.select = sql::SelectParts();
-        source->statement.select.compound = true;
+        readCrosstab(database.connection(), statement, *source);
     } else if (statement.kind != Kind::Select) {
         throw EngineError(err::InvalidArgument, QStringLiteral("Only a select query gives a record set."));
     }

@@ -9,8 +9,16 @@ namespace {
 // search text under the nondeterministic text collation a column's value brings along.
 const char* const Statements[] = {
     // Text compares without regard to case; tv_fold is where it is case-folded.
-    R"(CREATE COLLATION IF NOT EXISTS tv_text (provider = icu, locale = 'und-u-ks-level2', deterministic = false))",
-    R"(CREATE COLLATION IF NOT EXISTS tv_fold (provider = icu, locale = 'und'))",
+    R"(DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'tv_text' AND collnamespace = current_schema()::regnamespace) THEN
+        CREATE COLLATION tv_text (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'tv_fold' AND collnamespace = current_schema()::regnamespace) THEN
+        CREATE COLLATION tv_fold (provider = icu, locale = 'und');
+    END IF;
+END
+$$)",
 
     // Text read as a date: the canonical text, or m/d/yyyy (a two-digit year 30-99 in the
     // 1900s, else the 2000s) with an optional h:mm[:ss] [AM|PM]; Null for text that is no
@@ -90,6 +98,17 @@ BEGIN
     RETURN round(value);
 END
 $$)",
+
+    // Date(), Now() and Time(): the program's clock where it stands still (ClockSetting),
+    // else the server's.
+    R"(CREATE OR REPLACE FUNCTION tv_now() RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+SELECT CAST(coalesce(CAST(nullif(current_setting('tarvelo.now', true), '') AS timestamp), LOCALTIMESTAMP) AS timestamp(0))
+$$)",
+    R"(CREATE OR REPLACE FUNCTION tv_today() RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT CAST(date_trunc('day', tv_now()) AS timestamp(0)) $$)",
+    R"(CREATE OR REPLACE FUNCTION tv_time() RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT CAST(TIMESTAMP '1899-12-30 00:00:00' + CAST(tv_now() AS time) AS timestamp(0)) $$)",
 
     // A date as text: the day in the to_char pattern of the user's short date (the printer
     // gives it), and the time when there is one (h:mm:ss AM).
@@ -433,6 +452,32 @@ BEGIN
     END IF;
     moment := tv_asdate(value);
     RETURN CASE WHEN moment IS NULL THEN value ELSE tv_format(moment, format) END;
+END
+$$)",
+
+    // A counter given its values (rows copied with their keys) goes on after the greatest, as
+    // in the file: every identity column of the schema's tables moves past its greatest
+    // value; the number of them moved.
+    R"(CREATE OR REPLACE FUNCTION tv_sync_counters() RETURNS integer
+LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+    counter record;
+    greatest_value bigint;
+    moved integer := 0;
+BEGIN
+    FOR counter IN
+        SELECT c.table_schema, c.table_name, c.column_name FROM information_schema.columns AS c
+        WHERE c.is_identity = 'YES' AND c.table_schema = current_schema()
+    LOOP
+        EXECUTE format('SELECT max(%I) FROM %I.%I', counter.column_name, counter.table_schema, counter.table_name)
+            INTO greatest_value;
+        IF greatest_value IS NOT NULL THEN
+            PERFORM setval(pg_get_serial_sequence(format('%I.%I', counter.table_schema, counter.table_name),
+                                                  counter.column_name), greatest_value);
+            moved := moved + 1;
+        END IF;
+    END LOOP;
+    RETURN moved;
 END
 $$)",
 

@@ -14,4 +14,13 @@ namespace engine::postgres {
 // database's owner.
 QStringList serverSchemaStatements();
 
+// A counter written with its values (rows copied with their keys) goes on after the
+// greatest of them in the file; on the server once this statement has run after the copy.
+inline constexpr char SyncCountersSql[] = "SELECT tv_sync_counters()";
+
+// The session setting Date(), Now() and Time() read on the server: the program's clock as
+// canonical date text, set with set_config(ClockSetting, value, false) where the program's
+// clock stands still; empty or unset, they read the server's clock in the session's zone.
+inline constexpr char ClockSetting[] = "tarvelo.now";
+
 } // namespace engine::postgres

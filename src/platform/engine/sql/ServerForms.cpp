@@ -123,11 +123,9 @@ QString realFunction(const char* name, const Operands& e, const Arguments& a)
 const QHash<QString, Form>& serverForms()
 {
     static const QHash<QString, Form> forms = {
-        {QStringLiteral("date"), [](const Operands&, const Arguments&) { return moment(QStringLiteral("CURRENT_DATE")); }},
-        {QStringLiteral("now"), [](const Operands&, const Arguments&) { return QStringLiteral("LOCALTIMESTAMP(0)"); }},
-        {QStringLiteral("time"), [](const Operands&, const Arguments&) {
-             return moment(QStringLiteral("TIMESTAMP '1899-12-30 00:00:00' + LOCALTIME(0)"));
-         }},
+        {QStringLiteral("date"), [](const Operands&, const Arguments&) { return QStringLiteral("tv_today()"); }},
+        {QStringLiteral("now"), [](const Operands&, const Arguments&) { return QStringLiteral("tv_now()"); }},
+        {QStringLiteral("time"), [](const Operands&, const Arguments&) { return QStringLiteral("tv_time()"); }},
         {QStringLiteral("year"), [](const Operands& e, const Arguments& a) { return part("YEAR", e, a); }},
         {QStringLiteral("month"), [](const Operands& e, const Arguments& a) { return part("MONTH", e, a); }},
         {QStringLiteral("day"), [](const Operands& e, const Arguments& a) { return part("DAY", e, a); }},

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 namespace engine::sql {
 
@@ -64,6 +65,21 @@ QString functionOf(ast::Operator op)
     case ast::Operator::Power: return QStringLiteral("tv_power");
     default: return {};
     }
+}
+
+// An aggregate over a row group put together from its parts, one per group of the row
+// group's rows (see SqlitePrinter::overRowGroup_); none for an aggregate that cannot be.
+std::optional<QString> overRowGroup(const BuiltInFunction& function, const QStringList& arguments)
+{
+    const QString part = function.print(arguments);
+    const QString over = QStringLiteral(" OVER tv_group");
+    if (function.name == QLatin1String("Count") || function.name == QLatin1String("Sum"))
+        return QStringLiteral("sum(%1)").arg(part) + over;
+    if (function.name == QLatin1String("Min") || function.name == QLatin1String("Max"))
+        return QStringLiteral("%1(%2)").arg(QString(function.sqliteName), part) + over;
+    if (function.name == QLatin1String("Avg"))
+        return QStringLiteral("(CAST(sum(sum(%1))%2 AS REAL) / sum(count(%1))%2)").arg(arguments.front(), over);
+    return std::nullopt;
 }
 
 } // namespace
@@ -373,7 +389,13 @@ QString SqlitePrinter::call(const ast::Expr& call) const
     // The least and greatest text are found as text compares.
     if ((function->name == QLatin1String("Min") || function->name == QLatin1String("Max")) && !call.operands.empty())
         arguments[0] = collated(arguments[0], *call.operands[0]);
-    return server() ? serverCall(call, arguments) : function->print(arguments);
+    if (server())
+        return serverCall(call, arguments);
+    if (!function->aggregate || !overRowGroup_)
+        return function->print(arguments);
+    const std::optional<QString> whole = overRowGroup(*function, arguments);
+    partsFailed_ = partsFailed_ || !whole;
+    return whole.value_or(function->print(arguments));
 }
 
 bool hasAggregate(const ast::Expr& expr)

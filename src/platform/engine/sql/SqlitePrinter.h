@@ -120,6 +120,12 @@ private:
     const ast::TableSource* keyedCopy_ = nullptr;
     bool qualifyColumns_ = false;
     mutable int depth_ = 0;              // of the expression being printed (Nesting.h)
+    // A crosstab's row items in its one grouped pass (by row group and pivot value): each
+    // aggregate is put together from its parts over the row group by the window tv_group.
+    // An aggregate that cannot be (First, StDev, ...) sets `partsFailed_`.
+    mutable bool overRowGroup_ = false;
+    mutable bool partsFailed_ = false;
+    void groupedParts(const ast::CrosstabStatement& statement, Crosstab& crosstab) const;
 };
 
 // INSERT INTO schema.table (columns) of the rows of a SELECT, each value converted by

@@ -1,7 +1,9 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
-#include <functional>
+#include <QScopeGuard>
 
+#include <functional>
+#include <utility>
 
 namespace engine::sql {
 
@@ -179,6 +181,9 @@ QString SqlitePrinter::limit(const ast::SelectCore& core, const std::vector<ast:
 
 QString SqlitePrinter::select(const ast::Select& select) const
 {
+    // A subquery's aggregates are its own.
+    const bool overRowGroup = std::exchange(overRowGroup_, false);
+    const auto restore = qScopeGuard([&] { overRowGroup_ = overRowGroup; });
     QString text;
     for (size_t i = 0; i < select.cores.size(); ++i) {
         const ast::SelectCore& part = select.cores[i];

@@ -3,16 +3,19 @@
 // the server and run on a database prepared by the server schema.
 
 #include "../TestDatabase.h"
+#include "SameRows.h"
 #include "ServerDatabase.h"
 
 #include "platform/engine/EngineError.h"
+#include "platform/engine/postgres/ServerSchema.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Dates.h"
 #include "platform/engine/sql/Translator.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -49,52 +52,6 @@ const char* const Rows_[] = {
     "INSERT INTO Groups (Code, Title) VALUES ('b2', 'Beta')",
     "INSERT INTO Groups (Code, Title) VALUES ('d4', 'Delta')",
 };
-
-// The rows as text for a failure message, each value with its storage type.
-QString described(const Rows& rows)
-{
-    QStringList lines;
-    for (const Row& row : rows) {
-        QStringList cells;
-        for (const QVariant& cell : row)
-            cells << (cell.isNull() ? QStringLiteral("NULL") : QStringLiteral("%1:%2").arg(QLatin1String(cell.typeName()), cell.toString()));
-        lines << cells.join(u'|');
-    }
-    return lines.join(QStringLiteral("\n  "));
-}
-
-bool isNumber(const QVariant& value)
-{
-    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
-}
-
-// Equal in the storage form; a whole number and a real of the same value are the same
-// number (the server may give a whole result of real arithmetic as a real).
-bool sameValue(const QVariant& file, const QVariant& server)
-{
-    if (file.isNull() || server.isNull())
-        return file.isNull() && server.isNull();
-    if (isNumber(file) && isNumber(server)) {
-        const double a = file.toDouble();
-        const double b = server.toDouble();
-        return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
-    }
-    return file.typeId() == server.typeId() && file == server;
-}
-
-bool sameRows(const Rows& file, const Rows& server)
-{
-    if (file.size() != server.size())
-        return false;
-    for (size_t i = 0; i < file.size(); ++i) {
-        if (file[i].size() != server[i].size())
-            return false;
-        for (qsizetype k = 0; k < file[i].size(); ++k)
-            if (!sameValue(file[i][k], server[i][k]))
-                return false;
-    }
-    return true;
-}
 
 // The file, which is also the catalog of both; it knows the primary keys, as the server's
 // catalog will.
@@ -295,11 +252,11 @@ TEST_F(BothBackendsTest, CorrelatedAndPlainSubqueries)
 TEST_F(BothBackendsTest, ParametersOfEachDeclaredType)
 {
     const QString dialect = QStringLiteral(
-        "PARAMETERS [d] DateTime, [n] Long, [t] Text, [x] Double, [b] YesNo; "
-        "SELECT ItemID, [n] + 1, [x] / 2, [t] & '!' FROM Items WHERE Due >= [d] AND Qty > [n] AND Name <> [t] AND Weight < [x] "
-        "AND Done = [b] ORDER BY ItemID");
+        "PARAMETERS [d] DateTime, [n] Long, [t] Text, [x] Double, [b] YesNo, [c] Currency, [s] Short, [m] Memo; "
+        "SELECT ItemID, [n] + 1, [x] / 2, [t] & '!', [c] * 2, [s] \\ 2, [m] & [t] FROM Items WHERE Due >= [d] AND Qty > [n] "
+        "AND Name <> [t] AND Weight < [x] AND Done = [b] AND Price < [c] AND Small > [s] ORDER BY ItemID");
     const Values values{{"d", QStringLiteral("2006-07-04 00:00:00")}, {"n", qint64(10)}, {"t", QStringLiteral("BRACKET")},
-                        {"x", 9.5}, {"b", qint64(-1)}};
+                        {"x", 9.5}, {"b", qint64(-1)}, {"c", 12.75}, {"s", qint64(-2)}, {"m", QStringLiteral("memo ")}};
     EXPECT_EQ(text(expectSame(dialect, values)).section(u'|', 0, 0), QStringLiteral("3"));
     // Undeclared, they take the type of the value bound; text compared with a date is a date.
     EXPECT_EQ(text(expectSame("SELECT ItemID FROM Items WHERE Name = [who] OR Qty = [q] ORDER BY ItemID",
@@ -349,13 +306,36 @@ TEST_F(BothBackendsTest, TheRowKeyIsTheRowidInTheFileAndThePrimaryKeyOnTheServer
     EXPECT_TRUE(sameRows(fileRows, server->run(keys(serverParts)))) << described(fileRows).toStdString();
 }
 
+TEST_F(BothBackendsTest, TheSchemaRunsAgainOnAPreparedDatabase)
+{
+    for (const QString& statement : engine::postgres::serverSchemaStatements())
+        server->run(statement);
+    EXPECT_EQ(text(expectSame("SELECT ItemID FROM Items WHERE Name Like 'Ä*' AND Name = 'ärger' ORDER BY ItemID")),
+              QStringLiteral("2;3"));
+}
+
+// Today comes from the program's clock on both sides.
+TEST_F(BothBackendsTest, DateNowAndTimeFollowTheProgramsClock)
+{
+    const QDateTime moment(QDate(2024, 3, 5), QTime(10, 11, 12));
+    runtime::Clock::fix(moment);
+    server->run(QStringLiteral("SELECT set_config('%1', $1, false)").arg(QLatin1String(engine::postgres::ClockSetting)),
+                {runtime::CanonicalDateText(moment)});
+    EXPECT_EQ(text(expectSame("SELECT Date(), Now(), Time(), Year(Date()), DateDiff('d', #1/1/2024#, Date())")),
+              QStringLiteral("2024-03-05 00:00:00|2024-03-05 10:11:12|1899-12-30 10:11:12|2024|64"));
+    expectSameCases({"SELECT ItemID FROM Items WHERE Due < Date() - 6000 ORDER BY ItemID"});
+    runtime::Clock::release();
+    server->run(QStringLiteral("SELECT set_config('%1', '', false)").arg(QLatin1String(engine::postgres::ClockSetting)));
+    EXPECT_EQ(server->run(QStringLiteral("SELECT tv_today() = CURRENT_DATE")).front().front(), qint64(-1));
+}
+
 // Writes: each test works on a table of its own, made by the dialect's DDL on both sides.
 TEST_F(BothBackendsTest, DefinitionThenWritesOfEachTypeStoreTheSameOrAreRefusedAlike)
 {
     onBoth("CREATE TABLE Typed (ID COUNTER PRIMARY KEY, T TEXT(5), M MEMO, B BYTE, I SHORT, L LONG, C CURRENCY, "
-           "D DOUBLE, W DATETIME, Y YESNO, Required TEXT(5) NOT NULL DEFAULT 'r')");
+           "D DOUBLE, W DATETIME, Y YESNO, Required TEXT(5) NOT NULL DEFAULT 'r', S SINGLE, Since DATETIME DEFAULT #1/1/2000#)");
     const char* const accepted[] = {
-        "INSERT INTO Typed (T, M, B, I, L, C, D, W, Y) VALUES ('abc', 'memo', 255, -32768, 2147483647, 1.2345, 0.1, #1/2/2024#, True)",
+        "INSERT INTO Typed (T, M, B, I, L, C, D, W, Y, S) VALUES ('abc', 'memo', 255, -32768, 2147483647, 1.2345, 0.1, #1/2/2024#, True, 0.5)",
         "INSERT INTO Typed (T, B, I, L, C, D, W, Y) VALUES ('12', '7', '12', '2.5', '3.5', '1e3', '1/2/2024 1:30 PM', 1)",
         "INSERT INTO Typed (L, I, W, Y) VALUES (3.5, 2.5, '2024-02-29 00:00:00', 0)",
         "INSERT INTO Typed (T, W, Y) VALUES (Null, Null, Null)",
@@ -391,6 +371,12 @@ TEST_F(BothBackendsTest, DefinitionThenWritesOfEachTypeStoreTheSameOrAreRefusedA
     onBoth("ALTER TABLE Typed ADD COLUMN Extra LONG");
     onBoth("UPDATE Typed SET Extra = ID * 10");
     expectSame("SELECT * FROM Typed ORDER BY ID");
+    // Rows copied with their counters: new ones go on after the greatest.
+    onBoth("INSERT INTO Typed (ID, T) VALUES (40, 'x')");
+    server->run(QString::fromLatin1(engine::postgres::SyncCountersSql));
+    onBoth("INSERT INTO Typed (T) VALUES ('y')");
+    EXPECT_EQ(text(expectSame("SELECT ID FROM Typed WHERE T In ('x', 'y') ORDER BY ID")), QStringLiteral("40;41"));
+    onBoth("DELETE FROM Typed WHERE ID >= 40");
     onBoth("CREATE UNIQUE INDEX TypedText ON Typed (T)");
     EXPECT_ANY_THROW(onServer("INSERT INTO Typed (T) VALUES ('ABC')")) << "unique without regard to case";
     onBoth("DROP TABLE Typed");
