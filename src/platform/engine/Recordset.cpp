@@ -375,10 +375,11 @@ Bookmark Recordset::LastModified() const
 
 Field& Recordset::Fields(int index)
 {
+    // Read for every value of every record: the checks first, the words only when one fails.
+    if (open_ && database_->IsOpen() && index >= 0 && index < int(fields_.size()))
+        return fields_[size_t(index)];
     checkOpen();
-    if (index < 0 || index >= int(fields_.size()))
-        throw EngineError(err::ItemNotFound, QStringLiteral("The record set has no field number %1.").arg(index));
-    return fields_[size_t(index)];
+    throw EngineError(err::ItemNotFound, QStringLiteral("The record set has no field number %1.").arg(index));
 }
 
 Field& Recordset::Fields(const QString& name)
@@ -406,6 +407,11 @@ QVariant Recordset::currentValue(int field) const
     if (shownRow_ && editMode_ == dbEditNone && shownPosition_ == position_ && !currentDeleted_ && open_
         && database_->IsOpen() && shownStamp_ == cursor_->stamp())
         return shownRow_[field].presented(fields_[size_t(field)].type_);
+    return readValue(field);
+}
+
+QVariant Recordset::readValue(int field) const
+{
     if (editMode_ == dbEditInProgress && editOriginal_.empty() && !editChanged_[size_t(field)])
         const_cast<Recordset*>(this)->readEdited();
     if (editMode_ != dbEditNone)

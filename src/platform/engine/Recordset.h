@@ -145,6 +145,7 @@ private:
     QString updateStatement(const QStringList& changed, bool compared, bool returning);
     QString baseTable() const;
     QVariant currentValue(int field) const;
+    QVariant readValue(int field) const;   // currentValue when the record's values are not at hand
     void setEditValue(int field, const QVariant& value);
     void describeFields();
     bool findFrom(qint64 start, const QString& criteria);
