@@ -25,8 +25,7 @@ constexpr qint64 BitmapLimit = qint64(64) << 20;
 
 KeysetCursor::KeysetCursor(std::shared_ptr<Connection> connection, const RecordSource& source)
     : RecordCursor(std::move(connection)), source_(source), pageSql_(source.rowsByKeySql(PageSize)),
-      rangeSql_(source.rowsByKeyRangeSql()),
-      singleSql_(source.rowsByKeySql(1)), generation_(connection_->generation())
+      rangeSql_(source.rowsByKeyRangeSql()), singleSql_(source.rowsByKeySql(1)), generation_(connection_->generation())
 {
     // The lookups are left out when the file, in the snapshot the keys are read from, lets them.
     const LookupChecks checks(*connection_, source);
