@@ -2,6 +2,7 @@
 
 #include "platform/engine/Connection.h"
 #include "platform/engine/EngineError.h"
+#include "platform/engine/security/Refusals.h"
 #include "platform/engine/security/RightsMap.h"
 #include "platform/engine/security/Rights.h"
 
@@ -34,13 +35,13 @@ bool Access::allows(const QString& table, Change change) const
 void Access::checkQuery(const QString& name) const
 {
     if (rights_->defined() && !(rights_->on(name) & R::Read))
-        throw EngineError(err::NoPermission, QStringLiteral("No permission to run the query '%1'.").arg(name));
+        throw EngineError(err::NoPermission, security::queryRefusal(name));
 }
 
 void Access::checkDesign() const
 {
     if (rights_->defined() && !(rights_->on(QString()) & R::Administer))
-        throw EngineError(err::NoPermission, QStringLiteral("No permission to change the design of this database."));
+        throw EngineError(err::NoPermission, security::designRefusal());
 }
 
 void Access::install(Connection& connection) const

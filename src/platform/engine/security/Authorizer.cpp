@@ -1,6 +1,7 @@
 #include "platform/engine/security/Authorizer.h"
 
 #include "platform/engine/security/Names.h"
+#include "platform/engine/security/Refusals.h"
 
 #include <sqlite3.h>
 
@@ -51,20 +52,6 @@ bool isTempSchema(const char* schema)
 QString textOf(const char* name)
 {
     return QString::fromUtf8(name ? name : "");
-}
-
-QString rowsRefusal(unsigned right, const char* table)
-{
-    switch (right) {
-    case Rights::Read:
-        return QStringLiteral("No permission to read '%1'.").arg(textOf(table));
-    case Rights::Insert:
-        return QStringLiteral("No permission to add rows to '%1'.").arg(textOf(table));
-    case Rights::Update:
-        return QStringLiteral("No permission to change rows of '%1'.").arg(textOf(table));
-    default:
-        return QStringLiteral("No permission to delete rows of '%1'.").arg(textOf(table));
-    }
 }
 
 } // namespace
@@ -167,12 +154,12 @@ int Authorizer::judge(int action, const char* third, const char* fourth, const c
 int Authorizer::judgeRows(unsigned right, const char* table, const char* schema)
 {
     if (isEngineTable(table))
-        return refuse(rowsRefusal(right, table));
+        return refuse(rowsRefusal(right, textOf(table)));
     if (isTempSchema(schema))
         return SQLITE_OK;
     const Holdings* holdings = holdingsOf(schema);
     if (!holdings)
-        return refuse(rowsRefusal(right, table));
+        return refuse(rowsRefusal(right, textOf(table)));
     // Creating or dropping anything writes the catalog; that is a change of design.
     if (isCatalogTable(table)) {
         return right == Rights::Read || holdings->mayChangeDesign
@@ -184,7 +171,7 @@ int Authorizer::judgeRows(unsigned right, const char* table, const char* schema)
     // Statements that read no column (count(*)) name the table without its schema.
     if (!schema && isTempTable(table))
         return SQLITE_OK;
-    return refuse(rowsRefusal(right, table));
+    return refuse(rowsRefusal(right, textOf(table)));
 }
 
 int Authorizer::judgeDesign(const char* object, const char* table, const char* schema)
