@@ -60,8 +60,10 @@ double rawPass(const QString& path, engine::Database& db, const Source& source, 
     const QString text = source.currentQuery ? *catalog.savedQuery(schema::SelectCurrentShipmentsQuery)
                                              : schema::shipmentViewSql();
     const engine::sql::Statement statement = engine::sql::translate(text, catalog);
+    // Opened as the engine opens its own connection: without SQLite's per-call mutex, which
+    // a connection used by one thread does not need.
     sqlite3* raw = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     engine::sql::registerFunctions(raw);
     const double elapsed = seconds([&] {
         sqlite3_stmt* stmt = nullptr;

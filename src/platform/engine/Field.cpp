@@ -12,10 +12,10 @@ Field::Field(const QString& name, DataType type, int size)
 
 QVariant Field::Value() const
 {
-    if (!owner_)
-        throw EngineError(err::OperationNotSupported,
-                          QStringLiteral("The field '%1' of a table definition has no value.").arg(name_));
-    return owner_->currentValue(index_);
+    if (owner_)
+        return owner_->currentValue(index_);
+    throw EngineError(err::OperationNotSupported,
+                      QStringLiteral("The field '%1' of a table definition has no value.").arg(name_));
 }
 
 void Field::setValue(const QVariant& value)

@@ -11,6 +11,11 @@ namespace {
 
 constexpr int PageSize = 256;
 constexpr size_t PagesKept = 8;
+// A walk reading on from one page to the next reads this many pages with one statement:
+// each run of a statement pays for its setup (SQLite builds the lookups' automatic indexes
+// afresh every time).
+constexpr qint64 PagesAhead = 8;
+static_assert(size_t(PagesAhead) <= PagesKept);
 // Keys read when the set opens; the rest as rows further on are asked for.
 constexpr qint64 FirstKeys = 1024;
 // Keys are checked for repeats with a bitmap while they stay below this bound (8 MiB).
@@ -214,22 +219,24 @@ RowValues KeysetCursor::row(qint64 position)
         // is read alone; reading on to its neighbour (a grid, a walk) reads the page.
         return single(position);
     }
-    Page& p = page(index);
+    // A walk reading on into the next page reads ahead; the first page is read alone.
+    Page& p = page(index, previous >= 0 && position == previous + 1 ? PagesAhead : 1);
     return p.present[slot] ? &p.cells[slot * size_t(columns_)] : nullptr;
 }
 
 RowValues KeysetCursor::single(qint64 position)
 {
     if (position != singlePosition_) {
+        rowsMoved();
         PreparedStatement& statement = connection_->cached(singleSql_);
         statement.reset();
         statement.bindAll(source_.values);
         statement.bind(source_.parameterCount() + 1, QVariant(key(position)));
         singleMark_ = connection_->writeMark();
         const bool present = statement.step();
-        singleCells_.assign(size_t(columns_), QVariant());
+        singleCells_.assign(size_t(columns_), Cell());
         for (int c = 0; present && c < columns_; ++c)
-            singleCells_[size_t(c)] = statement.column(c);
+            singleCells_[size_t(c)].read(statement.handle(), c);
         statement.reset();
         singlePosition_ = present ? position : -1;
         if (!present)
@@ -238,7 +245,7 @@ RowValues KeysetCursor::single(qint64 position)
     return singleCells_.data();
 }
 
-KeysetCursor::Page& KeysetCursor::page(qint64 index)
+KeysetCursor::Page& KeysetCursor::page(qint64 index, qint64 ahead)
 {
     if (index == lastIndex_ && last_)
         return *last_;
@@ -249,34 +256,44 @@ KeysetCursor::Page& KeysetCursor::page(qint64 index)
         last_ = &found->second.first;
         return *last_;
     }
-    if (pages_.size() >= PagesKept) {
-        if (recent_.back() == lastIndex_) {
-            lastIndex_ = -1;
-            last_ = nullptr;
-        }
+    // Pages are read whole: all their keys are known first (only the set's last page is
+    // short). The run stops before a page already held.
+    know(index * PageSize, (index + ahead) * PageSize);
+    qint64 run = 1;
+    while (run < ahead && (index + run) * PageSize < count() && !pages_.count(index + run))
+        ++run;
+    lastIndex_ = -1;
+    last_ = nullptr;
+    while (pages_.size() + size_t(run) > PagesKept) {
+        rowsMoved();
         pages_.erase(recent_.back());
         recent_.pop_back();
     }
-    recent_.push_front(index);
-    // A page is read whole: all its keys are known first (only the set's last page is short).
-    know(index * PageSize, (index + 1) * PageSize);
-    auto& entry = pages_[index];
-    entry.second = recent_.begin();
-    lastIndex_ = -1;
-    readPage(index, entry.first);
+    std::vector<Page*> read;
+    for (qint64 i = index + run - 1; i >= index; --i) {
+        recent_.push_front(i);
+        auto& entry = pages_[i];
+        entry.second = recent_.begin();
+        read.insert(read.begin(), &entry.first);
+    }
+    readPages(index, read);
     lastIndex_ = index;
-    last_ = &entry.first;
-    return entry.first;
+    last_ = read.front();
+    return *last_;
 }
 
-void KeysetCursor::readPage(qint64 index, Page& p)
+void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
 {
     const qint64 first = index * PageSize;
-    const qint64 last = std::min(first + PageSize, count());
+    const qint64 last = std::min(first + qint64(read.size()) * PageSize, count());
     const size_t rows = size_t(last - first);
-    p.cells.assign(rows * size_t(columns_), QVariant());
-    p.present.assign(rows, false);
-    p.mark = connection_->writeMark();
+    const auto mark = connection_->writeMark();
+    for (size_t i = 0; i < read.size(); ++i) {
+        const size_t pageRows = std::min(rows - i * PageSize, size_t(PageSize));
+        read[i]->cells.assign(pageRows * size_t(columns_), Cell());
+        read[i]->present.assign(pageRows, false);
+        read[i]->mark = mark;
+    }
 
     bool rising = true;
     for (qint64 k = first + 1; k < last && rising; ++k)
@@ -284,7 +301,12 @@ void KeysetCursor::readPage(qint64 index, Page& p)
     const qint64 span = last > first ? key(last - 1) - key(first) + 1 : 0;
     const bool byRange = rising && span <= 2 * (last - first);
 
-    PreparedStatement& statement = byRange ? connection_->cached(rangeSql_) : describing();
+    // The statement for a run by keys is made when the first is read: its text is long.
+    if (!byRange && read.size() > 1 && runSql_.isEmpty())
+        runSql_ = source_.rowsByKeySql(int(PagesAhead) * PageSize);
+    PreparedStatement& statement = byRange       ? connection_->cached(rangeSql_)
+                                 : read.size() > 1 ? connection_->cached(runSql_)
+                                                   : describing();
     statement.reset();
     statement.bindAll(source_.values);
     const int base = source_.parameterCount();
@@ -292,37 +314,42 @@ void KeysetCursor::readPage(qint64 index, Page& p)
         statement.bind(base + 1, QVariant(key(first)));
         statement.bind(base + 2, QVariant(key(last - 1)));
     } else {
-        // Unused key keySlots stay null and match nothing.
+        // Unused key slots stay null and match nothing.
         for (qint64 k = first; k < last; ++k)
             statement.bind(base + int(k - first) + 1, QVariant(key(k)));
     }
 
-    // The rows come in key order, not in the page's: find each one's slot.
+    // The rows come in key order, not in the pages' order: find each one's slot.
     std::vector<std::pair<qint64, size_t>> keySlots;
     keySlots.reserve(rows);
     for (qint64 k = first; k < last; ++k)
         keySlots.emplace_back(key(k), size_t(k - first));
     if (!byRange)
         std::sort(keySlots.begin(), keySlots.end());
-    size_t next = 0;   // rows by range come in the page's order
+    size_t next = 0;   // rows by range come in the pages' order
     while (statement.step()) {
         const qint64 rowKey = statement.columnInt(columns_);
         auto slot = keySlots.begin() + qint64(next);
         if (next >= keySlots.size() || slot->first != rowKey)
             slot = std::lower_bound(keySlots.begin(), keySlots.end(), std::make_pair(rowKey, size_t(0)));
         next = size_t(slot - keySlots.begin()) + 1;
-        if (slot == keySlots.end() || slot->first != rowKey || p.present[slot->second])
+        if (slot == keySlots.end() || slot->first != rowKey)
             continue;
-        QVariant* values = &p.cells[slot->second * size_t(columns_)];
+        Page& p = *read[slot->second / PageSize];
+        const size_t inPage = slot->second % PageSize;
+        if (p.present[inPage])
+            continue;
+        Cell* values = &p.cells[inPage * size_t(columns_)];
         for (int c = 0; c < columns_; ++c)
-            values[c] = statement.column(c);
-        p.present[slot->second] = true;
+            values[c].read(statement.handle(), c);
+        p.present[inPage] = true;
     }
     statement.reset();
 }
 
 void KeysetCursor::dropPages()
 {
+    rowsMoved();
     singlePosition_ = -1;
     lastIndex_ = -1;
     last_ = nullptr;
@@ -346,6 +373,7 @@ void KeysetCursor::appendKey(Bookmark key)
     populate();   // a new record joins the set after all the others
     rising_ = rising_ && (keys_.empty() || key > keys_.back());
     keys_.push_back(key);
+    rowsMoved();
     dropPage((count() - 1) / PageSize);   // the last page grows by one
     singlePosition_ = -1;
 }
@@ -355,6 +383,7 @@ void KeysetCursor::dropPage(qint64 index)
     const auto found = pages_.find(index);
     if (found == pages_.end())
         return;
+    rowsMoved();
     recent_.erase(found->second.second);
     pages_.erase(found);
     if (lastIndex_ == index) {
@@ -400,6 +429,7 @@ void KeysetCursor::forget(Bookmark key, qint64 positionHint)
     const qint64 position = positionHinted(key, positionHint);
     if (position < 0)
         return;
+    rowsMoved();
     if (position == singlePosition_)
         singlePosition_ = -1;
     const auto found = pages_.find(position / PageSize);
@@ -413,9 +443,13 @@ void KeysetCursor::forget(Bookmark key, qint64 positionHint)
     statement.bindAll(source_.values);
     statement.bind(source_.parameterCount() + 1, QVariant(key));
     p.present[slot] = statement.step();
-    QVariant* values = &p.cells[slot * size_t(columns_)];
-    for (int c = 0; c < columns_; ++c)
-        values[c] = p.present[slot] ? statement.column(c) : QVariant();
+    Cell* values = &p.cells[slot * size_t(columns_)];
+    for (int c = 0; c < columns_; ++c) {
+        if (p.present[slot])
+            values[c].read(statement.handle(), c);
+        else
+            values[c] = Cell();
+    }
     statement.reset();
 }
 
@@ -425,10 +459,10 @@ void KeysetCursor::store(Bookmark key, qint64 positionHint, const std::vector<QV
     const qint64 position = positionHinted(key, positionHint);
     if (position < 0 || generation_ != connection_->generation())
         return;
-    const auto update = [&](QVariant* cells) {
+    const auto update = [&](Cell* cells) {
         for (int c = 0; c < columns_; ++c)
             if (stored[size_t(c)])
-                cells[c] = values[size_t(c)];
+                cells[c] = Cell(values[size_t(c)]);
     };
     if (position == singlePosition_)
         update(singleCells_.data());

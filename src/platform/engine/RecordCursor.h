@@ -1,8 +1,9 @@
 #pragma once
 
 // How a record set reaches its rows: by key (dynaset), from a copy (snapshot) or as a
-// stream (forward-only). Rows are held in their stored form, one value per column.
+// stream (forward-only). Rows are held in their stored form, one cell per column.
 
+#include "platform/engine/Cell.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/RecordSource.h"
 
@@ -23,10 +24,10 @@ namespace engine {
 class Connection;
 class PreparedStatement;
 
-using Row = std::vector<QVariant>;
+using Row = std::vector<Cell>;
 // The values of one row, one per column, as a cursor holds them; nullptr for a row that has
 // gone from its table.
-using RowValues = const QVariant*;
+using RowValues = const Cell*;
 
 class RecordCursor {
 public:
@@ -57,6 +58,10 @@ public:
     // Column descriptions come from the statement that reads rows.
     virtual PreparedStatement& describing() = 0;
 
+    // Changes whenever the values row() gave may have moved or a position may have come to
+    // hold another record: a caller keeping a row's values compares it before using them.
+    std::pair<quint64, quint64> stamp() const { return {stamp_, connection_->generation()}; }
+
     // Changes made through the set (keyed cursors only).
     virtual void removeKey(Bookmark) {}
     virtual void appendKey(Bookmark) {}
@@ -76,7 +81,12 @@ public:
                            const WriteMark& /*after*/) {}
 
 protected:
+    void rowsMoved() { ++stamp_; }
+
     std::shared_ptr<Connection> connection_;   // kept open while the set reads from it
+
+private:
+    quint64 stamp_ = 0;
 };
 
 // The keys of all rows, read as they are needed (all at once under a rollback journal); the
@@ -114,12 +124,13 @@ public:
 
 private:
     struct Page {
-        std::vector<QVariant> cells;   // row after row, one allocation a page
+        std::vector<Cell> cells;   // row after row, one allocation a page
         std::vector<bool> present;
         std::optional<WriteMark> mark;   // when it was read
     };
-    Page& page(qint64 index);
-    void readPage(qint64 index, Page& page);
+    // The page, read with up to `ahead` - 1 pages after it that are not held yet.
+    Page& page(qint64 index, qint64 ahead = 1);
+    void readPages(qint64 index, const std::vector<Page*>& pages);
     void dropPages();
     void dropPage(qint64 index);
     RowValues single(qint64 position);
@@ -140,6 +151,7 @@ private:
 
     RecordSource source_;
     QString pageSql_;
+    QString runSql_;   // pages read ahead by their keys
     QString rangeSql_;
     QString singleSql_;
     std::vector<qint64> keys_;
@@ -159,7 +171,7 @@ private:
     Page* last_ = nullptr;
     qint64 lastPosition_ = -1;      // the record read before
     qint64 singlePosition_ = -1;    // the record read alone, kept until another is
-    std::vector<QVariant> singleCells_;
+    std::vector<Cell> singleCells_;
     std::optional<WriteMark> singleMark_;
     quint64 generation_ = 0;
 };

@@ -108,14 +108,12 @@ std::unique_ptr<PreparedStatement> prepareKeys(Connection& connection, const Rec
 QString RecordSource::rowsByKeySql(int keys) const
 {
     const sql::SelectParts& p = statement.select;
-    QStringList placeholders;
-    placeholders.reserve(keys);
-    for (int i = 1; i <= keys; ++i)
-        placeholders << QStringLiteral("?%1").arg(parameterCount() + i);
+    // The first key's placeholder is numbered; SQLite numbers each bare one after it on.
+    const QString placeholders = QStringLiteral("?%1").arg(parameterCount() + 1) + QStringLiteral(",?").repeated(keys - 1);
     // Rows stay in the set by key even when they no longer meet the conditions, so the
     // conditions are not repeated here: only the joins.
     return QStringLiteral("SELECT %1, %2.rowid FROM %3 WHERE %2.rowid IN (%4)")
-        .arg(p.columns, p.baseQualifier, p.from, placeholders.join(QLatin1Char(',')));
+        .arg(p.columns, p.baseQualifier, p.from, placeholders);
 }
 
 QString RecordSource::rowsByKeyRangeSql() const

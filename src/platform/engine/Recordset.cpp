@@ -45,6 +45,22 @@ DataType typeOfValue(const QVariant& value)
     }
 }
 
+// Rows read before the set opened (a crosstab's pivoted rows), as the cursors hold them.
+std::optional<std::vector<Row>> cellsOf(std::optional<std::vector<std::vector<QVariant>>> rows)
+{
+    if (!rows)
+        return std::nullopt;
+    std::vector<Row> cells;
+    cells.reserve(rows->size());
+    for (const std::vector<QVariant>& row : *rows) {
+        Row& values = cells.emplace_back();
+        values.reserve(row.size());
+        for (const QVariant& value : row)
+            values.emplace_back(value);
+    }
+    return cells;
+}
+
 [[noreturn]] void noCurrentRecord()
 {
     throw EngineError(err::NoCurrentRecord, QStringLiteral("There is no current record."));
@@ -83,7 +99,7 @@ void Recordset::open()
     const std::shared_ptr<Connection> connection = database_->sharedConnection();
     holdTables(connection);
     const bool forwardOnly = type_ == dbOpenForwardOnly || (options_ & dbForwardOnly);
-    std::optional<std::vector<Row>> firstRows = std::exchange(source_->firstRows, std::nullopt);
+    std::optional<std::vector<Row>> firstRows = cellsOf(std::exchange(source_->firstRows, std::nullopt));
     if (forwardOnly) {
         type_ = dbOpenForwardOnly;
         cursor_ = std::make_shared<ForwardCursor>(connection, *source_, std::move(firstRows));
@@ -98,6 +114,7 @@ void Recordset::open()
         type_ = type_ == dbOpenForwardOnly ? type_ : dbOpenSnapshot;
         cursor_ = std::make_shared<SnapshotCursor>(connection, *source_, std::move(firstRows));
     }
+    shownRow_ = nullptr;
     updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)
         && database_->mayWrite(baseTable(), Change::Update);
     open_ = true;
@@ -139,7 +156,7 @@ void Recordset::describeFields()
             for (qint64 r = 0; r < std::min<qint64>(cursor_->count(), 64); ++r) {
                 const RowValues row = cursor_->row(r);
                 if (row && !row[c].isNull()) {
-                    field.type_ = typeOfValue(row[c]);
+                    field.type_ = typeOfValue(row[c].stored());
                     break;
                 }
             }
@@ -360,10 +377,11 @@ Bookmark Recordset::LastModified() const
 
 Field& Recordset::Fields(int index)
 {
+    // Read for every value of every record: the checks first, the words only when one fails.
+    if (open_ && database_->IsOpen() && index >= 0 && index < int(fields_.size()))
+        return fields_[size_t(index)];
     checkOpen();
-    if (index < 0 || index >= int(fields_.size()))
-        throw EngineError(err::ItemNotFound, QStringLiteral("The record set has no field number %1.").arg(index));
-    return fields_[size_t(index)];
+    throw EngineError(err::ItemNotFound, QStringLiteral("The record set has no field number %1.").arg(index));
 }
 
 Field& Recordset::Fields(const QString& name)
@@ -388,6 +406,14 @@ Field& Recordset::Fields(const QString& name)
 
 QVariant Recordset::currentValue(int field) const
 {
+    if (shownRow_ && editMode_ == dbEditNone && shownPosition_ == position_ && !currentDeleted_ && open_
+        && database_->IsOpen() && shownStamp_ == cursor_->stamp())
+        return shownRow_[field].presented(fields_[size_t(field)].type_);
+    return readValue(field);
+}
+
+QVariant Recordset::readValue(int field) const
+{
     if (editMode_ == dbEditInProgress && editOriginal_.empty() && !editChanged_[size_t(field)])
         const_cast<Recordset*>(this)->readEdited();
     if (editMode_ != dbEditNone)
@@ -398,7 +424,10 @@ QVariant Recordset::currentValue(int field) const
     const RowValues row = cursor_->row(position);
     if (!row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
-    return presentedValue(row[field], fields_[size_t(field)].type_);
+    shownRow_ = row;
+    shownPosition_ = position;
+    shownStamp_ = cursor_->stamp();
+    return row[field].presented(fields_[size_t(field)].type_);
 }
 
 QVariant Recordset::ValueAt(qint64 position, int field)
@@ -409,7 +438,7 @@ QVariant Recordset::ValueAt(qint64 position, int field)
     const RowValues row = cursor_->row(position);
     if (!row || field < 0 || field >= int(fields_.size()))
         return QVariant();
-    return presentedValue(row[field], fields_[size_t(field)].type_);
+    return row[field].presented(fields_[size_t(field)].type_);
 }
 
 bool Recordset::PresentAt(qint64 position)
@@ -464,7 +493,8 @@ void Recordset::Edit()
     editOriginal_.clear();
     editMark_.reset();
     if (row) {
-        editBuffer_.assign(row, row + fields_.size());
+        for (size_t i = 0; i < fields_.size(); ++i)
+            editBuffer_[i] = row[i].stored();
         editOriginal_ = editBuffer_;
         editMark_ = cursor_->readMark(position_);
     }
@@ -507,11 +537,13 @@ void Recordset::readEdited()
     const RowValues row = currentDeleted_ ? nullptr : cursor_->row(position_);
     if (!row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
-    editOriginal_.assign(row, row + fields_.size());
+    editOriginal_.resize(fields_.size());
     editMark_ = cursor_->readMark(position_);
-    for (size_t i = 0; i < fields_.size(); ++i)
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        editOriginal_[i] = row[i].stored();
         if (!editChanged_[i])
             editBuffer_[i] = editOriginal_[i];
+    }
 }
 
 void Recordset::setEditValue(int field, const QVariant& value)
@@ -720,9 +752,9 @@ qint64 Recordset::AppendRecordsTo(Database& target, const QString& table, int co
             continue;   // gone from its table since the set read its keys
         for (size_t c = 0; c < columns.size(); ++c) {
             const Column& column = columns[c];
-            const QVariant& value = row[column.from];
-            stored[c] = column.direct ? value
-                                      : storedValue(presentedValue(value, fields_[size_t(column.from)].type_),
+            const Cell& value = row[column.from];
+            stored[c] = column.direct ? value.stored()
+                                      : storedValue(value.presented(fields_[size_t(column.from)].type_),
                                                     column.to.Type(), column.to.Size(), column.to.Name());
         }
         for (int copy = 0; copy < copies; ++copy) {
@@ -860,6 +892,7 @@ void Recordset::Close()
 {
     discardEdit();
     releaseTables();
+    shownRow_ = nullptr;
     cursor_.reset();
     open_ = false;
 }

@@ -24,6 +24,7 @@ class Connection;
 class Database;
 struct RecordSource;
 class RecordCursor;
+class Cell;
 
 enum RecordsetType : int {
     dbOpenTable = 1,
@@ -148,6 +149,7 @@ private:
     const QString& updateStatement(const std::vector<size_t>& changed, bool compared, const std::vector<size_t>& returned);
     QString baseTable() const;
     QVariant currentValue(int field) const;
+    QVariant readValue(int field) const;   // currentValue when the record's values are not at hand
     void setEditValue(int field, const QVariant& value);
     void describeFields();
     bool findFrom(qint64 start, const QString& criteria);
@@ -181,6 +183,11 @@ private:
     qint64 position_ = -1;        // -1 before the first record; RecordCount() after the last
     Bookmark currentKey_ = -1;
     bool currentDeleted_ = false;
+    // The current record's values as the cursor last gave them, while its stamp holds: the
+    // fields of one record are read one after another.
+    mutable const Cell* shownRow_ = nullptr;
+    mutable qint64 shownPosition_ = -1;
+    mutable std::pair<quint64, quint64> shownStamp_;
 };
 
 } // namespace engine

@@ -10,9 +10,9 @@ Row readRow(const PreparedStatement& statement)
 {
     Row values;
     const int columns = statement.columnCount();
-    values.reserve(size_t(columns));
+    values.resize(size_t(columns));
     for (int c = 0; c < columns; ++c)
-        values.push_back(statement.column(c));
+        values[size_t(c)].read(statement.handle(), c);
     return values;
 }
 
@@ -49,9 +49,11 @@ bool ForwardCursor::reach(qint64 position)
                           QStringLiteral("A forward-only record set cannot move back."));
     while (!done_ && read_ <= position) {
         if (given_ && read_ < qint64(given_->size())) {
+            rowsMoved();
             current_ = std::move((*given_)[size_t(read_)]);
             ++read_;
         } else if (!given_ && statement_->step()) {
+            rowsMoved();
             current_ = readRow(*statement_);
             ++read_;
         } else {

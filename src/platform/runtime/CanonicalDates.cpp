@@ -4,7 +4,8 @@ namespace runtime {
 namespace {
 
 // The number written with `digits` digits at `at`, or -1.
-int digitsAt(QStringView text, qsizetype at, int digits)
+template <typename View>
+int digitsAt(View text, qsizetype at, int digits)
 {
     int value = 0;
     for (int i = 0; i < digits; ++i) {
@@ -16,25 +17,29 @@ int digitsAt(QStringView text, qsizetype at, int digits)
     return value;
 }
 
-} // namespace
-
-std::optional<StoredMoment> ParseCanonicalDateText(QStringView text)
+template <typename View>
+std::optional<StoredMoment> parseCanonical(View text)
 {
     // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"
-    if ((text.size() != 10 && text.size() != 19) || text[4] != u'-' || text[7] != u'-')
+    if ((text.size() != 10 && text.size() != 19) || QChar(text[4]) != u'-' || QChar(text[7]) != u'-')
         return std::nullopt;
     const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
     if (!date.isValid())
         return std::nullopt;
     if (text.size() == 10)
         return StoredMoment{date, QTime(0, 0)};
-    if (text[10] != u' ' || text[13] != u':' || text[16] != u':')
+    if (QChar(text[10]) != u' ' || QChar(text[13]) != u':' || QChar(text[16]) != u':')
         return std::nullopt;
     const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
     if (!time.isValid())
         return std::nullopt;
     return StoredMoment{date, time};
 }
+
+} // namespace
+
+std::optional<StoredMoment> ParseCanonicalDateText(QStringView text) { return parseCanonical(text); }
+std::optional<StoredMoment> ParseCanonicalDateText(QLatin1StringView text) { return parseCanonical(text); }
 
 QString CanonicalDateText(const QDateTime& value)
 {

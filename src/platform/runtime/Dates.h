@@ -63,5 +63,7 @@ struct StoredMoment {
     QTime time;
 };
 std::optional<StoredMoment> ParseCanonicalDateText(QStringView text);
+// The same from the file's own bytes, before they are made a QString.
+std::optional<StoredMoment> ParseCanonicalDateText(QLatin1StringView text);
 
 } // namespace runtime

@@ -4,6 +4,7 @@
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/runtime/Dates.h"
 
 #include <functional>
 #include <set>
@@ -416,6 +417,116 @@ TEST_F(LargeSetTest, UnderARollbackJournalAllKeysAreReadAtOpen)
     auto rs = remote.OpenDatabase(path)->OpenRecordset(QStringLiteral("SELECT * FROM Shipments"));
     EXPECT_TRUE(rs->IsPopulated());
     EXPECT_EQ(rs->KnownRecordCount(), 5000);
+}
+
+// Rows whose every value follows from their number, read across many pages.
+class WalkTest : public ShipmentFixture {
+protected:
+    static constexpr int Rows = 3000;
+    void SetUp() override
+    {
+        ShipmentFixture::SetUp();
+        auto insert = db->CreateQueryDef(QString(), QStringLiteral(
+            "INSERT INTO Shipments (Customer, Quantity, ReqShipDate, Late, Comments) VALUES ([c], [q], [d], [l], [m])"));
+        Workspace& ws = dbEngine.Workspaces(0);
+        ws.BeginTrans();
+        for (int i = 0; i < Rows; ++i) {
+            insert->Parameters(QStringLiteral("c")).setValue(customer(i));
+            insert->Parameters(QStringLiteral("q")).setValue(i);
+            insert->Parameters(QStringLiteral("d")).setValue(
+                i % 7 == 6 ? QVariant() : QVariant(runtime::WallClock(day(i), timeOfDay(i))));
+            insert->Parameters(QStringLiteral("l")).setValue(i % 2 == 0);
+            insert->Parameters(QStringLiteral("m")).setValue(comment(i));
+            insert->Execute();
+        }
+        ws.CommitTrans();
+    }
+
+    static QString customer(int i) { return QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')); }
+    static QDate day(int i) { return QDate(2026, 1, 1).addDays(i % 400); }
+    static QTime timeOfDay(int i) { return i % 3 == 0 ? QTime(13, 45, 10) : QTime(0, 0); }
+    // Text that looks like a stored date stays text in a text field.
+    static QVariant comment(int i) { return i % 5 == 0 ? QVariant(QStringLiteral("2026-01-02 10:00:%1").arg(i % 60, 2, 10, QLatin1Char('0'))) : QVariant(); }
+    // What the fields of row i show.
+    static QVariant reqShipDate(int i)
+    {
+        if (i % 7 == 6)
+            return QVariant();
+        return timeOfDay(i) == QTime(0, 0) ? QVariant(day(i)) : QVariant(runtime::WallClock(day(i), timeOfDay(i)));
+    }
+    static void expectRow(Recordset& rs, int i)
+    {
+        ASSERT_EQ(rs.Fields(QStringLiteral("Quantity")).Value(), QVariant(i));
+        ASSERT_EQ(rs.Fields(QStringLiteral("Customer")).Value(), QVariant(customer(i))) << i;
+        const QVariant date = rs.Fields(QStringLiteral("ReqShipDate")).Value();
+        ASSERT_EQ(date.typeId(), reqShipDate(i).typeId()) << i;
+        ASSERT_EQ(date, reqShipDate(i)) << i;
+        ASSERT_EQ(rs.Fields(QStringLiteral("Late")).Value(), QVariant(i % 2 == 0)) << i;
+        ASSERT_EQ(rs.Fields(QStringLiteral("Comments")).Value(), comment(i)) << i;
+    }
+};
+
+TEST_F(WalkTest, EveryRowReadsAsWrittenAcrossPagesWhileOtherRowsAreReadBetween)
+{
+    // In the table's order the pages are read by key range, in another order by their keys.
+    struct Order {
+        const char* sql;
+        bool descending;
+    };
+    for (const Order order : {Order{"SELECT * FROM Shipments", false},
+                              Order{"SELECT * FROM Shipments ORDER BY Quantity DESC", true}}) {
+        SCOPED_TRACE(order.sql);
+        auto rs = db->OpenRecordset(QString::fromLatin1(order.sql));
+        const auto rowAt = [&](qint64 position) { return int(order.descending ? Rows - 1 - position : position); };
+        for (qint64 p = 0; !rs->IsEOF(); rs->MoveNext(), ++p) {
+            if (p % 500 == 0) {
+                // A grid's reads elsewhere, between two fields of the current record: two
+                // neighbours in every page read those pages and push the current one out.
+                ASSERT_EQ(rs->Fields(QStringLiteral("Quantity")).Value(), QVariant(rowAt(p)));
+                for (qint64 q = 10; q + 1 < Rows; q += 256) {
+                    for (const qint64 r : {q, q + 1}) {
+                        ASSERT_EQ(rs->ValueAt(r, 0).toLongLong(), rs->BookmarkAt(r));
+                        ASSERT_EQ(rs->ValueAt(r, 2), QVariant(customer(rowAt(r))));
+                    }
+                }
+            }
+            expectRow(*rs, rowAt(p));
+        }
+        EXPECT_EQ(rs->AbsolutePosition(), -1);
+        // Back again, page after page from the end.
+        rs->MoveLast();
+        for (qint64 p = Rows - 1; !rs->IsBOF(); rs->MovePrevious(), --p)
+            expectRow(*rs, rowAt(p));
+        // A clone walking on from the record after this set's pushes its page out.
+        rs->setAbsolutePosition(5);
+        expectRow(*rs, rowAt(5));
+        auto clone = rs->Clone();
+        clone->setAbsolutePosition(6);
+        for (qint64 p = 6; !clone->IsEOF(); clone->MoveNext(), ++p)
+            ASSERT_EQ(clone->Fields(QStringLiteral("Quantity")).Value(), QVariant(rowAt(p)));
+        expectRow(*rs, rowAt(5));
+    }
+}
+
+TEST_F(WalkTest, ARecordWithATimeOfDayIsWrittenAndItsChangeByAnotherProgramIsAConflict)
+{
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY Quantity"));
+    rs->setAbsolutePosition(3);   // 13:45:10 on its day
+    ASSERT_EQ(rs->Fields(QStringLiteral("ReqShipDate")).Value(), reqShipDate(3));
+    rs->Edit();
+    rs->Fields(QStringLiteral("Comments")).setValue(QStringLiteral("mine"));
+    rs->Update();   // compared with the stored text exactly: no conflict
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 3 AND Comments = 'mine' "
+                                   "AND ReqShipDate = #1/4/2026 13:45:10#")), 1);
+    EXPECT_EQ(rs->Fields(QStringLiteral("Comments")).Value(), QVariant(QStringLiteral("mine")));
+
+    rs->Edit();
+    DBEngine otherEngine;
+    auto other = otherEngine.OpenDatabase(path);
+    other->Execute(QStringLiteral("UPDATE Shipments SET ReqShipDate = #1/4/2026 13:45:11# WHERE Quantity = 3"));
+    rs->Fields(QStringLiteral("Comments")).setValue(QStringLiteral("again"));
+    EXPECT_EQ(engineErrorOf([&] { rs->Update(); }), err::WriteConflict);
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 3 AND Comments = 'mine'")), 1);
 }
 
 TEST_F(RecordsetTest, AppendingRecordsFillsTheColumnsTheTableHasConvertedByTheirTypes)

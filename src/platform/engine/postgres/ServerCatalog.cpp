@@ -122,13 +122,13 @@ bool isEngineTable(const QString& name)
     return name.startsWith(QLatin1String("tv_"), Qt::CaseInsensitive);
 }
 
-const ServerColumn* ServerTable::column(const QString& name) const
+const ServerColumn* ServerTable::column(const QString& wanted) const
 {
     const ServerColumn* found = nullptr;
     for (const ServerColumn& c : columns) {
-        if (c.name == name)
+        if (c.name == wanted)
             return &c;
-        if (!found && sameName(c.name, name))
+        if (!found && sameName(c.name, wanted))
             found = &c;
     }
     return found;

@@ -57,7 +57,7 @@ struct ServerTable {
     std::vector<ServerColumn> columns;
     std::vector<ServerIndex> indexes;
 
-    const ServerColumn* column(const QString& name) const;
+    const ServerColumn* column(const QString& wanted) const;
     QStringList primaryKey() const;
 };
 
