@@ -244,11 +244,11 @@ TEST_F(ServerAdminTest, MigrateMovesTheDemoFileToTheServerAndBackUnchanged)
     const Result copied = runAdmin({"migrate", uri(), back});
     ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
     // Each table's rows with the same digest both ways.
-    static const QRegularExpression table(QStringLiteral("^  .*: [0-9]+ rows \\(digest [0-9a-f]{32}\\)$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression tableLine(QStringLiteral("^  .*: [0-9]+ rows \\(digest [0-9a-f]{32}\\)$"), QRegularExpression::MultilineOption);
     QStringList tablesThere, tablesBack;
-    for (auto match = table.globalMatch(there.out); match.hasNext();)
+    for (auto match = tableLine.globalMatch(there.out); match.hasNext();)
         tablesThere << match.next().captured(0);
-    for (auto match = table.globalMatch(copied.out); match.hasNext();)
+    for (auto match = tableLine.globalMatch(copied.out); match.hasNext();)
         tablesBack << match.next().captured(0);
     tablesThere.sort(Qt::CaseInsensitive);
     tablesBack.sort(Qt::CaseInsensitive);
