@@ -61,7 +61,7 @@ QVariant Cell::stored() const
     if (const auto* bytes = std::get_if<QByteArray>(&value_))
         return QVariant(*bytes);
     if (const auto* moment = std::get_if<runtime::StoredMoment>(&value_))
-        return QVariant(runtime::CanonicalDateText(runtime::WallClock(moment->date, moment->time)));
+        return QVariant(runtime::CanonicalDateText(*moment));
     return QVariant();
 }
 

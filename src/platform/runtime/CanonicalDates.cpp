@@ -41,21 +41,48 @@ std::optional<StoredMoment> parseCanonical(View text)
 std::optional<StoredMoment> ParseCanonicalDateText(QStringView text) { return parseCanonical(text); }
 std::optional<StoredMoment> ParseCanonicalDateText(QLatin1StringView text) { return parseCanonical(text); }
 
+QString CanonicalDateText(const StoredMoment& moment)
+{
+    const QDate& date = moment.date;
+    const QTime& time = moment.time;
+    if (!date.isValid() || !time.isValid())
+        return QString();
+    if (date.year() < 0 || date.year() > 9999)
+        return QStringLiteral("%1-%2-%3 %4:%5:%6")
+            .arg(date.year(), 4, 10, QLatin1Char('0'))
+            .arg(date.month(), 2, 10, QLatin1Char('0'))
+            .arg(date.day(), 2, 10, QLatin1Char('0'))
+            .arg(time.hour(), 2, 10, QLatin1Char('0'))
+            .arg(time.minute(), 2, 10, QLatin1Char('0'))
+            .arg(time.second(), 2, 10, QLatin1Char('0'));
+    // Written digit by digit: record sets write many of them back for their change checks.
+    QString text(19, Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto put = [&out](int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            out[i] = QChar(u'0' + value % 10);
+        out += digits;
+    };
+    const auto mark = [&out](char16_t c) { *out++ = QChar(c); };
+    put(date.year(), 4);
+    mark(u'-');
+    put(date.month(), 2);
+    mark(u'-');
+    put(date.day(), 2);
+    mark(u' ');
+    put(time.hour(), 2);
+    mark(u':');
+    put(time.minute(), 2);
+    mark(u':');
+    put(time.second(), 2);
+    return text;
+}
+
 QString CanonicalDateText(const QDateTime& value)
 {
     // From the fields as they stand: a local time in a daylight-saving gap is not valid as
     // a moment, but it is a day and time the user typed.
-    const QDate date = value.date();
-    const QTime time = value.time();
-    if (!date.isValid() || !time.isValid())
-        return QString();
-    return QStringLiteral("%1-%2-%3 %4:%5:%6")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(time.hour(), 2, 10, QLatin1Char('0'))
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'));
+    return CanonicalDateText(StoredMoment{value.date(), value.time()});
 }
 
 QString CanonicalDateText(const QDate& date) { return CanonicalDateText(WallClock(date)); }

@@ -65,5 +65,7 @@ struct StoredMoment {
 std::optional<StoredMoment> ParseCanonicalDateText(QStringView text);
 // The same from the file's own bytes, before they are made a QString.
 std::optional<StoredMoment> ParseCanonicalDateText(QLatin1StringView text);
+// And back: the canonical text of the parts, also without a time zone lookup.
+QString CanonicalDateText(const StoredMoment& moment);
 
 } // namespace runtime

@@ -73,7 +73,9 @@ TEST_P(CanonicalDateText, IsTheStoredFormAndReadsBack)
 INSTANTIATE_TEST_SUITE_P(Cases, CanonicalDateText, testing::Values(
     CanonicalCase{runtime::WallClock(QDate(2006, 7, 4), QTime(0, 0)), "2006-07-04 00:00:00"},
     CanonicalCase{runtime::WallClock(QDate(2026, 12, 31), QTime(23, 59, 58)), "2026-12-31 23:59:58"},
-    CanonicalCase{runtime::WallClock(QDate(1930, 1, 2), QTime(9, 5, 1)), "1930-01-02 09:05:01"}));
+    CanonicalCase{runtime::WallClock(QDate(1930, 1, 2), QTime(9, 5, 1)), "1930-01-02 09:05:01"},
+    CanonicalCase{runtime::WallClock(QDate(100, 1, 1), QTime(0, 0)), "0100-01-01 00:00:00"},
+    CanonicalCase{runtime::WallClock(QDate(9999, 12, 31), QTime(23, 59, 59)), "9999-12-31 23:59:59"}));
 
 TEST(FromCanonicalDateText, ReadsABareDateAsMidnight)
 {
