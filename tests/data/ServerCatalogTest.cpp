@@ -60,16 +60,7 @@ protected:
     StoredRows onFile(const QString& sql, const QVariantList& values = {})
     {
         engine::PreparedStatement statement(file.database().connection(), sql);
-        for (qsizetype i = 0; i < values.size(); ++i)
-            statement.bind(int(i) + 1, values[i]);
-        StoredRows rows;
-        while (statement.step()) {
-            QVariantList row;
-            for (int column = 0; column < statement.columnCount(); ++column)
-                row << statement.column(column);
-            rows.push_back(row);
-        }
-        return rows;
+        return rowsOf(statement, values);
     }
 
     // The file's primary key of a table, in key order.

@@ -120,16 +120,7 @@ protected:
     StoredRows onFile(const QString& sql, const QVariantList& values)
     {
         engine::PreparedStatement statement(file.database().connection(), sql);
-        for (qsizetype i = 0; i < values.size(); ++i)
-            statement.bind(int(i) + 1, values[i]);
-        StoredRows rows;
-        while (statement.step()) {
-            QVariantList row;
-            for (int column = 0; column < statement.columnCount(); ++column)
-                row << statement.column(column);
-            rows.push_back(row);
-        }
-        return rows;
+        return ::rowsOf(statement, values);
     }
 
     // The rows of a statement of the dialect on one side, a crosstab's with the headings it finds.

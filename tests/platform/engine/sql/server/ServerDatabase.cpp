@@ -1,5 +1,7 @@
 #include "ServerDatabase.h"
 
+#include "SameRows.h"
+
 #include "pg/TestServer.h"
 #include "platform/engine/postgres/ServerSchema.h"
 #include "platform/engine/sql/Translator.h"
@@ -43,14 +45,5 @@ ServerDatabase::~ServerDatabase()
 std::vector<QVariantList> ServerDatabase::run(const QString& sql, const QVariantList& values)
 {
     engine::postgres::PreparedStatement statement(*connection_, sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        statement.bind(int(i) + 1, values[i]);
-    std::vector<QVariantList> rows;
-    while (statement.step()) {
-        QVariantList row;
-        for (int column = 0; column < statement.columnCount(); ++column)
-            row << statement.column(column);
-        rows.push_back(row);
-    }
-    return rows;
+    return rowsOf(statement, values);
 }
