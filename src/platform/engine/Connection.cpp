@@ -381,6 +381,13 @@ PreparedStatement& Connection::cached(const QString& sql)
     return **it;
 }
 
+std::unique_ptr<BackendStatement> Connection::prepare(const QString& sql)
+{
+    return std::make_unique<PreparedStatement>(*this, sql);
+}
+
+std::unique_ptr<BackendWrite> Connection::beginWrite() { return std::make_unique<WriteTransaction>(*this); }
+
 void Connection::clearCache() { cache_.clear(); }
 
 void Connection::fail(int resultCode, const QString& context) const

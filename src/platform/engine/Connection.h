@@ -3,6 +3,7 @@
 // A connection to one SQLite file and the prepared statements on it. Errors of SQLite
 // become EngineErrors with the engine's numbers.
 
+#include "platform/engine/Backend.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/WriteMark.h"
 
@@ -30,35 +31,35 @@ class Connection;
 // The EngineError for an SQLite result code on this connection.
 EngineError sqliteError(sqlite3* db, int resultCode, const QString& context = {});
 
-class PreparedStatement {
+class PreparedStatement final : public BackendStatement {
 public:
     PreparedStatement(Connection& connection, const QString& sql);
-    ~PreparedStatement();
+    ~PreparedStatement() override;
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
     // Binds values in their stored form; index is 1-based.
-    void bind(int index, const QVariant& value);
+    void bind(int index, const QVariant& value) override;
     // A value as bind() hands it to SQLite, in the form column() reads it back: null,
     // qint64, double, QString or QByteArray.
     static QVariant boundForm(const QVariant& value);
-    void bindAll(const std::vector<QVariant>& values);
+    void bindAll(const std::vector<QVariant>& values) override;
     // True while there is a row; false at the end. Throws on errors.
-    bool step();
-    void reset();
+    bool step() override;
+    void reset() override;
     // Steps to the end of an action statement; returns the rows it changed.
-    qint64 run();
+    qint64 run() override;
 
-    int columnCount() const;
-    QVariant column(int index) const;   // storage form: null, qint64, double, QString, QByteArray
-    qint64 columnInt(int index) const;
-    QString columnName(int index) const;
+    int columnCount() const override;
+    QVariant column(int index) const override;   // storage form: null, qint64, double, QString, QByteArray
+    qint64 columnInt(int index) const override;
+    QString columnName(int index) const override;
     QString columnDeclaredType(int index) const;
     QString columnTable(int index) const;
     QString columnOrigin(int index) const;
     QString columnSchema(int index) const;
-    int parameterCount() const;
-    QString sql() const;
+    int parameterCount() const override;
+    QString sql() const override;
 
     sqlite3_stmt* handle() const { return stmt_; }
 
@@ -67,24 +68,24 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-class Connection {
+class Connection final : public BackendConnection {
 public:
     // Opens an existing file (create = false) or makes one; flags as sqlite3_open_v2. A file
     // this account may not read is refused with 3051 naming `shownPath`.
     Connection(const QString& filePath, bool readOnly, bool create, const QString& shownPath = {});
-    ~Connection();
+    ~Connection() override;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* handle() const { return db_; }
     QString filePath() const { return filePath_; }
-    bool inTransaction() const;
+    bool inTransaction() const override;
     // Whether this connection holds the write lock of its file: no other program writes then.
     bool holdsWriteLock() const;
-    void exec(const QString& sql);
+    void exec(const QString& sql) override;
     // Runs a statement kept prepared (transaction control, run again and again).
-    void run(const QString& sql);
-    qint64 changes() const;
+    void run(const QString& sql) override;
+    qint64 changes() const override;
     qint64 lastInsertRowId() const;
 
     // What the schema says of a table's column: whether it is the row key counter and
@@ -103,15 +104,18 @@ public:
 
     // A statement prepared once and kept for the life of the connection (statements the
     // engine builds for itself: key and row reads, updates by key).
-    PreparedStatement& cached(const QString& sql);
+    PreparedStatement& cached(const QString& sql) override;
+    std::unique_ptr<BackendStatement> prepare(const QString& sql) override;
+    sql::Dialect dialect() const override { return sql::Dialect::Sqlite; }
+    std::unique_ptr<BackendWrite> beginWrite() override;
     void clearCache();
 
     // Raised by writes: the engine's own transactions end up here too.
     [[noreturn]] void fail(int resultCode, const QString& context = {}) const;
 
     // Bumped whenever a transaction is rolled back, so record sets drop rows they cached.
-    quint64 generation() const { return generation_; }
-    void bumpGeneration() { ++generation_; }
+    quint64 generation() const override { return generation_; }
+    void bumpGeneration() override { ++generation_; }
 
     // Where the connection's writing stands while it holds the file's write lock. While the
     // mark stays the same no program has written a row: no other one can, and this one has
@@ -178,14 +182,14 @@ private:
 // mode (so a waiting writer honours the busy timeout), a savepoint inside a transaction.
 // A single statement inside a transaction needs no savepoint: SQLite undoes a failed
 // statement by itself. Rolled back unless commit() was called.
-class WriteTransaction {
+class WriteTransaction final : public BackendWrite {
 public:
     enum class Extent { Statements, SingleStatement };
     explicit WriteTransaction(Connection& connection, Extent extent = Extent::Statements);
-    ~WriteTransaction();
+    ~WriteTransaction() override;
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
-    void commit();
+    void commit() override;
 
 private:
     Connection& connection_;

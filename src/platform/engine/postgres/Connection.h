@@ -41,13 +41,13 @@ struct Notification {
     int senderProcessId = 0;
 };
 
-class Connection {
+class Connection final : public BackendConnection {
 public:
     // Opens the server a name accepted by isServerName gives. `user` and `password`, when
     // not empty, take the place of any the name has. A wrong account or password is 3029;
     // a server that cannot be reached 3151 naming its host and port.
     Connection(const QString& name, const QString& user, const QString& password, const ConnectionOptions& options = {});
-    ~Connection();
+    ~Connection() override;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -58,17 +58,20 @@ public:
     int serverProcessId() const;
     const ConnectionOptions& options() const { return options_; }
 
-    bool inTransaction() const;
+    bool inTransaction() const override;
     // Runs statements without values (several separated by ';'); an action statement alone
     // outside a transaction is done again when other users' changes got in its way.
-    void exec(const QString& sql);
+    void exec(const QString& sql) override;
     // Runs a statement kept prepared (transaction control, run again and again).
-    void run(const QString& sql);
+    void run(const QString& sql) override;
     // The rows the last action statement changed.
-    qint64 changes() const { return changes_; }
+    qint64 changes() const override { return changes_; }
 
     // A statement prepared once on the server and kept for the life of the connection.
-    PreparedStatement& cached(const QString& sql);
+    PreparedStatement& cached(const QString& sql) override;
+    std::unique_ptr<BackendStatement> prepare(const QString& sql) override;
+    sql::Dialect dialect() const override { return sql::Dialect::Postgres; }
+    std::unique_ptr<BackendWrite> beginWrite() override;
     void clearCache();
 
     // Does `work` in a write transaction and commits it. Outside a transaction, work the
@@ -77,8 +80,8 @@ public:
     void transact(const std::function<void()>& work);
 
     // Bumped whenever a transaction is rolled back, so record sets drop rows they cached.
-    quint64 generation() const { return generation_; }
-    void bumpGeneration() { ++generation_; }
+    quint64 generation() const override { return generation_; }
+    void bumpGeneration() override { ++generation_; }
     int nextSavepoint() { return ++savepoints_; }
 
     // Change notifications: the socket to watch (a QSocketNotifier for reading; it changes

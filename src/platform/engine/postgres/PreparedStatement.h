@@ -5,6 +5,7 @@
 // connection serves one statement at a time, so when another statement runs meanwhile,
 // the rest of the rows is read ahead first (kept compactly, in one result).
 
+#include "platform/engine/Backend.h"
 #include "platform/engine/postgres/ServerValues.h"
 
 #include <QByteArray>
@@ -21,31 +22,31 @@ namespace engine::postgres {
 
 class Connection;
 
-class PreparedStatement {
+class PreparedStatement final : public BackendStatement {
 public:
     // `kept`: prepared on the server under a name (Connection::cached), once for each
     // set of parameter types it runs with (a null fits any); otherwise sent whole with
     // its values each time it runs, leaving nothing on the server.
     PreparedStatement(Connection& connection, const QString& sql, bool kept = false);
-    ~PreparedStatement();
+    ~PreparedStatement() override;
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
     // Binds values in their stored form; index is 1-based.
-    void bind(int index, const QVariant& value);
-    void bindAll(const std::vector<QVariant>& values);
+    void bind(int index, const QVariant& value) override;
+    void bindAll(const std::vector<QVariant>& values) override;
     // True while there is a row; false at the end. Throws on errors.
-    bool step();
+    bool step() override;
     // Ends a run (the rest of its rows is not read) and forgets the bound values.
-    void reset();
+    void reset() override;
     // Runs to the end of an action statement; returns the rows it changed. Outside a
     // transaction it is done again when other users' changes got in its way.
-    qint64 run();
+    qint64 run() override;
 
-    int columnCount() const;
-    QVariant column(int index) const;   // storage form: null, qint64, double, QString, QByteArray
-    qint64 columnInt(int index) const;
-    QString columnName(int index) const;
+    int columnCount() const override;
+    QVariant column(int index) const override;   // storage form: null, qint64, double, QString, QByteArray
+    qint64 columnInt(int index) const override;
+    QString columnName(int index) const override;
     // Where a column comes from: its server type, and the table and column number it reads
     // (0 for a computed column).
     struct ColumnSource {
@@ -54,8 +55,8 @@ public:
         int tableColumn = 0;
     };
     ColumnSource columnSource(int index) const;
-    int parameterCount() const { return parameterCount_; }
-    QString sql() const { return sql_; }
+    int parameterCount() const override { return parameterCount_; }
+    QString sql() const override { return sql_; }
 
     // For the connection: reads the rest of the result into memory, because another
     // statement needs the connection now.

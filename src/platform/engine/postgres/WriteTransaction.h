@@ -7,20 +7,22 @@
 // fails, so inside a transaction even a single statement gets its savepoint: the failed
 // statement alone is undone, as on the file.
 
+#include "platform/engine/Backend.h"
+
 #include <QString>
 
 namespace engine::postgres {
 
 class Connection;
 
-class WriteTransaction {
+class WriteTransaction final : public BackendWrite {
 public:
     explicit WriteTransaction(Connection& connection);
-    ~WriteTransaction();
+    ~WriteTransaction() override;
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
     // Throws, leaving nothing written, when the transaction cannot be committed.
-    void commit();
+    void commit() override;
 
 private:
     void rollBack();
