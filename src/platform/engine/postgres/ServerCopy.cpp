@@ -252,6 +252,15 @@ void refuseUnlessEmpty(Connection& server)
                                                 .arg(QString::fromUtf8(PQdb(server.handle())), held.column(0).toString()));
 }
 
+} // namespace
+
+QString savedQueryViewSql(const QString& name, const QString& select)
+{
+    return QStringLiteral("CREATE VIEW %1 WITH (security_invoker = true) AS %2").arg(sql::quoteIdentifier(name), select);
+}
+
+namespace {
+
 void copyQueries(Database& source, Connection& server, const sql::Catalog& catalog, CopyResult& result)
 {
     // The server schema made the table.
@@ -277,7 +286,7 @@ void copyQueries(Database& source, Connection& server, const sql::Catalog& catal
         // A view the server refuses (two columns of one name) leaves the rest as it is.
         try {
             WriteTransaction view(server);
-            server.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(sql::quoteIdentifier(name), statement.sql));
+            server.exec(savedQueryViewSql(name, statement.sql));
             view.commit();
             result.views << name;
         } catch (const ServerError& error) {
