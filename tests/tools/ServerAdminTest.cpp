@@ -430,6 +430,34 @@ TEST_F(ServerAdminTest, MigrateMakesTheWorkgroupsAccountsAndGrantsTheFilesRights
               engine::err::BadAccount);
 }
 
+TEST_F(ServerAdminTest, ARightOnASavedQueryReachesNoFurtherThanItsTablesRightsOnTheServerAsOnTheFile)
+{
+    const QString demo = folder_.file(QStringLiteral("demo"));
+    ASSERT_EQ(runAdmin({"demo", demo, "--shipments", "5"}).exitCode, 0);
+    const QString file = demo + QStringLiteral("/shipments.db");
+    const QString workgroup = demo + QStringLiteral("/workgroup.db");
+    const QString query = QStringLiteral("Get Late Reasons Query");
+    ASSERT_EQ(runAdmin({"grant", file, "visitor", "open"}).exitCode, 0);
+    ASSERT_EQ(runAdmin({"grant", file, "visitor", "read", "--object", query}).exitCode, 0);
+    const Result onFile = runAdmin({"query", file, query, "--workgroup", workgroup, "--user", "visitor"}, "visitor\n");
+    EXPECT_EQ(onFile.exitCode, 1);
+    EXPECT_TRUE(onFile.err.contains(QStringLiteral("No permission to read 'LateReasons'."))) << onFile.err.toStdString();
+
+    const Result migrated = runAdmin({"migrate", file, uri(), "--workgroup", workgroup, "--user", "shipping"}, "shipping\n");
+    ASSERT_EQ(migrated.exitCode, 0) << migrated.err.toStdString();
+    engine::postgres::ServerSecurity security(server());
+    EXPECT_EQ(security.rightsOf(QStringLiteral("visitor"), query), unsigned(engine::security::Rights::Read));
+    security.setPassword(QStringLiteral("visitor"), QStringLiteral("visitor"));
+    auto visitor = engine::postgres::signIn(uri(), QStringLiteral("visitor"), QStringLiteral("visitor"));
+    const auto readQuery = [&] {
+        PreparedStatement count(*visitor, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(query)));
+        count.step();
+    };
+    EXPECT_EQ(engineErrorOf(readQuery), engine::err::NoPermission);
+    security.grant(QStringLiteral("visitor"), QStringLiteral("LateReasons"), engine::security::Rights::Read);
+    EXPECT_EQ(engineErrorOf(readQuery), 0) << "with the right on its table too";
+}
+
 TEST_F(ServerAdminTest, AShipmentChangedByAnotherSessionIsAnnounced)
 {
     int argc = 0;

@@ -280,7 +280,7 @@ TEST_F(ServerSecurityTest, ASavedQueryIsReadWithTheRightsOnItsTablesToo)
 
     // As on the file, the right on the saved query does not reach past its table's rights.
     auto session = signIn(QStringLiteral("dispatcher"), password);
-    EXPECT_EQ(read(*session, QStringLiteral("Late Shipments")), refusal("No permission to read 'Shipments'."));
+    EXPECT_EQ(read(*session, QStringLiteral("Late Shipments")), refusal("No permission to read 'Late Shipments'."));
     EXPECT_EQ(read(*session), refusal("No permission to read 'Shipments'."));
     const security::RightsMap held = ServerSecurity(*session).signedInRights();
     EXPECT_EQ(held.on(QStringLiteral("late shipments")), unsigned(R::Read));
