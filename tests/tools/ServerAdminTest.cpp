@@ -400,6 +400,11 @@ TEST_F(ServerAdminTest, TheDemoOnAServerHasItsAccountsAsRolesWithTheirRights)
     // Full rights, reading only, no entry: as in the demo folder.
     auto shipping = engine::postgres::signIn(uri(), QStringLiteral("shipping"), QStringLiteral("shipping"));
     shipping->exec(QStringLiteral("UPDATE \"Shipments\" SET \"Quantity\" = 5 WHERE \"ShipmentID\" = 2"));
+    // An account that may add rows moves the counter on with a key it gives, holding no right on it.
+    shipping->exec(QStringLiteral("INSERT INTO \"Shipments\" (\"ShipmentID\", \"Customer\") VALUES (500, 'Given')"));
+    shipping->exec(QStringLiteral("INSERT INTO \"Shipments\" (\"Customer\") VALUES ('Next')"));
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT \"ShipmentID\" FROM \"Shipments\" WHERE \"Customer\" = 'next'")),
+              Rows({{tagged(qint64(501))}}));
     auto sales = engine::postgres::signIn(uri(), QStringLiteral("sales"), QStringLiteral("sales"));
     PreparedStatement count(*sales, QStringLiteral("SELECT count(*) FROM \"Shipments\" WHERE \"Quantity\" = 5 AND \"ShipmentID\" = 2"));
     ASSERT_TRUE(count.step());
