@@ -400,6 +400,11 @@ TEST_F(ServerAdminTest, TheDemoOnAServerHasItsAccountsAsRolesWithTheirRights)
     // Full rights, reading only, no entry: as in the demo folder.
     auto shipping = engine::postgres::signIn(uri(), QStringLiteral("shipping"), QStringLiteral("shipping"));
     shipping->exec(QStringLiteral("UPDATE \"Shipments\" SET \"Quantity\" = 5 WHERE \"ShipmentID\" = 2"));
+    // An account that may add rows moves the counter on with a key it gives, holding no right on it.
+    shipping->exec(QStringLiteral("INSERT INTO \"Shipments\" (\"ShipmentID\", \"Customer\") VALUES (500, 'Given')"));
+    shipping->exec(QStringLiteral("INSERT INTO \"Shipments\" (\"Customer\") VALUES ('Next')"));
+    EXPECT_EQ(serverRows(QStringLiteral("SELECT \"ShipmentID\" FROM \"Shipments\" WHERE \"Customer\" = 'next'")),
+              Rows({{tagged(qint64(501))}}));
     auto sales = engine::postgres::signIn(uri(), QStringLiteral("sales"), QStringLiteral("sales"));
     PreparedStatement count(*sales, QStringLiteral("SELECT count(*) FROM \"Shipments\" WHERE \"Quantity\" = 5 AND \"ShipmentID\" = 2"));
     ASSERT_TRUE(count.step());
@@ -428,6 +433,34 @@ TEST_F(ServerAdminTest, MigrateMakesTheWorkgroupsAccountsAndGrantsTheFilesRights
     // The workgroup keeps hashes only: no password reached the server.
     EXPECT_EQ(engineErrorOf([&] { engine::postgres::signIn(uri(), QStringLiteral("shipping"), QStringLiteral("shipping")); }),
               engine::err::BadAccount);
+}
+
+TEST_F(ServerAdminTest, ARightOnASavedQueryReachesNoFurtherThanItsTablesRightsOnTheServerAsOnTheFile)
+{
+    const QString demo = folder_.file(QStringLiteral("demo"));
+    ASSERT_EQ(runAdmin({"demo", demo, "--shipments", "5"}).exitCode, 0);
+    const QString file = demo + QStringLiteral("/shipments.db");
+    const QString workgroup = demo + QStringLiteral("/workgroup.db");
+    const QString query = QStringLiteral("Get Late Reasons Query");
+    ASSERT_EQ(runAdmin({"grant", file, "visitor", "open"}).exitCode, 0);
+    ASSERT_EQ(runAdmin({"grant", file, "visitor", "read", "--object", query}).exitCode, 0);
+    const Result onFile = runAdmin({"query", file, query, "--workgroup", workgroup, "--user", "visitor"}, "visitor\n");
+    EXPECT_EQ(onFile.exitCode, 1);
+    EXPECT_TRUE(onFile.err.contains(QStringLiteral("No permission to read 'LateReasons'."))) << onFile.err.toStdString();
+
+    const Result migrated = runAdmin({"migrate", file, uri(), "--workgroup", workgroup, "--user", "shipping"}, "shipping\n");
+    ASSERT_EQ(migrated.exitCode, 0) << migrated.err.toStdString();
+    engine::postgres::ServerSecurity security(server());
+    EXPECT_EQ(security.rightsOf(QStringLiteral("visitor"), query), unsigned(engine::security::Rights::Read));
+    security.setPassword(QStringLiteral("visitor"), QStringLiteral("visitor"));
+    auto visitor = engine::postgres::signIn(uri(), QStringLiteral("visitor"), QStringLiteral("visitor"));
+    const auto readQuery = [&] {
+        PreparedStatement count(*visitor, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(query)));
+        count.step();
+    };
+    EXPECT_EQ(engineErrorOf(readQuery), engine::err::NoPermission);
+    security.grant(QStringLiteral("visitor"), QStringLiteral("LateReasons"), engine::security::Rights::Read);
+    EXPECT_EQ(engineErrorOf(readQuery), 0) << "with the right on its table too";
 }
 
 TEST_F(ServerAdminTest, AShipmentChangedByAnotherSessionIsAnnounced)

@@ -140,6 +140,8 @@ TEST_F(SecurityTest, TableByTableGrants)
         auto admin = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
         admin->Grant(QStringLiteral("visitor"), QString(), R::Open);
         admin->Grant(QStringLiteral("visitor"), QStringLiteral("Job Lookup Table"), R::Read | R::Update);
+        // A right on a saved query does not reach past the rights on its tables.
+        admin->Grant(QStringLiteral("visitor"), QStringLiteral("All Shipments"), R::Read);
     }
     auto visitor = openAs(QStringLiteral("visitor"), QStringLiteral("visitor-pw"));
     EXPECT_EQ(engineErrorOf([&] { visitor->Grant(QStringLiteral("visitor"), QStringLiteral("*"), R::All); }), err::NoPermission);

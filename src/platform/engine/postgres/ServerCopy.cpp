@@ -72,7 +72,6 @@ struct FileTable {
     int counter = -1;   // the column of the row key counter
     QString createSql;  // dialect
     QList<StoredIndex> indexes;
-    qint64 counterSeen = 0;   // the highest key the file gave out
 };
 
 FileTable readTable(Database& source, const QString& name, QStringList& notes)
@@ -184,7 +183,7 @@ QString selectSql(const FileTable& table)
     return QStringLiteral("SELECT %1 FROM %2").arg(quotedList(table.columns), sql::quoteIdentifier(table.definition.Name()));
 }
 
-RowsDigest copyRows(Database& source, Connection& server, FileTable& table)
+RowsDigest copyRows(Database& source, Connection& server, const FileTable& table)
 {
     RowsDigest digest;
     CopyIn copy(server, table.definition.Name(), table.columns);
@@ -193,8 +192,6 @@ RowsDigest copyRows(Database& source, Connection& server, FileTable& table)
     while (rows.step()) {
         for (size_t i = 0; i < row.size(); ++i)
             row[i] = rows.column(int(i));
-        if (table.counter >= 0)
-            table.counterSeen = std::max(table.counterSeen, row[size_t(table.counter)].toLongLong());
         copy.row(row);
         digest.add(row, table.types);
     }
@@ -215,28 +212,23 @@ RowsDigest serverDigest(Connection& server, const FileTable& table)
     return digest;
 }
 
-// Past the highest key the file gave out: SQLite's AUTOINCREMENT remembers deleted keys too.
+// The rows copied moved the counter past their highest key (the server schema's trigger);
+// SQLite's AUTOINCREMENT also remembers the keys of rows deleted since, and so does the copy.
 void setCounter(Database& source, Connection& server, const FileTable& table)
 {
-    qint64 highest = table.counterSeen;
-    {
-        engine::Connection& connection = source.connection();
-        engine::Connection::TrustedScope trusted(connection);
-        engine::PreparedStatement sequence(connection, QStringLiteral(
-            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"));
-        if (sequence.step()) {
-            engine::PreparedStatement seen(connection, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
-            seen.bind(1, table.definition.Name());
-            if (seen.step())
-                highest = std::max(highest, seen.columnInt(0));
-        }
-    }
-    PreparedStatement set(server, highest > 0 ? QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), $3, true)")
-                                              : QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), 1, false)"));
+    engine::Connection& connection = source.connection();
+    engine::Connection::TrustedScope trusted(connection);
+    engine::PreparedStatement sequence(connection, QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"));
+    if (!sequence.step())
+        return;
+    engine::PreparedStatement seen(connection, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+    seen.bind(1, table.definition.Name());
+    if (!seen.step())
+        return;
+    PreparedStatement set(server, QStringLiteral("SELECT tv_counter_past($1::regclass, $2)"));
     set.bind(1, sql::quoteIdentifier(table.definition.Name()));
-    set.bind(2, table.columns.at(table.counter));
-    if (highest > 0)
-        set.bind(3, highest);
+    set.bind(2, seen.columnInt(0));
     set.step();
     set.reset();
 }
@@ -251,6 +243,15 @@ void refuseUnlessEmpty(Connection& server)
                                                            "Copy into a new, empty database.")
                                                 .arg(QString::fromUtf8(PQdb(server.handle())), held.column(0).toString()));
 }
+
+} // namespace
+
+QString savedQueryViewSql(const QString& name, const QString& select)
+{
+    return QStringLiteral("CREATE VIEW %1 WITH (security_invoker = true) AS %2").arg(sql::quoteIdentifier(name), select);
+}
+
+namespace {
 
 void copyQueries(Database& source, Connection& server, const sql::Catalog& catalog, CopyResult& result)
 {
@@ -277,7 +278,7 @@ void copyQueries(Database& source, Connection& server, const sql::Catalog& catal
         // A view the server refuses (two columns of one name) leaves the rest as it is.
         try {
             WriteTransaction view(server);
-            server.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(sql::quoteIdentifier(name), statement.sql));
+            server.exec(savedQueryViewSql(name, statement.sql));
             view.commit();
             result.views << name;
         } catch (const ServerError& error) {

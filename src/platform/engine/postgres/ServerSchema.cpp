@@ -475,29 +475,42 @@ BEGIN
 END
 $$)",
 
-    // A counter given its values (rows copied with their keys) goes on after the greatest, as
-    // in the file: every identity column of the schema's tables moves past its greatest
-    // value; the number of them moved.
-    R"(CREATE OR REPLACE FUNCTION tv_sync_counters() RETURNS integer
+    // A counter goes on past the keys given to it, as the file's does: moved on to `reached`
+    // when it is behind it, never back (a deleted key is not given out again).
+    R"(CREATE OR REPLACE FUNCTION tv_counter_past(counter_table regclass, reached bigint) RETURNS void
 LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
-    counter record;
-    greatest_value bigint;
-    moved integer := 0;
+    counter_sequence regclass;
+    last_given bigint;
+    given boolean;
 BEGIN
-    FOR counter IN
-        SELECT c.table_schema, c.table_name, c.column_name FROM information_schema.columns AS c
-        WHERE c.is_identity = 'YES' AND c.table_schema = current_schema()
-    LOOP
-        EXECUTE format('SELECT max(%I) FROM %I.%I', counter.column_name, counter.table_schema, counter.table_name)
-            INTO greatest_value;
-        IF greatest_value IS NOT NULL THEN
-            PERFORM setval(pg_get_serial_sequence(format('%I.%I', counter.table_schema, counter.table_name),
-                                                  counter.column_name), greatest_value);
-            moved := moved + 1;
-        END IF;
-    END LOOP;
-    RETURN moved;
+    SELECT pg_get_serial_sequence(counter_table::text, a.attname)::regclass INTO counter_sequence
+    FROM pg_attribute AS a WHERE a.attrelid = counter_table AND a.attidentity <> '' AND NOT a.attisdropped;
+    IF counter_sequence IS NULL OR reached IS NULL THEN
+        RETURN;
+    END IF;
+    EXECUTE format('SELECT last_value, is_called FROM %s', counter_sequence) INTO last_given, given;
+    IF reached > last_given OR (reached = last_given AND NOT given) THEN
+        PERFORM setval(counter_sequence, reached);
+    END IF;
+END
+$$)",
+    // After every INSERT into a table with a counter (its trigger tv_counter): past the highest
+    // key written. As the tables' owner, since an account that may add rows holds no right on
+    // the counter's sequence; a trigger function cannot be called but by its INSERT.
+    R"(CREATE OR REPLACE FUNCTION tv_counter_follows() RETURNS trigger
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+    counter_column name;
+    highest bigint;
+BEGIN
+    SELECT a.attname INTO counter_column
+    FROM pg_attribute AS a WHERE a.attrelid = TG_RELID AND a.attidentity <> '' AND NOT a.attisdropped;
+    IF counter_column IS NOT NULL THEN
+        EXECUTE format('SELECT max(%I) FROM tv_written', counter_column) INTO highest;
+        PERFORM tv_counter_past(TG_RELID, highest);
+    END IF;
+    RETURN NULL;
 END
 $$)",
 

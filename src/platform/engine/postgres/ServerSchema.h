@@ -4,7 +4,8 @@
 // collation text is case-folded under, the type a Single column is made with (tv_single),
 // the saved queries' table (tv_querydefs, as in the file), and the dialect's functions that
 // the server's SQL has no equivalent for (the translator's server printer calls them by
-// these names). The server's column types for the dialect's field types are in
+// these names), and the function of the trigger the server printer makes on a table with a
+// counter, which moves the counter past the keys an INSERT gives it, as the file's moves. The server's column types for the dialect's field types are in
 // FieldTypes.h, beside SQLite's.
 
 #include <QStringList>
@@ -15,10 +16,6 @@ namespace engine::postgres {
 // has them (collations are made when missing, functions replaced). Run them as the
 // database's owner.
 QStringList serverSchemaStatements();
-
-// A counter written with its values (rows copied with their keys) goes on after the
-// greatest of them in the file; on the server once this statement has run after the copy.
-inline constexpr char SyncCountersSql[] = "SELECT tv_sync_counters()";
 
 // The session setting Date(), Now() and Time() read on the server: the program's clock as
 // canonical date text, set with set_config(ClockSetting, value, false) where the program's

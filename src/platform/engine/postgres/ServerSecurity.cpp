@@ -6,6 +6,7 @@
 #include "platform/engine/security/Names.h"
 #include "platform/engine/security/Refusals.h"
 #include "platform/engine/security/RightBits.h"
+#include "platform/engine/sql/Functions.h"
 #include "platform/engine/sql/Translator.h"
 
 #include <QHash>
@@ -183,6 +184,10 @@ void ServerSecurity::prepare()
     for (const Object& object : objects())
         connection_.exec(QStringLiteral("ALTER %1 %2 OWNER TO %3")
                              .arg(alterFor.value(object.kind), quoteIdentifier(object.name), owner));
+    // The counters' trigger moves them as the owner of the tables and their counters.
+    const QString counterFunction = QLatin1String(sql::CounterTriggerFunction) + QStringLiteral("()");
+    if (!rowsOf(connection_, QStringLiteral("SELECT 1 WHERE to_regprocedure($1) IS NOT NULL"), {counterFunction}).empty())
+        connection_.exec(QStringLiteral("ALTER FUNCTION %1 OWNER TO %2").arg(counterFunction, owner));
     transaction.commit();
 }
 

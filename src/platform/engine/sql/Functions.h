@@ -34,6 +34,11 @@ inline constexpr char TextCollation[] = "tv_text";
 // On a database server: the deterministic collation under which text is case-folded and
 // matched for Like (the server matches nothing under a nondeterministic one).
 inline constexpr char FoldCollation[] = "tv_fold";
+// On a database server: the trigger of a table with a counter that moves the counter past
+// the keys an INSERT gives it, its function (of the server schema) and the rows it reads.
+inline constexpr char CounterTrigger[] = "tv_counter";
+inline constexpr char CounterTriggerFunction[] = "tv_counter_follows";
+inline constexpr char CounterWrittenRows[] = "tv_written";
 
 // Registers the tv_... functions and the text collation on a connection; the engine calls it
 // for every connection.

@@ -1,5 +1,7 @@
 #include "platform/engine/sql/SqlitePrinter.h"
 
+#include "platform/engine/sql/Functions.h"
+
 #include "platform/engine/StoredValue.h"
 
 namespace engine::sql {
@@ -259,7 +261,19 @@ QString SqlitePrinter::print(const ast::CreateTableStatement& create) const
         }
         elements << text;
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(create.table), elements.join(QStringLiteral(", ")));
+    const QString table = quoteIdentifier(create.table);
+    const QString text = QStringLiteral("CREATE TABLE %1 (%2)").arg(table, elements.join(QStringLiteral(", ")));
+    if (!server() || !hasCounter)
+        return text;
+    // The server's counter does not move when an INSERT gives it a key; the schema's trigger
+    // function moves it, on a trigger made with the table. One statement, to run prepared too.
+    QString tag = QStringLiteral("$tv_table$");
+    while (text.contains(tag))
+        tag.insert(tag.size() - 1, u'_');
+    return QStringLiteral("DO %1BEGIN %2; CREATE TRIGGER %3 AFTER INSERT ON %4 REFERENCING NEW TABLE AS %5 "
+                          "FOR EACH STATEMENT EXECUTE FUNCTION %6(); END%1")
+        .arg(tag, text, QLatin1String(CounterTrigger), table, QLatin1String(CounterWrittenRows),
+             QLatin1String(CounterTriggerFunction));
 }
 
 QString SqlitePrinter::print(const ast::DropTableStatement& drop) const

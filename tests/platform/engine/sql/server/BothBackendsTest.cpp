@@ -371,15 +371,36 @@ TEST_F(BothBackendsTest, DefinitionThenWritesOfEachTypeStoreTheSameOrAreRefusedA
     onBoth("ALTER TABLE Typed ADD COLUMN Extra LONG");
     onBoth("UPDATE Typed SET Extra = ID * 10");
     expectSame("SELECT * FROM Typed ORDER BY ID");
-    // Rows copied with their counters: new ones go on after the greatest.
+    // Rows written with their counters: new ones go on after the greatest.
     onBoth("INSERT INTO Typed (ID, T) VALUES (40, 'x')");
-    server->run(QString::fromLatin1(engine::postgres::SyncCountersSql));
     onBoth("INSERT INTO Typed (T) VALUES ('y')");
     EXPECT_EQ(text(expectSame("SELECT ID FROM Typed WHERE T In ('x', 'y') ORDER BY ID")), QStringLiteral("40;41"));
     onBoth("DELETE FROM Typed WHERE ID >= 40");
     onBoth("CREATE UNIQUE INDEX TypedText ON Typed (T)");
     EXPECT_ANY_THROW(onServer("INSERT INTO Typed (T) VALUES ('ABC')")) << "unique without regard to case";
     onBoth("DROP TABLE Typed");
+}
+
+// A key an INSERT gives the counter moves it on when it is past it, never back; the key of a
+// row deleted is not given out again.
+TEST_F(BothBackendsTest, AKeyGivenToACounterMovesItOnAndADeletedKeyStaysUsed)
+{
+    onBoth("CREATE TABLE Tickets (ID COUNTER PRIMARY KEY, T TEXT(10))");
+    for (const char* statement : {
+             "INSERT INTO Tickets (T) VALUES ('first')",
+             "INSERT INTO Tickets (ID, T) VALUES (40, 'given')",
+             "INSERT INTO Tickets (T) VALUES ('after')",
+             "INSERT INTO Tickets (ID, T) VALUES (10, 'below')",
+             "INSERT INTO Tickets (T) VALUES ('still')",
+             "DELETE FROM Tickets WHERE ID = 42",
+             "INSERT INTO Tickets (T) VALUES ('not 42')",
+             "INSERT INTO Tickets (ID, T) SELECT ID + 100, 'copied' FROM Tickets WHERE ID > 40",
+             "DELETE FROM Tickets WHERE ID = 143",
+             "INSERT INTO Tickets (T) VALUES ('last')"})
+        onBoth(QString::fromUtf8(statement));
+    EXPECT_EQ(text(expectSame("SELECT ID, T FROM Tickets ORDER BY ID")),
+              QStringLiteral("1|first;10|below;40|given;41|after;43|not 42;141|copied;144|last"));
+    onBoth("DROP TABLE Tickets");
 }
 
 TEST_F(BothBackendsTest, UpdateThroughALeftJoinAndDeleteThroughAJoin)
