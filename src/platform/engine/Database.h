@@ -16,8 +16,6 @@
 #include <memory>
 #include <optional>
 
-struct sqlite3;
-
 namespace engine {
 
 class Connection;
