@@ -86,8 +86,9 @@ TEST_P(BackendTest, BoundValuesComeBackInTheStorageFormWithTheirColumnNames)
     for (qsizetype r = 0; r < read.size(); ++r)
         for (qsizetype c = 0; c < read[r].size(); ++c) {
             EXPECT_EQ(read[r][c].isNull(), expected[r][c].isNull()) << r << ',' << c;
-            if (!expected[r][c].isNull())
+            if (!expected[r][c].isNull()) {
                 EXPECT_EQ(read[r][c].typeId(), expected[r][c].typeId()) << r << ',' << c;
+            }
         }
 
     const auto named = backend->prepare(QStringLiteral("SELECT quantity AS \"On hand\", count(*) FROM stock WHERE id = %1 GROUP BY quantity")
@@ -134,4 +135,4 @@ TEST_P(BackendTest, AWriteGuardKeepsOnlyWhatWasCommittedAndNestsAsASavepoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendTest, testing::Values(Side::File, Side::Server),
-                         [](const testing::TestParamInfo<Side>& info) { return info.param == Side::File ? "File" : "Server"; });
+                         [](const testing::TestParamInfo<Side>& side) { return side.param == Side::File ? "File" : "Server"; });
