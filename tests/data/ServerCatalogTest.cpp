@@ -26,12 +26,7 @@ namespace {
 
 using engine::sql::Statement;
 
-engine::sql::Options onTheServer()
-{
-    engine::sql::Options options;
-    options.dialect = engine::sql::Dialect::Postgres;
-    return options;
-}
+const engine::sql::Options onTheServer{.dialect = engine::sql::Dialect::Postgres};
 
 QList<QStringList> sorted(QList<QStringList> keys)
 {
@@ -49,7 +44,7 @@ protected:
         // has so far.
         for (const QString& statement : schema::definitionStatements()) {
             serverCatalog.invalidate();
-            server.run(engine::sql::translate(statement, serverCatalog, onTheServer()).sql);
+            server.run(engine::sql::translate(statement, serverCatalog, onTheServer).sql);
         }
         for (const QString& name : file.database().QueryDefNames())
             server.run(QStringLiteral("INSERT INTO tv_querydefs (name, sql) VALUES ($1, $2)"),
@@ -178,8 +173,8 @@ TEST_F(ServerCatalogTest, TheTranslatorPrintsEverySavedQueryAndTheViewAlikeFromE
     for (const QString& statement : statements) {
         SCOPED_TRACE(text(statement));
         try {
-            const Statement expected = engine::sql::translate(statement, fileCatalog, onTheServer());
-            const Statement printed = engine::sql::translate(statement, serverCatalog, onTheServer());
+            const Statement expected = engine::sql::translate(statement, fileCatalog, onTheServer);
+            const Statement printed = engine::sql::translate(statement, serverCatalog, onTheServer);
             EXPECT_EQ(text(printed.sql), text(expected.sql));
             EXPECT_EQ(printed.parameters, expected.parameters);
             EXPECT_EQ(printed.tables, expected.tables);
@@ -197,7 +192,7 @@ TEST_F(ServerCatalogTest, TheTranslatorPrintsEverySavedQueryAndTheViewAlikeFromE
         }
     }
     // The view's joins are lookups on both: the shipments alone give its rows.
-    const Statement view = engine::sql::translate(schema::shipmentViewSql(), serverCatalog, onTheServer());
+    const Statement view = engine::sql::translate(schema::shipmentViewSql(), serverCatalog, onTheServer);
     EXPECT_FALSE(view.select.keyFrom.isEmpty());
     EXPECT_EQ(view.select.leftOut.size(), 2);
     // On the server a row is known by its primary key.

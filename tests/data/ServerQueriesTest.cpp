@@ -22,12 +22,7 @@ namespace {
 
 using engine::sql::Statement;
 
-engine::sql::Options onTheServer()
-{
-    engine::sql::Options options;
-    options.dialect = engine::sql::Dialect::Postgres;
-    return options;
-}
+const engine::sql::Options onTheServer{.dialect = engine::sql::Dialect::Postgres};
 
 QString dialectType(const engine::Field& field)
 {
@@ -108,12 +103,12 @@ protected:
             for (int i = 0; i < definition.FieldCount(); ++i)
                 columns << QStringLiteral("[%1] %2").arg(definition.Fields(i).Name(), dialectType(definition.Fields(i)));
             server.run(engine::sql::translate(QStringLiteral("CREATE TABLE [%1] (%2)").arg(table, columns.join(u',')),
-                                              catalog, onTheServer())
+                                              catalog, onTheServer)
                            .sql);
         }
         for (const char* row : Rows_) {
             file.database().Execute(QString::fromUtf8(row));
-            server.run(engine::sql::translate(QString::fromUtf8(row), catalog, onTheServer()).sql);
+            server.run(engine::sql::translate(QString::fromUtf8(row), catalog, onTheServer).sql);
         }
     }
 
@@ -163,21 +158,21 @@ TEST_F(ServerQueriesTest, EverySavedQueryGivesTheSameRowsOnBoth)
         if (name.compare(schema::UpdateLateShipmentsQuery, Qt::CaseInsensitive) == 0)
             continue;
         const QString text = file.database().QueryDefs(name)->SQL();
-        expectSame(name, engine::sql::translate(text, catalog), engine::sql::translate(text, catalog, onTheServer()));
+        expectSame(name, engine::sql::translate(text, catalog), engine::sql::translate(text, catalog, onTheServer));
     }
     // The flagging at start-up changes the same rows.
     const QString update = file.database().QueryDefs(schema::UpdateLateShipmentsQuery)->SQL();
     onFile(engine::sql::translate(update, catalog).sql, {});
-    server.run(engine::sql::translate(update, catalog, onTheServer()).sql);
+    server.run(engine::sql::translate(update, catalog, onTheServer).sql);
     const QString flags = QStringLiteral("SELECT ShipmentID, Late FROM Shipments ORDER BY ShipmentID");
-    expectSame(flags, engine::sql::translate(flags, catalog), engine::sql::translate(flags, catalog, onTheServer()));
+    expectSame(flags, engine::sql::translate(flags, catalog), engine::sql::translate(flags, catalog, onTheServer));
 }
 
 TEST_F(ServerQueriesTest, EveryShipmentViewFiltersTheDaysRowsAlike)
 {
     const QString text = file.database().QueryDefs(schema::SelectCurrentShipmentsQuery)->SQL();
     Statement fileDay = engine::sql::translate(text, catalog);
-    Statement serverDay = engine::sql::translate(text, catalog, onTheServer());
+    Statement serverDay = engine::sql::translate(text, catalog, onTheServer);
     for (const views::ShipmentView& view : views::shipmentViews()) {
         const auto filtered = [&](Statement day, const engine::sql::Options& options) {
             const engine::sql::SelectParts& parts = day.select;
@@ -188,7 +183,7 @@ TEST_F(ServerQueriesTest, EveryShipmentViewFiltersTheDaysRowsAlike)
                           .arg(parts.columns, parts.from, parts.where, filter, parts.orderBy);
             return day;
         };
-        expectSame(view.tabCaption, filtered(fileDay, {}), filtered(serverDay, onTheServer()));
+        expectSame(view.tabCaption, filtered(fileDay, {}), filtered(serverDay, onTheServer));
     }
 }
 

@@ -100,8 +100,7 @@ void queryServer(const QString& serverName, const QString& statementText, const 
     const auto server = openServer(serverName);
     const engine::postgres::ServerCatalog catalog(*server);
     const QString text = catalog.savedQuery(statementText.trimmed()).value_or(statementText);
-    engine::sql::Options options;
-    options.dialect = engine::sql::Dialect::Postgres;
+    const engine::sql::Options options{.dialect = engine::sql::Dialect::Postgres};
     engine::sql::Statement statement;
     try {
         statement = engine::sql::translate(text, catalog, options);

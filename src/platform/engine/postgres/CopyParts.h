@@ -63,4 +63,18 @@ private:
 // 3000 naming the table and both sides' counts and digests, when they differ.
 void checkSame(const QString& table, const RowsDigest& original, const RowsDigest& copy);
 
+// The digest of every row a statement of either side reads.
+template <typename Statement>
+RowsDigest digestOf(Statement& rows, const std::vector<DataType>& types)
+{
+    RowsDigest digest;
+    std::vector<QVariant> row(types.size());
+    while (rows.step()) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = rows.column(int(i));
+        digest.add(row, types);
+    }
+    return digest;
+}
+
 } // namespace engine::postgres

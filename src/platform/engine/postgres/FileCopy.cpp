@@ -158,14 +158,7 @@ RowsDigest copyRows(Connection& server, engine::Connection& file, const CopiedBa
 RowsDigest fileDigest(engine::Connection& file, const CopiedBack& table)
 {
     engine::PreparedStatement rows(file, selectSql(table));
-    RowsDigest digest;
-    std::vector<QVariant> row(size_t(table.columns.size()));
-    while (rows.step()) {
-        for (size_t i = 0; i < row.size(); ++i)
-            row[i] = rows.column(int(i));
-        digest.add(row, table.types);
-    }
-    return digest;
+    return digestOf(rows, table.types);
 }
 
 // The file's AUTOINCREMENT goes on past the greatest key it holds; the server may have

@@ -55,8 +55,7 @@ private:
 
 QString serverSql(const QString& dialect, const sql::Catalog& catalog)
 {
-    sql::Options options;
-    options.dialect = sql::Dialect::Postgres;
+    const sql::Options options{.dialect = sql::Dialect::Postgres};
     try {
         return sql::translate(dialect, catalog, options).sql;
     } catch (const sql::SyntaxError& error) {
@@ -201,15 +200,8 @@ RowsDigest copyRows(Database& source, Connection& server, const FileTable& table
 
 RowsDigest serverDigest(Connection& server, const FileTable& table)
 {
-    RowsDigest digest;
     PreparedStatement rows(server, selectSql(table));
-    std::vector<QVariant> row(size_t(table.columns.size()));
-    while (rows.step()) {
-        for (size_t i = 0; i < row.size(); ++i)
-            row[i] = rows.column(int(i));
-        digest.add(row, table.types);
-    }
-    return digest;
+    return digestOf(rows, table.types);
 }
 
 // The rows copied moved the counter past their highest key (the server schema's trigger);
@@ -257,8 +249,7 @@ void copyQueries(Database& source, Connection& server, const sql::Catalog& catal
 {
     // The server schema made the table.
     PreparedStatement store(server, QStringLiteral("INSERT INTO tv_querydefs (name, sql) VALUES ($1, $2)"));
-    sql::Options options;
-    options.dialect = sql::Dialect::Postgres;
+    const sql::Options options{.dialect = sql::Dialect::Postgres};
     for (const QString& name : source.QueryDefNames()) {
         const QString text = source.savedQueryText(name).value_or(QString());
         store.reset();

@@ -18,12 +18,7 @@ namespace {
 
 using engine::postgres::ServerCatalog;
 
-engine::sql::Options onTheServer()
-{
-    engine::sql::Options options;
-    options.dialect = engine::sql::Dialect::Postgres;
-    return options;
-}
+const engine::sql::Options onTheServer{.dialect = engine::sql::Dialect::Postgres};
 
 class ServerCatalogTest : public ::testing::Test {
 protected:
@@ -31,7 +26,7 @@ protected:
     std::vector<QVariantList> dialect(const QString& text, const QVariantList& values = {})
     {
         catalog.invalidate();
-        const engine::sql::Statement statement = engine::sql::translate(text, catalog, onTheServer());
+        const engine::sql::Statement statement = engine::sql::translate(text, catalog, onTheServer);
         catalog.invalidate();
         return server.run(statement.sql, values);
     }
