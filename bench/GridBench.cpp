@@ -15,7 +15,7 @@
 #include "platform/forms/DataSource.h"
 #include "shipments/ShipmentsGrid.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -163,13 +163,3 @@ void BM_ShipmentsGridBesideQSqlQueryModel(benchmark::State& state)
 
 BENCHMARK(BM_ShipmentsGridBesideQSqlQueryModel)
     ->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
