@@ -13,7 +13,7 @@
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/TableDef.h"
 #include "platform/engine/postgres/ServerCatalog.h"
-#include "platform/engine/postgres/ServerTableDefs.h"
+#include "platform/engine/ServerTableDefs.h"
 #include "platform/engine/sql/Translator.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/ChangeNotices.h"
-#include "platform/engine/postgres/FileCopy.h"
+#include "platform/engine/postgres/copy/FileCopy.h"
 #include "platform/engine/security/Workgroup.h"
 
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 
 #include "FileBuild.h"
 
-#include "platform/engine/postgres/ServerCopy.h"
+#include "platform/engine/postgres/copy/ServerCopy.h"
 
 #include <QHash>
 #include <QList>

@@ -7,6 +7,7 @@
 #include "platform/engine/RecordSource.h"
 #include "platform/engine/Statements.h"
 #include "platform/engine/Workspace.h"
+#include "platform/engine/postgres/Connection.h"
 #include "platform/engine/security/Rights.h"
 
 #include <QFileInfo>
@@ -20,32 +21,47 @@ const QString QueryTable = QStringLiteral("tv_querydefs");
 } // namespace
 
 Database::Database(std::shared_ptr<Workspace> workspace, const QString& name,
-                   std::shared_ptr<Connection> connection, bool readOnly, Access access)
-    : workspace_(workspace), name_(name), connection_(std::move(connection)), readOnly_(readOnly),
-      access_(std::move(access))
+                   std::shared_ptr<BackendConnection> connection, bool readOnly, Access access)
+    : workspace_(workspace), name_(name), backend_(std::move(connection)),
+      file_(std::dynamic_pointer_cast<Connection>(backend_)),
+      server_(dynamic_cast<postgres::Connection*>(backend_.get())), readOnly_(readOnly), access_(std::move(access))
 {
 }
 
 Database::~Database() = default;
 
-QString Database::filePath() const { return connection_ ? connection_->filePath() : QString(); }
+QString Database::filePath() const { return file_ ? file_->filePath() : QString(); }
 
 void Database::checkOpen() const
 {
-    if (!connection_)
+    if (!backend_)
         throw EngineError(err::ObjectInvalid, QStringLiteral("The database '%1' is closed.").arg(name_));
+}
+
+BackendConnection& Database::backend() const
+{
+    checkOpen();
+    return *backend_;
+}
+
+std::shared_ptr<BackendConnection> Database::sharedBackend() const
+{
+    checkOpen();
+    return backend_;
 }
 
 Connection& Database::connection() const
 {
-    checkOpen();
-    return *connection_;
+    return *sharedConnection();
 }
 
 std::shared_ptr<Connection> Database::sharedConnection() const
 {
     checkOpen();
-    return connection_;
+    if (!file_)
+        throw EngineError(err::OperationNotSupported,
+                          QStringLiteral("The database '%1' is on a server: this works on database files only.").arg(name_));
+    return file_;
 }
 
 
@@ -62,23 +78,25 @@ void Database::Grant(const QString& account, const QString& object, unsigned rig
 {
     checkOpen();
     access_.checkDesign();
-    Connection::TrustedScope trusted(*connection_);
-    security::Rights::grant(connection_->handle(), account, object, rights);
+    Connection::TrustedScope trusted(connection());
+    security::Rights::grant(connection().handle(), account, object, rights);
 }
 
 void Database::Revoke(const QString& account, const QString& object, unsigned rights)
 {
     checkOpen();
     access_.checkDesign();
-    Connection::TrustedScope trusted(*connection_);
-    security::Rights::revoke(connection_->handle(), account, object, rights);
+    Connection::TrustedScope trusted(connection());
+    security::Rights::revoke(connection().handle(), account, object, rights);
 }
 
 void Database::Close()
 {
     if (auto ws = workspace_.lock())
         ws->forget(this);
-    connection_.reset();
+    server_ = nullptr;
+    file_.reset();
+    backend_.reset();
 }
 
 bool Database::mayWrite(const QString& table, Change change) const
@@ -133,10 +151,10 @@ QStringList Database::QueryDefNames() const
 {
     checkOpen();
     QStringList names;
-    if (!hasTable(*connection_, QueryTable))
+    if (!hasTable(connection(), QueryTable))
         return names;
-    Connection::TrustedScope trusted(*connection_);
-    PreparedStatement list(*connection_, QStringLiteral("SELECT name FROM tv_querydefs ORDER BY name"));
+    Connection::TrustedScope trusted(connection());
+    PreparedStatement list(connection(), QStringLiteral("SELECT name FROM tv_querydefs ORDER BY name"));
     while (list.step())
         names << list.column(0).toString();
     return names;
@@ -145,10 +163,10 @@ QStringList Database::QueryDefNames() const
 std::optional<QString> Database::savedQueryText(const QString& name) const
 {
     checkOpen();
-    if (!hasTable(*connection_, QueryTable))
+    if (!hasTable(connection(), QueryTable))
         return std::nullopt;
-    Connection::TrustedScope trusted(*connection_);
-    PreparedStatement find(*connection_, QStringLiteral("SELECT sql FROM tv_querydefs WHERE name = ?1"));
+    Connection::TrustedScope trusted(connection());
+    PreparedStatement find(connection(), QStringLiteral("SELECT sql FROM tv_querydefs WHERE name = ?1"));
     find.bind(1, name);
     if (!find.step())
         return std::nullopt;
@@ -183,11 +201,11 @@ void Database::saveQuery(const QString& name, const QString& sql, bool replace)
     access_.checkDesign();
     if (readOnly_)
         throw readOnlyError();
-    Connection::TrustedScope trusted(*connection_);
-    WriteTransaction transaction(*connection_);
-    connection_->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_querydefs "
+    Connection::TrustedScope trusted(connection());
+    WriteTransaction transaction(connection());
+    connection().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_querydefs "
                                      "(name TEXT PRIMARY KEY COLLATE NOCASE, sql TEXT NOT NULL)"));
-    PreparedStatement save(*connection_, replace
+    PreparedStatement save(connection(), replace
         ? QStringLiteral("UPDATE tv_querydefs SET sql = ?2 WHERE name = ?1")
         : QStringLiteral("INSERT INTO tv_querydefs (name, sql) VALUES (?1, ?2)"));
     save.bind(1, name);
@@ -201,9 +219,9 @@ void Database::DeleteQueryDef(const QString& name)
     if (!savedQueryText(name))
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no saved query named '%1'.").arg(name));
     access_.checkDesign();
-    Connection::TrustedScope trusted(*connection_);
-    WriteTransaction transaction(*connection_);
-    PreparedStatement remove(*connection_, QStringLiteral("DELETE FROM tv_querydefs WHERE name = ?1"));
+    Connection::TrustedScope trusted(connection());
+    WriteTransaction transaction(connection());
+    PreparedStatement remove(connection(), QStringLiteral("DELETE FROM tv_querydefs WHERE name = ?1"));
     remove.bind(1, name);
     remove.run();
     transaction.commit();
@@ -214,33 +232,33 @@ void Database::DeleteQueryDef(const QString& name)
 QStringList Database::TableDefNames() const
 {
     checkOpen();
-    return tableNames(*connection_);
+    return tableNames(connection());
 }
 
 TableDef Database::TableDefs(const QString& name) const
 {
     checkOpen();
-    return readTableDef(*connection_, name);
+    return readTableDef(connection(), name);
 }
 
 void Database::AppendTableDef(const TableDef& table)
 {
     checkOpen();
-    if (tableExists(*connection_, table.Name()))
+    if (tableExists(connection(), table.Name()))
         throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(table.Name()));
-    WriteTransaction transaction(*connection_);
-    connection_->exec(table.createStatement());
+    WriteTransaction transaction(connection());
+    connection().exec(table.createStatement());
     transaction.commit();
 }
 
 void Database::DeleteTableDef(const QString& name)
 {
     checkOpen();
-    if (!tableExists(*connection_, name))
+    if (!tableExists(connection(), name))
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no table named '%1'.").arg(name));
-    refuseWhileInUse(*connection_, name);
-    WriteTransaction transaction(*connection_);
-    connection_->exec(QStringLiteral("DROP TABLE %1").arg(sql::quoteIdentifier(name)));
+    refuseWhileInUse(connection(), name);
+    WriteTransaction transaction(connection());
+    connection().exec(QStringLiteral("DROP TABLE %1").arg(sql::quoteIdentifier(name)));
     transaction.commit();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// An open database file: statements of the dialect, saved queries, record sets and table
-// definitions. Every write runs in a transaction; inside a workspace transaction it runs in
-// a savepoint of it.
+// An open database, a file or a database on a server: statements of the dialect, saved
+// queries, record sets and table definitions. Every write runs in a transaction; inside a
+// workspace transaction it runs in a savepoint of it.
 
 #include "platform/engine/Access.h"
 #include "platform/engine/EngineError.h"
@@ -18,8 +18,10 @@
 
 namespace engine {
 
+class BackendConnection;
 class Connection;
 class Workspace;
+namespace postgres { class Connection; }
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -27,8 +29,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    QString Name() const { return name_; }          // the path as given
-    QString filePath() const;                       // the file on this machine
+    QString Name() const { return name_; }          // the path or server name as given
+    QString filePath() const;                       // the file on this machine; empty on a server
     // Opened read-only, or for an account that may change nothing here.
     bool readOnly() const { return readOnly_ || !access_.mayWriteAnything(); }
     // Whether the account may make this change to rows of the table (and the file is
@@ -66,11 +68,17 @@ public:
     void Revoke(const QString& account, const QString& object, unsigned rights);
 
     void Close();
-    bool IsOpen() const { return connection_ != nullptr; }
+    bool IsOpen() const { return backend_ != nullptr; }
 
-    // The connection of this database (for the engine's own objects).
+    // The connection of this database, whichever backend holds it (for the engine's own
+    // objects).
+    BackendConnection& backend() const;
+    std::shared_ptr<BackendConnection> sharedBackend() const;
+    // The connection to the file; 3251 for a database on a server.
     Connection& connection() const;
     std::shared_ptr<Connection> sharedConnection() const;
+    // The connection to the server; nullptr for a file.
+    postgres::Connection* server() const { return server_; }
     const Access& access() const { return access_; }
     std::shared_ptr<Workspace> workspace() const { return workspace_.lock(); }
 
@@ -79,7 +87,7 @@ private:
     friend class QueryDef;
     friend class Recordset;
     Database(std::shared_ptr<Workspace> workspace, const QString& name,
-             std::shared_ptr<Connection> connection, bool readOnly, Access access);
+             std::shared_ptr<BackendConnection> connection, bool readOnly, Access access);
     void checkOpen() const;
     // 3027 for a change to a database open read-only, naming a folder that is the reason.
     EngineError readOnlyError() const;
@@ -87,7 +95,10 @@ private:
 
     std::weak_ptr<Workspace> workspace_;
     QString name_;
-    std::shared_ptr<Connection> connection_;   // shared by the workspace's opens of one file
+    // Shared by the workspace's opens of one file; one of the two below.
+    std::shared_ptr<BackendConnection> backend_;
+    std::shared_ptr<Connection> file_;
+    postgres::Connection* server_ = nullptr;
     bool readOnly_ = false;
     Access access_;
     qint64 recordsAffected_ = 0;

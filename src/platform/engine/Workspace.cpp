@@ -63,7 +63,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     // so that both take part in the workspace's transaction.
     for (const auto& open : openDatabases()) {
         if (open->filePath() == filePath && !exclusive) {
-            std::shared_ptr<Database> database(new Database(shared_from_this(), path, open->connection_,
+            std::shared_ptr<Database> database(new Database(shared_from_this(), path, open->backend_,
                                                             readOnly || open->readOnly_, open->access()));
             databases_.push_back(database);
             return database;

@@ -1,5 +1,7 @@
 #include "platform/engine/postgres/ServerSchema.h"
 
+#include "platform/engine/sql/Translator.h"
+
 namespace engine::postgres {
 
 namespace {
@@ -533,6 +535,11 @@ QStringList serverSchemaStatements()
     for (const char* statement : Statements)
         statements << QString::fromUtf8(statement);
     return statements;
+}
+
+QString savedQueryViewSql(const QString& name, const QString& select)
+{
+    return QStringLiteral("CREATE VIEW %1 WITH (security_invoker = true) AS %2").arg(sql::quoteIdentifier(name), select);
 }
 
 } // namespace engine::postgres

@@ -8,6 +8,7 @@
 // counter, which moves the counter past the keys an INSERT gives it, as the file's moves. The server's column types for the dialect's field types are in
 // FieldTypes.h, beside SQLite's.
 
+#include <QString>
 #include <QStringList>
 
 namespace engine::postgres {
@@ -21,5 +22,10 @@ QStringList serverSchemaStatements();
 // canonical date text, set with set_config(ClockSetting, value, false) where the program's
 // clock stands still; empty or unset, they read the server's clock in the session's zone.
 inline constexpr char ClockSetting[] = "tarvelo.now";
+
+// The statement that makes a saved query's view of `name` from its server SELECT. The view
+// reads its tables with the reader's rights, so a right on the saved query reaches no row
+// its tables' rights keep from the reader, as on the file.
+QString savedQueryViewSql(const QString& name, const QString& select);
 
 } // namespace engine::postgres

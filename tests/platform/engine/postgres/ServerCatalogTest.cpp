@@ -7,7 +7,7 @@
 #include "pg/TestServer.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/postgres/ServerCatalog.h"
-#include "platform/engine/postgres/ServerTableDefs.h"
+#include "platform/engine/ServerTableDefs.h"
 #include "platform/engine/sql/Translator.h"
 
 #include <QCoreApplication>

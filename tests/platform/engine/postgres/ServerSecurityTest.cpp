@@ -3,7 +3,7 @@
 
 #include "pg/TestServer.h"
 #include "platform/engine/postgres/PreparedStatement.h"
-#include "platform/engine/postgres/ServerCopy.h"
+#include "platform/engine/postgres/ServerSchema.h"
 #include "platform/engine/postgres/ServerRoles.h"
 #include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/postgres/WriteTransaction.h"

@@ -64,11 +64,6 @@ struct CopyResult {
     QStringList notes;     // what could not be carried as it is in the file, and what became of it
 };
 
-// The statement that makes a saved query's view of `name` from its server SELECT. The view
-// reads its tables with the reader's rights, so a right on the saved query reaches no row
-// its tables' rights keep from the reader, as on the file.
-QString savedQueryViewSql(const QString& name, const QString& select);
-
 // Copies `source` (open for an account that may read all of it) into the database of
 // `server`, which must hold no table, view or sequence yet (3010 naming what it holds).
 // Throws EngineError, leaving the server database as it was, when anything is refused or

@@ -7,7 +7,7 @@
 // afterwards every table's rows are read back from the file and compared with the
 // server's by count and digest. The server's accounts and rights stay on the server.
 
-#include "platform/engine/postgres/ServerCopy.h"
+#include "platform/engine/postgres/copy/ServerCopy.h"
 
 namespace engine::postgres {
 

@@ -1,4 +1,4 @@
-#include "platform/engine/postgres/ServerTableDefs.h"
+#include "platform/engine/ServerTableDefs.h"
 
 #include "platform/engine/EngineError.h"
 #include "platform/engine/postgres/ServerCatalog.h"

@@ -1,4 +1,4 @@
-#include "platform/engine/postgres/ServerCopy.h"
+#include "platform/engine/postgres/copy/ServerCopy.h"
 
 #include "platform/engine/Catalog.h"
 #include "platform/engine/Connection.h"
@@ -6,8 +6,8 @@
 #include "platform/engine/EngineError.h"
 #include "platform/engine/postgres/ChangeNotices.h"
 #include "platform/engine/postgres/Connection.h"
-#include "platform/engine/postgres/CopyIn.h"
-#include "platform/engine/postgres/CopyParts.h"
+#include "platform/engine/postgres/copy/CopyIn.h"
+#include "platform/engine/postgres/copy/CopyParts.h"
 #include "platform/engine/postgres/ServerSchema.h"
 #include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/postgres/WriteTransaction.h"
@@ -235,15 +235,6 @@ void refuseUnlessEmpty(Connection& server)
                                                            "Copy into a new, empty database.")
                                                 .arg(QString::fromUtf8(PQdb(server.handle())), held.column(0).toString()));
 }
-
-} // namespace
-
-QString savedQueryViewSql(const QString& name, const QString& select)
-{
-    return QStringLiteral("CREATE VIEW %1 WITH (security_invoker = true) AS %2").arg(sql::quoteIdentifier(name), select);
-}
-
-namespace {
 
 void copyQueries(Database& source, Connection& server, const sql::Catalog& catalog, CopyResult& result)
 {

@@ -5,7 +5,7 @@
 // sides' rows are compared by.
 
 #include "platform/engine/FieldTypes.h"
-#include "platform/engine/postgres/ServerCopy.h"
+#include "platform/engine/postgres/copy/ServerCopy.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/engine/postgres/CopyIn.h"
+#include "platform/engine/postgres/copy/CopyIn.h"
 
 #include "platform/engine/postgres/Connection.h"
 #include "platform/engine/sql/Translator.h"

@@ -1,4 +1,4 @@
-#include "platform/engine/postgres/CopyParts.h"
+#include "platform/engine/postgres/copy/CopyParts.h"
 
 #include "platform/engine/EngineError.h"
 #include "platform/engine/sql/Translator.h"

@@ -1,10 +1,10 @@
-#include "platform/engine/postgres/FileCopy.h"
+#include "platform/engine/postgres/copy/FileCopy.h"
 
 #include "platform/engine/Connection.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/postgres/Connection.h"
-#include "platform/engine/postgres/CopyParts.h"
+#include "platform/engine/postgres/copy/CopyParts.h"
 #include "platform/engine/postgres/ServerCatalog.h"
 
 #include <QMap>
