@@ -207,10 +207,10 @@ void BM_StartUpStepsBesideRawSqlite(benchmark::State& state)
         const auto db = dbEngine.OpenDatabase(engineBook.book());
         const engine::DatabaseCatalog catalog(*db);
         engine::RecordSource source;
-        source.statement = engine::translateStatement(*catalog.savedQuery(schema::SelectCurrentShipmentsQuery), catalog);
+        source.statement = engine::translateStatement(*catalog.savedQuery(schema::SelectCurrentShipmentsQuery), *db);
         const QString todaySql = engine::filtered(source, today.filter, catalog, db->TableDefNames(), {}).selectSql();
         const QString lateSql =
-            engine::translateStatement(*catalog.savedQuery(schema::UpdateLateShipmentsQuery), catalog).sql;
+            engine::translateStatement(*catalog.savedQuery(schema::UpdateLateShipmentsQuery), *db).sql;
 
         late.engine = milliseconds([&] { db->Execute(schema::UpdateLateShipmentsQuery); });
         std::shared_ptr<engine::Recordset> dayRows, view;

@@ -120,7 +120,7 @@ TEST_F(CurrentShipmentsQuery, EveryTabReadsItsRowsInTheViewsOrderWithoutSortingT
 {
     const DatabaseCatalog catalog(db.database());
     RecordSource source;
-    source.statement = translateStatement(*catalog.savedQuery(schema::SelectCurrentShipmentsQuery), catalog);
+    source.statement = translateStatement(*catalog.savedQuery(schema::SelectCurrentShipmentsQuery), db.database());
     for (const views::ShipmentView& view : views::shipmentViews()) {
         SCOPED_TRACE(view.tabCaption.toStdString());
         const RecordSource tab = filtered(source, view.filter, catalog, db.database().TableDefNames(), {});

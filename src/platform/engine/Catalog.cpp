@@ -2,11 +2,14 @@
 
 #include "platform/engine/Connection.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/postgres/ServerCatalog.h"
 
 namespace engine {
 
 std::optional<QStringList> DatabaseCatalog::tableColumns(const QString& table) const
 {
+    if (database_.server())
+        return database_.serverCatalog().tableColumns(table);
     Connection& connection = database_.connection();
     Connection::TrustedScope trusted(connection);
     PreparedStatement& columns = connection.cached(QStringLiteral(
@@ -28,6 +31,8 @@ std::optional<QStringList> DatabaseCatalog::tableColumns(const QString& table) c
 
 std::optional<QString> DatabaseCatalog::columnComparison(const QString& table, const QString& column) const
 {
+    if (database_.server())
+        return database_.serverCatalog().columnComparison(table, column);
     Connection& connection = database_.connection();
     Connection::TrustedScope trusted(connection);
     const std::optional<Connection::ColumnShape> shape = connection.columnShape(table, column);
@@ -38,6 +43,8 @@ std::optional<QString> DatabaseCatalog::columnComparison(const QString& table, c
 
 QList<QStringList> DatabaseCatalog::uniqueKeys(const QString& table) const
 {
+    if (database_.server())
+        return database_.serverCatalog().uniqueKeys(table);
     Connection& connection = database_.connection();
     Connection::TrustedScope trusted(connection);
     QList<QStringList> keys;
@@ -82,8 +89,17 @@ QList<QStringList> DatabaseCatalog::uniqueKeys(const QString& table) const
     return keys;
 }
 
+QStringList DatabaseCatalog::primaryKey(const QString& table) const
+{
+    if (database_.server())
+        return database_.serverCatalog().primaryKey(table);
+    return sql::Catalog::primaryKey(table);
+}
+
 QString DatabaseCatalog::columnType(const QString& table, const QString& column) const
 {
+    if (database_.server())
+        return database_.serverCatalog().columnType(table, column);
     Connection& connection = database_.connection();
     Connection::TrustedScope trusted(connection);
     // A table's column from SQLite's own schema, without running a statement; a view's

@@ -1,6 +1,7 @@
 #pragma once
 
-// The tables and saved queries of an open database, as the dialect translator asks for them.
+// The tables and saved queries of an open database, as the dialect translator asks for them:
+// the file's own schema, or what the server's catalog read.
 
 #include "platform/engine/sql/Translator.h"
 
@@ -14,6 +15,7 @@ public:
     std::optional<QStringList> tableColumns(const QString& table) const override;
     std::optional<QString> savedQuery(const QString& name) const override;
     QList<QStringList> uniqueKeys(const QString& table) const override;
+    QStringList primaryKey(const QString& table) const override;
     std::optional<QString> columnComparison(const QString& table, const QString& column) const override;
     QString columnType(const QString& table, const QString& column) const override;
 

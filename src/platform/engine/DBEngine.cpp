@@ -41,7 +41,7 @@ std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString& name, const 
         accounts = workgroup.accountsFor(user);
         signedIn = accounts.value(0, user);
     }
-    std::shared_ptr<Workspace> workspace(new Workspace(*this, name, signedIn, accounts));
+    std::shared_ptr<Workspace> workspace(new Workspace(*this, name, signedIn, accounts, password));
     std::erase_if(workspaces_, [](const std::weak_ptr<Workspace>& w) { return w.expired(); });
     workspaces_.push_back(workspace);
     return workspace;

@@ -5,9 +5,11 @@
 #include "platform/engine/DatabaseFile.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/RecordSource.h"
+#include "platform/engine/ServerTableDefs.h"
 #include "platform/engine/Statements.h"
 #include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/Connection.h"
+#include "platform/engine/postgres/ServerCatalog.h"
 #include "platform/engine/security/Rights.h"
 
 #include <QFileInfo>
@@ -26,6 +28,8 @@ Database::Database(std::shared_ptr<Workspace> workspace, const QString& name,
       file_(std::dynamic_pointer_cast<Connection>(backend_)),
       server_(dynamic_cast<postgres::Connection*>(backend_.get())), readOnly_(readOnly), access_(std::move(access))
 {
+    if (server_)
+        serverCatalog_ = std::make_shared<postgres::ServerCatalog>(*server_);
 }
 
 Database::~Database() = default;
@@ -36,6 +40,14 @@ void Database::checkOpen() const
 {
     if (!backend_)
         throw EngineError(err::ObjectInvalid, QStringLiteral("The database '%1' is closed.").arg(name_));
+}
+
+postgres::ServerCatalog& Database::serverCatalog() const
+{
+    checkOpen();
+    if (!serverCatalog_)
+        throw EngineError(err::OperationNotSupported, QStringLiteral("The database '%1' is a file.").arg(name_));
+    return *serverCatalog_;
 }
 
 BackendConnection& Database::backend() const
@@ -95,6 +107,7 @@ void Database::Close()
     if (auto ws = workspace_.lock())
         ws->forget(this);
     server_ = nullptr;
+    serverCatalog_.reset();
     file_.reset();
     backend_.reset();
 }
@@ -120,8 +133,7 @@ void Database::Execute(const QString& statementOrQuery, int options)
     }
     if (readOnly_)
         throw readOnlyError();
-    const DatabaseCatalog catalog(*this);
-    const sql::Statement statement = translateStatement(statementOrQuery, catalog, filePath());
+    const sql::Statement statement = translateStatement(statementOrQuery, *this);
     if (!statement.parameters.isEmpty())
         throw EngineError(err::TooFewParameters,
                           QStringLiteral("Too few parameters. Expected %1.").arg(statement.parameters.size()));
@@ -138,7 +150,7 @@ std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, Record
     QString text = name;
     if (catalog.tableColumns(name))
         text = QStringLiteral("SELECT * FROM [%1]").arg(QString(name).replace(QLatin1Char(']'), QStringLiteral("]]")));
-    const sql::Statement statement = translateStatement(text, catalog);
+    const sql::Statement statement = translateStatement(text, *this);
     if (!statement.parameters.isEmpty())
         throw EngineError(err::TooFewParameters,
                           QStringLiteral("Too few parameters. Expected %1.").arg(statement.parameters.size()));
@@ -150,6 +162,8 @@ std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, Record
 QStringList Database::QueryDefNames() const
 {
     checkOpen();
+    if (server_)
+        return serverCatalog_->savedQueryNames();
     QStringList names;
     if (!hasTable(connection(), QueryTable))
         return names;
@@ -163,6 +177,8 @@ QStringList Database::QueryDefNames() const
 std::optional<QString> Database::savedQueryText(const QString& name) const
 {
     checkOpen();
+    if (server_)
+        return serverCatalog_->savedQuery(name);
     if (!hasTable(connection(), QueryTable))
         return std::nullopt;
     Connection::TrustedScope trusted(connection());
@@ -232,12 +248,16 @@ void Database::DeleteQueryDef(const QString& name)
 QStringList Database::TableDefNames() const
 {
     checkOpen();
+    if (server_)
+        return postgres::tableNames(*serverCatalog_);
     return tableNames(connection());
 }
 
 TableDef Database::TableDefs(const QString& name) const
 {
     checkOpen();
+    if (server_)
+        return postgres::readTableDef(*serverCatalog_, name);
     return readTableDef(connection(), name);
 }
 

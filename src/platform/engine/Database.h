@@ -21,7 +21,7 @@ namespace engine {
 class BackendConnection;
 class Connection;
 class Workspace;
-namespace postgres { class Connection; }
+namespace postgres { class Connection; class ServerCatalog; }
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -79,6 +79,8 @@ public:
     std::shared_ptr<Connection> sharedConnection() const;
     // The connection to the server; nullptr for a file.
     postgres::Connection* server() const { return server_; }
+    // What the server's database holds, as the translator asks for it (server only).
+    postgres::ServerCatalog& serverCatalog() const;
     const Access& access() const { return access_; }
     std::shared_ptr<Workspace> workspace() const { return workspace_.lock(); }
 
@@ -99,6 +101,7 @@ private:
     std::shared_ptr<BackendConnection> backend_;
     std::shared_ptr<Connection> file_;
     postgres::Connection* server_ = nullptr;
+    std::shared_ptr<postgres::ServerCatalog> serverCatalog_;
     bool readOnly_ = false;
     Access access_;
     qint64 recordsAffected_ = 0;

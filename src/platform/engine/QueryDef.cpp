@@ -27,7 +27,7 @@ QueryDef::~QueryDef() = default;
 void QueryDef::compile()
 {
     auto prepared = std::make_shared<PreparedQuery>();
-    prepared->statement = translateStatement(sql_, DatabaseCatalog(*database_), database_->filePath());
+    prepared->statement = translateStatement(sql_, *database_);
     std::vector<Parameter> parameters;
     auto known = [&](const QString& name) {
         for (const Parameter& p : parameters)

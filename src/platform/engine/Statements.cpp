@@ -1,5 +1,6 @@
 #include "platform/engine/Statements.h"
 
+#include "platform/engine/Catalog.h"
 #include "platform/engine/Connection.h"
 #include "platform/engine/CrosstabSource.h"
 #include "platform/engine/Database.h"
@@ -149,13 +150,19 @@ qint64 selectInto(Connection& connection, const sql::Statement& statement, const
 
 } // namespace
 
-sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog, const QString& ownFile)
+sql::Options translationOptions(const Database& database)
 {
+    return sql::Options{.dialect = database.backend().dialect()};
+}
+
+sql::Statement translateStatement(const QString& text, const Database& database)
+{
+    const DatabaseCatalog catalog(database);
     try {
-        sql::Statement statement = sql::translate(text, catalog);
-        if (!statement.targetDatabase.isEmpty() && isSameFile(runtime::MapPath(statement.targetDatabase), ownFile)) {
+        sql::Options options = translationOptions(database);
+        sql::Statement statement = sql::translate(text, catalog, options);
+        if (!statement.targetDatabase.isEmpty() && isSameFile(runtime::MapPath(statement.targetDatabase), database.filePath())) {
             // Attaching the file a second time would make the statement wait for itself.
-            sql::Options options;
             options.externalSchema = QStringLiteral("main");
             statement = sql::translate(text, catalog, options);
             statement.targetDatabase.clear();

@@ -19,10 +19,12 @@ namespace engine {
 class Connection;
 class Database;
 
-// Translates dialect text; syntax errors become EngineErrors with the same numbers. A
-// statement whose IN 'file' names `ownFile` (the file of the database that runs it) writes
+// Translates dialect text for the database's backend; syntax errors become EngineErrors
+// with the same numbers. A statement whose IN 'file' names the database's own file writes
 // into that database itself.
-sql::Statement translateStatement(const QString& text, const sql::Catalog& catalog, const QString& ownFile = {});
+sql::Statement translateStatement(const QString& text, const Database& database);
+// The options the database's statements are printed with.
+sql::Options translationOptions(const Database& database);
 
 // Runs an action statement (INSERT, UPDATE, DELETE, SELECT ... INTO, DDL) in a write
 // transaction; returns the rows changed. 3065 for a SELECT.

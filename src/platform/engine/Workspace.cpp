@@ -6,6 +6,10 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DatabaseFile.h"
 #include "platform/engine/EngineError.h"
+#include "platform/engine/postgres/ChangeNotices.h"
+#include "platform/engine/postgres/Connection.h"
+#include "platform/engine/postgres/ServerName.h"
+#include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/runtime/Paths.h"
 
 #include <QDir>
@@ -19,18 +23,22 @@ namespace {
 
 QString savepointName(int level) { return QStringLiteral("tv_trans_%1").arg(level); }
 
-// Brings a database to the workspace's transaction level.
-void enterLevels(Connection& connection, int from, int to)
+// Brings a database to the workspace's transaction level. A file's transaction takes the
+// write lock at once, so that a waiting writer honours the busy timeout.
+void enterLevels(BackendConnection& connection, int from, int to)
 {
-    connection.finishPendingReads();
+    if (auto* file = dynamic_cast<Connection*>(&connection))
+        file->finishPendingReads();
+    const QString begin = connection.dialect() == sql::Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     for (int level = from + 1; level <= to; ++level)
-        connection.exec(level == 1 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepointName(level));
+        connection.exec(level == 1 ? begin : QStringLiteral("SAVEPOINT ") + savepointName(level));
 }
 
 } // namespace
 
-Workspace::Workspace(DBEngine& engine, const QString& name, const QString& user, QStringList accounts)
-    : engine_(engine), name_(name), user_(user), accounts_(std::move(accounts))
+Workspace::Workspace(DBEngine& engine, const QString& name, const QString& user, QStringList accounts,
+                     QString password)
+    : engine_(engine), name_(name), user_(user), accounts_(std::move(accounts)), password_(std::move(password))
 {
 }
 
@@ -57,6 +65,8 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
 {
     if (connect.trimmed().startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive))
         throw EngineError(err::ConnectionFailed, QStringLiteral("The connection '%1' cannot be made: this engine opens database files only.").arg(connect));
+    if (isServerName(path))
+        return openServer(path, readOnly);
     const QString filePath = runtime::MapPath(path);
     checkDatabasePath(path, filePath);
     // A second open of the same file in this workspace shares the first one's connection,
@@ -104,6 +114,31 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     return database;
 }
 
+std::shared_ptr<Database> Workspace::openServer(const QString& name, bool readOnly)
+{
+    // A second open of the same database shares the first one's connection, as for a file.
+    for (const auto& open : openDatabases()) {
+        if (open->server() && open->Name() == name) {
+            std::shared_ptr<Database> database(new Database(shared_from_this(), name, open->backend_,
+                                                            readOnly || open->readOnly_, open->access()));
+            databases_.push_back(database);
+            return database;
+        }
+    }
+    postgres::ConnectionOptions options;
+    options.busyTimeoutMs = engine_.busyTimeout();
+    // Without a workgroup the server is signed in to as its name says (its user, the
+    // password file libpq reads).
+    std::shared_ptr<postgres::Connection> connection = engine_.SystemDB().isEmpty()
+        ? std::make_shared<postgres::Connection>(name, QString(), QString(), options)
+        : std::shared_ptr<postgres::Connection>(postgres::signIn(name, user_, password_, options));
+    connection->listen(postgres::ChangesChannel);
+    enterLevels(*connection, 0, level_);
+    std::shared_ptr<Database> database(new Database(shared_from_this(), name, std::move(connection), readOnly, Access()));
+    databases_.push_back(database);
+    return database;
+}
+
 std::shared_ptr<Database> Workspace::CreateDatabase(const QString& path, const QString& locale, int options)
 {
     Q_UNUSED(locale);   // every file sorts text case-insensitively in the general order
@@ -122,11 +157,11 @@ std::shared_ptr<Database> Workspace::CreateDatabase(const QString& path, const Q
     return OpenDatabase(path);
 }
 
-std::vector<Connection*> Workspace::openConnections()
+std::vector<BackendConnection*> Workspace::openConnections()
 {
-    std::vector<Connection*> connections;
+    std::vector<BackendConnection*> connections;
     for (const auto& database : openDatabases()) {
-        Connection* connection = &database->connection();
+        BackendConnection* connection = &database->backend();
         if (std::find(connections.begin(), connections.end(), connection) == connections.end())
             connections.push_back(connection);
     }
@@ -135,7 +170,7 @@ std::vector<Connection*> Workspace::openConnections()
 
 void Workspace::BeginTrans()
 {
-    for (Connection* connection : openConnections())
+    for (BackendConnection* connection : openConnections())
         enterLevels(*connection, level_, level_ + 1);
     ++level_;
 }
@@ -144,7 +179,7 @@ void Workspace::CommitTrans()
 {
     if (level_ == 0)
         throw EngineError(err::NoTransaction, QStringLiteral("There is no transaction to commit."));
-    for (Connection* connection : openConnections())
+    for (BackendConnection* connection : openConnections())
         connection->exec(level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(level_));
     --level_;
 }
@@ -153,8 +188,8 @@ void Workspace::Rollback()
 {
     if (level_ == 0)
         throw EngineError(err::NoTransaction, QStringLiteral("There is no transaction to roll back."));
-    for (Connection* open : openConnections()) {
-        Connection& connection = *open;
+    for (BackendConnection* open : openConnections()) {
+        BackendConnection& connection = *open;
         if (level_ == 1) {
             if (connection.inTransaction())
                 connection.exec(QStringLiteral("ROLLBACK"));

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class Connection;
+class BackendConnection;
 class DBEngine;
 class Database;
 
@@ -23,7 +23,8 @@ public:
     // The account and its groups, as rights are looked up for them.
     const QStringList& accounts() const { return accounts_; }
 
-    // Opens a database file (path as in the options: Windows-style paths are mapped).
+    // Opens a database file (path as in the options: Windows-style paths are mapped), or a
+    // database on a server when the name is a server's (postgres/ServerName.h).
     // 3024 missing file, 3044 missing folder, 3343 not a database, 3033 no permission,
     // 3045 locked exclusively by another program, 3151 a connect string that cannot be used.
     std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false,
@@ -43,18 +44,21 @@ public:
 private:
     friend class DBEngine;
     friend class Database;
-    Workspace(DBEngine& engine, const QString& name, const QString& user, QStringList accounts);
+    Workspace(DBEngine& engine, const QString& name, const QString& user, QStringList accounts,
+              QString password = {});
 public:
     std::vector<std::shared_ptr<Database>> openDatabases();
 
 private:
     void forget(const Database* database);
-    std::vector<Connection*> openConnections();
+    std::vector<BackendConnection*> openConnections();
+    std::shared_ptr<Database> openServer(const QString& name, bool readOnly);
 
     DBEngine& engine_;
     QString name_;
     QString user_;
     QStringList accounts_;
+    QString password_;   // in memory only: a server is signed in to with it
     std::vector<std::weak_ptr<Database>> databases_;
     int level_ = 0;
 };

@@ -65,7 +65,7 @@ protected:
     RecordSource sourceOf(const QString& text)
     {
         RecordSource source;
-        source.statement = translateStatement(text, DatabaseCatalog(*db));
+        source.statement = translateStatement(text, *db);
         return source;
     }
 
