@@ -4,8 +4,9 @@
 
 void ShipmentFixture::SetUp()
 {
-    path = folder.file(QStringLiteral("shipments.db"));
-    db = dbEngine.CreateDatabase(path);
+    empty = std::make_unique<EmptyDatabase>(backend(), folder);
+    path = empty->name();
+    db = empty->open(dbEngine);
     db->Execute(QStringLiteral(
         "CREATE TABLE Shipments (ShipmentID COUNTER PRIMARY KEY, WorkOrder TEXT(255), Customer TEXT(255), "
         "CustomerPO TEXT(255), JobNum TEXT(255), Quantity LONG, Carrier TEXT(255), InvoiceNum TEXT(255), "
@@ -25,6 +26,7 @@ void ShipmentFixture::TearDown()
 {
     db.reset();
     dbEngine.Close();
+    empty.reset();
 }
 
 qint64 ShipmentFixture::addShipment(const QString& customer, const QString& job, int quantity,

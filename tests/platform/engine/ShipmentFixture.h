@@ -1,8 +1,10 @@
 #pragma once
 
-// A small shipments database in a fresh folder: shipments, jobs and packaging, with the
-// joined shipment view the program reads.
+// A small shipments database in a fresh folder (or, for a suite on both backends, on the
+// test server): shipments, jobs and packaging, with the joined shipment view the program
+// reads.
 
+#include "Backends.h"
 #include "TempFolder.h"
 
 #include "platform/engine/DBEngine.h"
@@ -21,6 +23,8 @@ inline const QString ShipmentView = QStringLiteral(
 
 class ShipmentFixture : public ::testing::Test {
 protected:
+    // The backend the database is made on: a file unless the suite runs on both.
+    virtual Backend backend() const { return Backend::File; }
     void SetUp() override;
     void TearDown() override;
 
@@ -31,7 +35,14 @@ protected:
     qint64 count(const QString& select);
 
     TempFolder folder;
-    QString path;
+    std::unique_ptr<EmptyDatabase> empty;
+    QString path;   // the database's name: a file's path, or the server's connection string
     engine::DBEngine dbEngine;
     std::shared_ptr<engine::Database> db;
+};
+
+// The same database on the backend the suite's parameter names (INSTANTIATE_BOTH_BACKENDS).
+class ShipmentCase : public ShipmentFixture, public ::testing::WithParamInterface<Backend> {
+protected:
+    Backend backend() const override { return GetParam(); }
 };

@@ -9,6 +9,23 @@ using namespace engine;
 
 class TableDefTest : public ShipmentFixture {};
 
+class NewDatabaseTest : public ::testing::TestWithParam<Backend> {};
+
+// The engine's own tables (saved queries, rights) are never among a database's tables.
+TEST_P(NewDatabaseTest, ANewDatabaseHasNoTablesAndNoSavedQueries)
+{
+    const TempFolder folder;
+    const EmptyDatabase empty(GetParam(), folder);
+    DBEngine dbEngine;
+    const auto db = empty.open(dbEngine);
+    EXPECT_EQ(db->TableDefNames(), QStringList());
+    EXPECT_EQ(db->QueryDefNames(), QStringList());
+    EXPECT_EQ(engineErrorOf([&] { db->TableDefs(QStringLiteral("tv_querydefs")); }), err::ItemNotFound);
+    db->Close();
+}
+
+INSTANTIATE_BOTH_BACKENDS(NewDatabaseTest);
+
 TEST_F(TableDefTest, TableDefinitionsReportFieldsWithTypesAndAttributes)
 {
     const QStringList names = db->TableDefNames();
