@@ -14,6 +14,7 @@ namespace engine {
 class BackendConnection;
 class DBEngine;
 class Database;
+namespace postgres { class Connection; }
 
 class Workspace : public std::enable_shared_from_this<Workspace> {
 public:
@@ -45,20 +46,24 @@ private:
     friend class DBEngine;
     friend class Database;
     Workspace(DBEngine& engine, const QString& name, const QString& user, QStringList accounts,
-              QString password = {});
+              QString password = {}, std::shared_ptr<postgres::Connection> signedIn = {});
 public:
     std::vector<std::shared_ptr<Database>> openDatabases();
 
 private:
     void forget(const Database* database);
     std::vector<BackendConnection*> openConnections();
-    std::shared_ptr<Database> openServer(const QString& name, bool readOnly);
+    std::shared_ptr<Database> openServer(const QString& name, bool exclusive, bool readOnly);
+    std::shared_ptr<postgres::Connection> connectServer(const QString& name);
 
     DBEngine& engine_;
     QString name_;
     QString user_;
     QStringList accounts_;
     QString password_;   // in memory only: a server is signed in to with it
+    // The connection the account was signed in with on the server that is the workgroup,
+    // kept for the first open of that server's database.
+    std::shared_ptr<postgres::Connection> signedIn_;
     std::vector<std::weak_ptr<Database>> databases_;
     int level_ = 0;
 };
