@@ -211,15 +211,18 @@ void asAccount(const Database& database, const sql::Statement& statement, std::o
     } catch (const postgres::ServerError& error) {
         if (error.number() != err::NoPermission)
             throw;
+        // The server reads what a statement reads before it writes.
         const Access& access = database.access();
-        if (change && !access.allows(statement.targetTable, *change))
+        for (const QString& table : statement.tables)
+            if (!access.mayRead(table))
+                throw postgres::inFileWords(error, security::Rights::Read, table);
+        if (change)
             throw postgres::inFileWords(error, *change == Change::Update   ? security::Rights::Update
                                                : *change == Change::Delete ? security::Rights::Delete
                                                                            : security::Rights::Insert,
                                         statement.targetTable);
-        for (const QString& table : statement.tables)
-            if (!access.mayRead(table))
-                throw postgres::inFileWords(error, security::Rights::Read, table);
+        if (!statement.tables.isEmpty())
+            throw postgres::inFileWords(error, security::Rights::Read, statement.tables.front());
         throw;
     }
 }

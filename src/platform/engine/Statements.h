@@ -40,9 +40,9 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
 qint64 runWrite(Database& database, const sql::Statement& statement, BackendStatement& action);
 
 // Runs work of the signed-in account on rows of a database on the server for the
-// statement: a refusal by the server is 3033 in the file's words, for the change (of the
-// statement's target table) when the account may not make it, else for reading the first
-// of the statement's tables it may not read.
+// statement: a refusal by the server is 3033 in the file's words, for reading the first of
+// the statement's tables the account may not read, else for the change of its target table
+// (else for reading its first table).
 void asAccount(const Database& database, const sql::Statement& statement, std::optional<Change> change,
                const std::function<void()>& work);
 // Changes the design of a database on the server (postgres::ServerSecurity::changeDesign)
