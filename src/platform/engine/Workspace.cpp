@@ -252,6 +252,7 @@ void Workspace::Close()
     for (const auto& database : openDatabases())
         database->Close();
     databases_.clear();
+    signedIn_.reset();
 }
 
 } // namespace engine

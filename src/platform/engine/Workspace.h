@@ -27,10 +27,11 @@ public:
     // Opens a database file (path as in the options: Windows-style paths are mapped), or a
     // database on a server when the name is a server's (postgres/ServerName.h).
     // 3024 missing file, 3044 missing folder, 3343 not a database, 3033 no permission,
-    // 3045 locked exclusively by another program, 3151 a connect string that cannot be used.
+    // 3045 locked exclusively by another program, 3151 a connect string that cannot be used;
+    // a database on a server is never opened exclusively (3251).
     std::shared_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false,
                                            bool readOnly = false, const QString& connect = {});
-    // Creates a new, empty database file (3204 when the file exists).
+    // Creates a new, empty database file (3204 when the file exists; 3251 for a server's name).
     std::shared_ptr<Database> CreateDatabase(const QString& path, const QString& locale = {},
                                              int options = 0);
 

@@ -13,9 +13,11 @@
 #include "platform/engine/postgres/ServerRoles.h"
 #include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/security/RightBits.h"
+#include "platform/engine/security/Workgroup.h"
 #include "platform/engine/sql/Translator.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,25 @@ TEST_F(ServerAccountsTest, TheServerIsTheWorkgroupAndTheSignInConnectionServesTh
     EXPECT_EQ(sessionsOf(QStringLiteral("Clerk")), 1);
     EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT Customer, Quantity FROM Shipments")), QStringList{QStringLiteral("Acme|40")});
     EXPECT_EQ(db->QueryDefNames(), QStringList{QStringLiteral("Big Orders")});
+}
+
+// With a workgroup file, the account signed in there signs in to the server with the same
+// name and password: the server proves the password again, and its grants are the rights.
+TEST_F(ServerAccountsTest, AWorkgroupFilesAccountSignsInToTheServerWithTheSamePassword)
+{
+    const QTemporaryDir folder;
+    const QString workgroupPath = folder.filePath(QStringLiteral("workgroup.db"));
+    security::Workgroup::create(workgroupPath);
+    auto workgroup = security::Workgroup::open(workgroupPath);
+    workgroup.addUser(QStringLiteral("Clerk"), clerkPassword);
+    workgroup.addUser(QStringLiteral("Boss"), QStringLiteral("not the server's"));
+    dbEngine.setSystemDB(workgroupPath);
+
+    const auto clerk = openAs(QStringLiteral("clerk"), clerkPassword);
+    EXPECT_TRUE(clerk->readOnly());
+    EXPECT_EQ(rowsOf(*clerk, QStringLiteral("SELECT Customer FROM Shipments")), QStringList{QStringLiteral("Acme")});
+    EXPECT_EQ(outcomeOf([&] { openAs(QStringLiteral("Boss"), QStringLiteral("not the server's")); }),
+              QStringLiteral("3029 Not a valid account name or password."));
 }
 
 TEST_F(ServerAccountsTest, AnAccountThatOnlyReadsGetsAReadOnlyDatabaseAndTheServersRefusalsInTheFilesWords)
