@@ -28,19 +28,6 @@ namespace {
 
 constexpr unsigned RowRights = R::Read | R::Update | R::Insert | R::Delete;
 
-// The error of an action, "3033 No permission ..."; empty when it was done.
-QString outcomeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EngineError& error) {
-        return QStringLiteral("%1 %2").arg(error.number()).arg(error.text());
-    }
-    return {};
-}
-
-QString refusal(const char* words) { return QStringLiteral("3033 ") + QString::fromUtf8(words); }
-
 } // namespace
 
 // A shipments table and a saved query, made through the engine by the server's superuser;
