@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -20,6 +22,29 @@ namespace {
     throw EngineError(err::ConversionError,
                       QStringLiteral("The value '%1' cannot be stored in the field '%2', which holds %3.")
                           .arg(value.toString(), fieldName, QLatin1String(typeWord)));
+}
+
+// A currency amount keeps four decimals: the amount its 15 significant digits give (as
+// the server reads a double), rounded half away from zero (as its numeric(19,4) does).
+double currencyAmount(double number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(number));   // d.dddddddddddddde±X
+    qint64 digits = text[0] - '0';
+    for (int i = 2; i < 16; ++i)
+        digits = digits * 10 + (text[i] - '0');
+    // The amount is digits × 10^(exponent - 14); in ten-thousandths, × 10^(exponent - 10).
+    const int shift = std::atoi(text + 17) - 10;
+    if (shift >= 0)
+        return std::copysign(std::strtod(text, nullptr), number);   // four decimals or fewer
+    qint64 units = 0;
+    if (shift > -18) {
+        qint64 divisor = 1;
+        for (int i = 0; i < -shift; ++i)
+            divisor *= 10;
+        units = digits / divisor + (2 * (digits % divisor) >= divisor ? 1 : 0);
+    }
+    return std::copysign(double(units) / 10000.0, number);
 }
 
 bool isNumber(const QVariant& value)
@@ -104,7 +129,7 @@ QVariant storedValue(const QVariant& value, DataType type, int size, const QStri
         // A currency amount has at most 15 digits before its four decimals.
         if (type == dbCurrency && std::fabs(*number) > 922'337'203'685'477.5807)
             conversionError(value, fieldName, "currency amounts from -922337203685477.5808 to 922337203685477.5807");
-        return *number;
+        return type == dbCurrency ? currencyAmount(*number) : *number;
     }
     case dbDate: {
         if (value.typeId() == QMetaType::QDateTime)

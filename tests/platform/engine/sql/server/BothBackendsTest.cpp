@@ -340,6 +340,12 @@ TEST_F(BothBackendsTest, DefinitionThenWritesOfEachTypeStoreTheSameOrAreRefusedA
         "INSERT INTO Typed (L, I, W, Y) VALUES (3.5, 2.5, '2024-02-29 00:00:00', 0)",
         "INSERT INTO Typed (T, W, Y) VALUES (Null, Null, Null)",
         "INSERT INTO Typed (L, W) SELECT Qty, Due FROM Items WHERE ItemID = 1",
+        // Currency keeps four decimals, rounded half away from zero.
+        "INSERT INTO Typed (C, D) VALUES (1.23455, 1.23455)",
+        "INSERT INTO Typed (C) VALUES (-2.00005)",
+        "INSERT INTO Typed (C) VALUES (0.00015)",
+        "INSERT INTO Typed (C) VALUES ('1234567.89125')",
+        "INSERT INTO Typed (C) VALUES (92233720368.54775)",
     };
     for (const char* statement : accepted)
         onBoth(QString::fromUtf8(statement));
