@@ -103,12 +103,12 @@ TEST_F(StatementsTest, CrosstabColumnsHaveTheirAggregatesTypeWhenTheFirstRowIsNu
             const QVariant firstA = rs->Fields(1).Value(), firstB = rs->Fields(2).Value();
             rs->MoveNext();
             const QVariant secondA = rs->Fields(1).Value(), secondB = rs->Fields(2).Value();
-            for (const QVariant& noRows : {firstB, secondA}) {
+            for (const QVariant& empty : {firstB, secondA}) {
                 if (c.noRowsIsNull) {
-                    EXPECT_TRUE(noRows.isNull()) << what;
+                    EXPECT_TRUE(empty.isNull()) << what;
                 } else {
-                    EXPECT_EQ(noRows.typeId(), c.cellType) << what;
-                    EXPECT_EQ(noRows.toInt(), 0) << what;
+                    EXPECT_EQ(empty.typeId(), c.cellType) << what;
+                    EXPECT_EQ(empty.toInt(), 0) << what;
                 }
             }
             EXPECT_EQ(firstA.typeId(), c.cellType) << what;
