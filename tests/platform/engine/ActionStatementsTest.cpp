@@ -300,13 +300,13 @@ TEST_P(TableDefinitionTest, AnAppendedTableReadsBackAsDefinedAndIsDroppedOnlyWhe
     const TableDef read = db->TableDefs(QStringLiteral("carriers"));
     ASSERT_EQ(read.FieldCount(), carriers.FieldCount());
     for (int i = 0; i < read.FieldCount(); ++i) {
-        const Field& made = carriers.Fields(i);
+        const Field& defined = carriers.Fields(i);
         const Field& back = read.Fields(i);
-        EXPECT_EQ(back.Name(), made.Name());
-        EXPECT_EQ(back.Type(), made.Type()) << made.Name().toStdString();
-        EXPECT_EQ(back.Size(), made.Size()) << made.Name().toStdString();
-        EXPECT_EQ(bool(back.Attributes() & dbAutoIncrField), bool(made.Attributes() & dbAutoIncrField)) << made.Name().toStdString();
-        EXPECT_EQ(back.Required(), made.Required()) << made.Name().toStdString();
+        EXPECT_EQ(back.Name(), defined.Name());
+        EXPECT_EQ(back.Type(), defined.Type()) << defined.Name().toStdString();
+        EXPECT_EQ(back.Size(), defined.Size()) << defined.Name().toStdString();
+        EXPECT_EQ(bool(back.Attributes() & dbAutoIncrField), bool(defined.Attributes() & dbAutoIncrField)) << defined.Name().toStdString();
+        EXPECT_EQ(back.Required(), defined.Required()) << defined.Name().toStdString();
     }
     db->Execute(QStringLiteral("INSERT INTO Carriers (Name, Active) VALUES ('ABF', Yes)"));
     EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("INSERT INTO Carriers (Active) VALUES (No)")); }), err::RequiredValue);
