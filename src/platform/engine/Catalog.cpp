@@ -89,6 +89,16 @@ QList<QStringList> DatabaseCatalog::uniqueKeys(const QString& table) const
     return keys;
 }
 
+QString DatabaseCatalog::tableName(const QString& table) const
+{
+    return database_.server() ? database_.serverCatalog().tableName(table) : sql::Catalog::tableName(table);
+}
+
+QString DatabaseCatalog::indexName(const QString& table, const QString& index) const
+{
+    return database_.server() ? database_.serverCatalog().indexName(table, index) : sql::Catalog::indexName(table, index);
+}
+
 QStringList DatabaseCatalog::primaryKey(const QString& table) const
 {
     if (database_.server())

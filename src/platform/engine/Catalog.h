@@ -14,6 +14,8 @@ public:
     explicit DatabaseCatalog(const Database& database) : database_(database) {}
     std::optional<QStringList> tableColumns(const QString& table) const override;
     std::optional<QString> savedQuery(const QString& name) const override;
+    QString tableName(const QString& table) const override;
+    QString indexName(const QString& table, const QString& index) const override;
     QList<QStringList> uniqueKeys(const QString& table) const override;
     QStringList primaryKey(const QString& table) const override;
     std::optional<QString> columnComparison(const QString& table, const QString& column) const override;

@@ -144,6 +144,52 @@ TEST_P(ExecuteTest, SavedQueriesKeepTheirNamesTextAndPlaceUntilDeleted)
     EXPECT_TRUE(rowsOf(*db, QStringLiteral("SELECT * FROM [Big Orders]")).isEmpty());
 }
 
+// The file matches names without regard to case; on the server every statement names the
+// tables, columns, indexes and saved queries as they are defined.
+TEST_P(ExecuteTest, NamesInAnyCaseAreTheTablesColumnsAndQueriesTheyName)
+{
+    addShipments(*db);
+    const struct {
+        const char* statement;
+        qint64 changed;
+    } actions[] = {
+        {"INSERT INTO shipments (customer, jobnum, QUANTITY) VALUES ('Lower', 'J-100', 7)", 1},
+        {"INSERT INTO SHIPMENTS (CUSTOMER, quantity) SELECT 'From ' & j.[job description], [PARTS PER BOX] "
+         "FROM [job lookup table] AS J WHERE j.[JOB NUMBER] = 'J-200'", 1},
+        {"UPDATE shipments SET quantity = quantity + 1 WHERE customer = 'Lower'", 1},
+        {"UPDATE Shipments AS s INNER JOIN [JOB LOOKUP TABLE] AS j ON S.jobnum = J.[job number] "
+         "SET s.COMMENTS = j.[box type] WHERE J.[Job Description] = 'housing'", 2},
+        {"UPDATE shipments LEFT JOIN [job lookup table] ON SHIPMENTS.JOBNUM = [Job Lookup Table].[JOB NUMBER] "
+         "SET shipments.LATE = [job lookup table].[job number] Is Null", 5},
+        {"DELETE * FROM shipments WHERE CUSTOMER = 'lower'", 1},
+        {"DELETE S.* FROM SHIPMENTS AS s INNER JOIN [job lookup table] AS j ON s.JobNum = J.[Job Number] "
+         "WHERE j.[PARTS PER BOX] = 10 AND s.customer = 'orvanta'", 1},
+    };
+    for (const auto& action : actions) {
+        EXPECT_EQ(outcomeOf([&] { db->Execute(QString::fromUtf8(action.statement)); }), QString()) << action.statement;
+        EXPECT_EQ(db->RecordsAffected(), action.changed) << action.statement;
+    }
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT customer, s.QUANTITY, S.comments, late FROM shipments AS S ORDER BY s.Customer, QUANTITY")),
+              (QStringList{QStringLiteral("Acme|25|2|0"), QStringLiteral("Acme|40|Null|0"), QStringLiteral("From Housing|10|Null|-1")}));
+
+    // Definitions, and a saved query named in another case than its own.
+    for (const char* statement : {"CREATE TABLE Carriers (ID LONG, Name TEXT(20), CONSTRAINT CarrierKey PRIMARY KEY (id))",
+                                  "CREATE UNIQUE INDEX CarrierName ON carriers (NAME)", "ALTER TABLE CARRIERS ADD COLUMN Phone TEXT(20)",
+                                  "INSERT INTO carriers VALUES (1, 'ABF', '555')", "ALTER TABLE carriers DROP COLUMN PHONE",
+                                  "DROP INDEX carriername ON CARRIERS"})
+        EXPECT_EQ(outcomeOf([&] { db->Execute(QString::fromUtf8(statement)); }), QString()) << statement;
+    db->CreateQueryDef(QStringLiteral("Carrier Names"), QStringLiteral("SELECT id, NAME AS Label FROM carriers"));
+    const auto rename = db->CreateQueryDef(QString(), QStringLiteral("PARAMETERS [New] Text(20); UPDATE CARRIERS SET name = [new] WHERE ID = 1"));
+    rename->Parameters(QStringLiteral("NEW")).setValue(QStringLiteral("abf"));
+    rename->Execute();
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT [carrier names].LABEL, c.Id FROM [CARRIER NAMES] INNER JOIN carriers AS C "
+                                         "ON [Carrier Names].ID = c.id ORDER BY [carrier names].label")),
+              QStringList{QStringLiteral("abf|1")});
+    db->DeleteQueryDef(QStringLiteral("Carrier Names"));
+    db->Execute(QStringLiteral("DROP TABLE carriers"));
+    EXPECT_FALSE(db->TableDefNames().contains(QStringLiteral("Carriers")));
+}
+
 INSTANTIATE_BOTH_BACKENDS(ExecuteTest);
 
 class SelectIntoTest : public ShipmentCase {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <ostream>
 
 // The engine error number an action raises, 0 when it raises none.
 inline int engineErrorOf(const std::function<void()>& action)
@@ -31,3 +32,6 @@ inline QString outcomeOf(const std::function<void()>& action)
 
 // The outcome of a refused action (3033) in these words.
 inline QString refusal(const char* words) { return QStringLiteral("3033 ") + QString::fromUtf8(words); }
+
+// Readable texts in the failures of outcomes and rows.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

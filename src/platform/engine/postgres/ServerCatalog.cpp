@@ -13,19 +13,6 @@ namespace {
 
 const QString QueryTable = QStringLiteral("tv_querydefs");
 
-// The file compares names under SQLite's NOCASE: ASCII letters without regard to case.
-bool sameName(const QString& one, const QString& other)
-{
-    if (one.size() != other.size())
-        return false;
-    for (qsizetype i = 0; i < one.size(); ++i) {
-        const QChar a = one[i], b = other[i];
-        if (a != b && (a.unicode() > 127 || b.unicode() > 127 || a.toLower() != b.toLower()))
-            return false;
-    }
-    return true;
-}
-
 const QString Schema = QStringLiteral("(SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
 
 // The catalog rows the snapshot is read from, each with its row version: any change to
@@ -128,8 +115,20 @@ const ServerColumn* ServerTable::column(const QString& wanted) const
     for (const ServerColumn& c : columns) {
         if (c.name == wanted)
             return &c;
-        if (!found && sameName(c.name, wanted))
+        if (!found && sql::sameIdentifier(c.name, wanted))
             found = &c;
+    }
+    return found;
+}
+
+const ServerIndex* ServerTable::index(const QString& wanted) const
+{
+    const ServerIndex* found = nullptr;
+    for (const ServerIndex& i : indexes) {
+        if (i.name == wanted)
+            return &i;
+        if (!found && sql::sameIdentifier(i.name, wanted))
+            found = &i;
     }
     return found;
 }
@@ -244,7 +243,7 @@ const ServerTable* ServerCatalog::table(const QString& name) const
     for (const ServerTable& table : snapshot().tables) {
         if (table.name == name)
             return &table;
-        if (!found && sameName(table.name, name))
+        if (!found && sql::sameIdentifier(table.name, name))
             found = &table;
     }
     return found;
@@ -286,9 +285,22 @@ std::optional<QStringList> ServerCatalog::tableColumns(const QString& name) cons
 std::optional<QString> ServerCatalog::savedQuery(const QString& name) const
 {
     for (const auto& [stored, text] : snapshot().queries)
-        if (sameName(stored, name))
+        if (sql::sameIdentifier(stored, name))
             return text;
     return std::nullopt;
+}
+
+QString ServerCatalog::tableName(const QString& name) const
+{
+    const ServerTable* found = table(name);
+    return found ? found->name : name;
+}
+
+QString ServerCatalog::indexName(const QString& table, const QString& index) const
+{
+    const ServerTable* found = this->table(table);
+    const ServerIndex* named = found ? found->index(index) : nullptr;
+    return named ? named->name : index;
 }
 
 QList<QStringList> ServerCatalog::uniqueKeys(const QString& name) const

@@ -58,6 +58,7 @@ struct ServerTable {
     std::vector<ServerIndex> indexes;
 
     const ServerColumn* column(const QString& wanted) const;
+    const ServerIndex* index(const QString& wanted) const;
     QStringList primaryKey() const;
 };
 
@@ -68,6 +69,8 @@ public:
 
     std::optional<QStringList> tableColumns(const QString& table) const override;
     std::optional<QString> savedQuery(const QString& name) const override;
+    QString tableName(const QString& table) const override;
+    QString indexName(const QString& table, const QString& index) const override;
     QList<QStringList> uniqueKeys(const QString& table) const override;
     QStringList primaryKey(const QString& table) const override;
     std::optional<QString> columnComparison(const QString& table, const QString& column) const override;

@@ -161,8 +161,8 @@ std::optional<DataType> typeOf(const ast::Expr& expr)
 
 class Resolver {
 public:
-    Resolver(const Catalog& catalog, QList<DeclaredParameter> declared)
-        : catalog_(catalog), declared_(std::move(declared))
+    Resolver(const Catalog& catalog, QList<DeclaredParameter> declared, Spelling spelling)
+        : catalog_(catalog), declared_(std::move(declared)), spelling_(spelling)
     {
     }
 
@@ -174,8 +174,10 @@ public:
     void expression(ast::Expr& expr, const QStringList& tables)
     {
         Scope scope;
-        for (const QString& table : tables)
-            scope.sources.push_back({table, catalog_.tableColumns(table).value_or(QStringList()), table, {}});
+        for (const QString& table : tables) {
+            const QString name = tableSpelling(table);
+            scope.sources.push_back({name, catalog_.tableColumns(table).value_or(QStringList()), name, {}});
+        }
         resolve(expr, scope);
     }
 
@@ -220,9 +222,15 @@ private:
 
     void resolve(ast::InsertStatement& insert)
     {
-        // Values go to the columns in table order when the statement names none.
-        if (insert.columns.isEmpty() && insert.target.database.isEmpty())
-            insert.columns = catalog_.tableColumns(insert.target.table).value_or(QStringList());
+        if (insert.target.database.isEmpty()) {
+            const QStringList columns = catalog_.tableColumns(insert.target.table).value_or(QStringList());
+            insert.target.table = tableSpelling(insert.target.table);
+            for (QString& column : insert.columns)
+                column = spelled(columns, column);
+            // Values go to the columns in table order when the statement names none.
+            if (insert.columns.isEmpty())
+                insert.columns = columns;
+        }
         Scope scope;
         for (ast::ExprPtr& value : insert.values)
             resolve(*value, scope);
@@ -239,6 +247,22 @@ private:
             resolve(*assignment.value, scope);
         if (update.where)
             resolve(*update.where, scope);
+        if (const Source* changed = updatedSource(update, scope))
+            for (ast::Assignment& assignment : update.assignments)
+                assignment.column = spelled(changed->columns, assignment.column);
+    }
+
+    // The source whose columns an UPDATE sets: the one its assignments name, else its
+    // first table (as the printer finds it).
+    static const Source* updatedSource(const ast::UpdateStatement& update, const Scope& scope)
+    {
+        for (const ast::Assignment& assignment : update.assignments)
+            if (!assignment.qualifier.isEmpty())
+                return scope.find(assignment.qualifier, {});
+        for (const Source& source : scope.sources)
+            if (!source.table.isEmpty())
+                return &source;
+        return nullptr;
     }
 
     void resolve(ast::DeleteStatement& deletion)
@@ -254,6 +278,10 @@ private:
 
     void resolve(ast::CreateIndexStatement& create)
     {
+        const QStringList columns = catalog_.tableColumns(create.table).value_or(QStringList());
+        create.table = tableSpelling(create.table);
+        for (ast::IndexColumn& column : create.columns)
+            column.name = spelled(columns, column.name);
         if (!create.where)
             return;
         Scope scope;
@@ -263,10 +291,35 @@ private:
         resolve(*create.where, scope);
     }
 
-    // The other table definitions hold no expressions.
-    template <typename Definition>
-    void resolve(Definition&)
+    // The other table definitions hold no expressions, only names.
+    void resolve(ast::CreateTableStatement& create)
     {
+        QStringList own;
+        for (const ast::ColumnDefinition& column : create.columns)
+            own << column.name;
+        for (ast::TableConstraint& constraint : create.constraints) {
+            for (QString& column : constraint.columns)
+                column = spelled(own, column);
+            const QStringList referenced = catalog_.tableColumns(constraint.referencedTable).value_or(QStringList());
+            constraint.referencedTable = tableSpelling(constraint.referencedTable);
+            for (QString& column : constraint.referencedColumns)
+                column = spelled(referenced, column);
+        }
+    }
+
+    void resolve(ast::DropTableStatement& drop) { drop.table = tableSpelling(drop.table); }
+
+    void resolve(ast::DropIndexStatement& drop)
+    {
+        if (spelling_ == Spelling::AsDefined)
+            drop.name = catalog_.indexName(drop.table, drop.name);
+        drop.table = tableSpelling(drop.table);
+    }
+
+    void resolve(ast::AlterTableStatement& alter)
+    {
+        alter.dropColumn = spelled(catalog_.tableColumns(alter.table).value_or(QStringList()), alter.dropColumn);
+        alter.table = tableSpelling(alter.table);
     }
 
     // --- SELECT --------------------------------------------------------------------------
@@ -385,6 +438,7 @@ private:
             break;
         }
         if (std::optional<QStringList> columns = catalog_.tableColumns(source.name)) {
+            source.name = tableSpelling(source.name);
             if (!containsName(tables_, source.name))
                 tables_ << source.name;
             scope.sources.push_back({source.alias.isEmpty() ? source.name : source.alias, *columns, source.name, {}});
@@ -444,6 +498,9 @@ private:
         const NestingScope level(depth_);
         if (expr.kind == ast::Expr::Kind::Name)
             name(expr, scope);
+        if (expr.kind == ast::Expr::Kind::Star && !expr.qualifier.isEmpty())
+            if (const Source* source = scope.find(expr.qualifier, {}))
+                expr.qualifier = spelled({source->qualifier}, expr.qualifier);
         for (ast::ExprPtr& operand : expr.operands)
             resolve(*operand, scope);
         if (expr.select)
@@ -460,10 +517,11 @@ private:
             parameter(expr);
         } else if (const Source* source = scope.find({}, expr.name)) {
             column(expr, source);
-        } else if (const ast::Expr* aliased = alias(expr.name, scope)) {
+        } else if (const ast::SelectItem* aliased = alias(expr.name, scope)) {
             expr.role = ast::NameRole::Alias;
-            expr.aliased = aliased;
-            expr.type = aliased->type;
+            expr.name = spelled({aliased->alias}, expr.name);
+            expr.aliased = aliased->expr.get();
+            expr.type = aliased->expr->type;
         } else if (const auto printed = std::find_if(printedAliases_.begin(), printedAliases_.end(),
                                                      [&](const auto& alias) { return sameName(alias.first, expr.name); });
                    printed != printedAliases_.end()) {
@@ -479,12 +537,15 @@ private:
         expr.role = ast::NameRole::Column;
         if (!source)
             return;
+        if (!expr.qualifier.isEmpty())
+            expr.qualifier = spelled({source->qualifier}, expr.qualifier);
+        expr.name = spelled(source->columns, expr.name);
         expr.source = source->qualifier;
         expr.type = columnType(*source, expr.name);
     }
 
-    // The expression of another select-list item named `name`, resolved first.
-    const ast::Expr* alias(const QString& name, Scope& scope)
+    // Another select-list item named `name`, its expression resolved first.
+    const ast::SelectItem* alias(const QString& name, Scope& scope)
     {
         if (!scope.items)
             return nullptr;
@@ -494,7 +555,7 @@ private:
                 || scope.itemStates[i] == Scope::State::InProgress)
                 continue;
             item(scope, i);
-            return candidate.expr.get();
+            return &candidate;
         }
         return nullptr;
     }
@@ -515,9 +576,28 @@ private:
                            [&](const DeclaredParameter& parameter) { return sameName(parameter.name, name); });
     }
 
+    // The spelling of `name` among `names`: itself when it is one of them, else the first
+    // that is the same name as the file compares names; as written when none is.
+    QString spelled(const QStringList& names, const QString& name) const
+    {
+        if (spelling_ == Spelling::AsWritten || names.contains(name))
+            return name;
+        for (const QString& candidate : names)
+            if (sameIdentifier(candidate, name))
+                return candidate;
+        return name;
+    }
+
+    // A table of the catalog as the catalog spells it; any other name as written.
+    QString tableSpelling(const QString& name) const
+    {
+        return spelling_ == Spelling::AsDefined && catalog_.tableColumns(name) ? catalog_.tableName(name) : name;
+    }
+
     const Catalog& catalog_;
     int depth_ = 0;   // of the tree being resolved, saved queries included (Nesting.h)
     QList<DeclaredParameter> declared_;
+    Spelling spelling_;
     QStringList savedQueries_;   // being inlined, to refuse a query that uses itself
     std::vector<std::pair<ast::Position, QString>> occurrences_;
     QStringList tables_;
@@ -526,17 +606,17 @@ private:
 
 } // namespace
 
-Binding resolveStatement(ast::Statement& statement, const Catalog& catalog)
+Binding resolveStatement(ast::Statement& statement, const Catalog& catalog, Spelling spelling)
 {
-    Resolver resolver(catalog, statement.declared);
+    Resolver resolver(catalog, statement.declared, spelling);
     resolver.statement(statement.body);
     return {resolver.parameterOrder(), resolver.declared(), resolver.tables()};
 }
 
 void resolveExpression(ast::Expr& expr, const Catalog& catalog, const QStringList& tables,
-                       QStringList& parameters, const QList<QPair<QString, QString>>& aliases)
+                       QStringList& parameters, const QList<QPair<QString, QString>>& aliases, Spelling spelling)
 {
-    Resolver resolver(catalog, {});
+    Resolver resolver(catalog, {}, spelling);
     resolver.setPrintedAliases(aliases);
     resolver.expression(expr, tables);
     parameters = resolver.parameterOrder(parameters);

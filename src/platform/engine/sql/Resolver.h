@@ -16,12 +16,19 @@ struct Binding {
     QStringList tables;                  // every table read, once each
 };
 
-Binding resolveStatement(ast::Statement& statement, const Catalog& catalog);
+// How the names of tables, indexes, columns and aliases are left: as written, which the file
+// matches without regard to case, or as the catalog and the statement itself define them
+// (a table's name, its columns', a select-list alias's, a FROM alias's), which the
+// server's quoted names need. A name that matches nothing stays as written.
+enum class Spelling { AsWritten, AsDefined };
+
+Binding resolveStatement(ast::Statement& statement, const Catalog& catalog, Spelling spelling = Spelling::AsWritten);
 
 // A standalone expression over the given tables. Parameters already in `parameters` keep
 // their places; new ones are appended in order of appearance.
 // Names that are no column of the tables but one of `aliases` stand for that SQLite text.
 void resolveExpression(ast::Expr& expr, const Catalog& catalog, const QStringList& tables,
-                       QStringList& parameters, const QList<QPair<QString, QString>>& aliases = {});
+                       QStringList& parameters, const QList<QPair<QString, QString>>& aliases = {},
+                       Spelling spelling = Spelling::AsWritten);
 
 } // namespace engine::sql

@@ -72,6 +72,12 @@ void describe(const ast::Body& body, const SqlitePrinter& printer, Statement& st
                body);
 }
 
+// The server matches quoted names only as spelled; the file without regard to case.
+Spelling spellingFor(const Options& options)
+{
+    return options.dialect == Dialect::Postgres ? Spelling::AsDefined : Spelling::AsWritten;
+}
+
 QString quoted(const QString& text, QChar quote)
 {
     QString doubled = text;
@@ -89,7 +95,7 @@ SyntaxError::SyntaxError(int number, const QString& text)
 Statement translate(const QString& text, const Catalog& catalog, const Options& options)
 {
     ast::Statement tree = parseStatement(text);
-    const Binding binding = resolveStatement(tree, catalog);
+    const Binding binding = resolveStatement(tree, catalog, spellingFor(options));
     // What a record set reads by key: a plain SELECT's lookups and the columns its joined
     // and computed columns follow.
     ast::SelectCore* plain = nullptr;
@@ -123,7 +129,7 @@ QString translateExpression(const QString& text, const Catalog& catalog, const Q
 {
     ast::ExprPtr expr = parseExpression(text);
     QStringList bound = parameters;
-    resolveExpression(*expr, catalog, tablesInScope, bound, aliases);
+    resolveExpression(*expr, catalog, tablesInScope, bound, aliases, spellingFor(options));
     const QString sql = SqlitePrinter(bound, options, &catalog).condition(*expr);
     parameters = bound;   // only once the whole expression is known to be good
     return sql;
@@ -156,6 +162,18 @@ QString storingInsert(const QString& schema, const QString& table, const QString
         .arg(positions.join(comma), selectSql,
              schema.isEmpty() ? quoteIdentifier(table) : quoteIdentifier(schema) + u'.' + quoteIdentifier(table),
              targets.join(comma), values.join(comma));
+}
+
+bool sameIdentifier(const QString& one, const QString& other)
+{
+    if (one.size() != other.size())
+        return false;
+    for (qsizetype i = 0; i < one.size(); ++i) {
+        const QChar a = one[i], b = other[i];
+        if (a != b && (a.unicode() > 127 || b.unicode() > 127 || a.toLower() != b.toLower()))
+            return false;
+    }
+    return true;
 }
 
 QString quoteIdentifier(const QString& name) { return quoted(name, u'"'); }

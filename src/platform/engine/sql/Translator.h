@@ -77,6 +77,16 @@ public:
     virtual std::optional<QStringList> tableColumns(const QString& table) const = 0;
     // The dialect text of a saved query, matched without regard to case; nullopt if none.
     virtual std::optional<QString> savedQuery(const QString& name) const = 0;
+    // A table's name as the database spells it (tableColumns spells its columns so), for a
+    // database whose names match only as spelled; the name as given when not known.
+    virtual QString tableName(const QString& table) const { return table; }
+    // An index of a table by its name as the database spells it; the name as given when
+    // not known.
+    virtual QString indexName(const QString& table, const QString& index) const
+    {
+        Q_UNUSED(table);
+        return index;
+    }
     // The column sets of a table of which no two rows hold equal values under the columns'
     // own comparison (its primary key, its unique indexes); none when not known.
     virtual QList<QStringList> uniqueKeys(const QString& table) const
@@ -251,6 +261,10 @@ QString storedValueSql(const QString& valueSql, const QString& schema, const QSt
 // column.
 QString storingInsertSql(const QString& schema, const QString& table, const QStringList& columns,
                          const QString& selectSql);
+
+// Whether two names are one name as the file compares names: ASCII letters without regard
+// to case, every other character as it is.
+bool sameIdentifier(const QString& one, const QString& other);
 
 // Literal printing used everywhere a value must appear in SQL text.
 QString quoteIdentifier(const QString& name);   // "na""me"

@@ -57,8 +57,6 @@ security::RightsMap fileRights(const QString& account, unsigned onDatabase, cons
 
 } // namespace
 
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 TEST(ServerRolesTest, AnAccountsRoleIsItsDatabaseAndItsFoldedNameAndFitsTheServer)
 {
     const QString longest = QString(51, u'x') + QStringLiteral("\u00e4");   // 53 bytes: with "shipments/", 63

@@ -53,10 +53,17 @@ const char* const Rows_[] = {
     "INSERT INTO Groups (Code, Title) VALUES ('d4', 'Delta')",
 };
 
-// The file, which is also the catalog of both; it knows the primary keys, as the server's
-// catalog will.
+// The file, which is also the catalog of both; it knows the primary keys and spells the
+// tables' names, as the server's catalog does.
 class KeyedDatabase : public TestDatabase {
 public:
+    QString tableName(const QString& table) const override
+    {
+        const Rows rows = const_cast<KeyedDatabase*>(this)->run(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), {table});
+        return rows.empty() ? table : rows.front().front().toString();
+    }
+
     QStringList primaryKey(const QString& table) const override
     {
         QStringList key;
@@ -235,6 +242,41 @@ TEST_F(BothBackendsTest, TopWithTiesPercentDistinctRowAndUnion)
         "SELECT Code FROM Items WHERE Qty > 100 UNION SELECT Code FROM Groups WHERE Title = 'beta' ORDER BY Code",
         "SELECT Name FROM Items WHERE Qty < 10 UNION ALL SELECT Title FROM Groups ORDER BY Name",
     });
+}
+
+// The file matches names without regard to case; the server's quoted names are printed as
+// the tables and the statement define them.
+TEST_F(BothBackendsTest, NamesInAnyCaseAreTheTablesColumnsAndAliasesTheyName)
+{
+    expectSameCases({
+        "SELECT itemid, NAME, i.qty FROM items AS I WHERE I.QTY > 10 ORDER BY i.ITEMID",
+        "SELECT items.code, Count(*) AS N FROM ITEMS GROUP BY ITEMS.CODE HAVING Count(*) > 1 ORDER BY n DESC, items.Code",
+        "SELECT g.TITLE, q.total FROM GROUPS AS G INNER JOIN (SELECT code, Sum(qty) AS Total FROM items GROUP BY CODE) AS Q "
+        "ON g.code = q.CODE ORDER BY G.title",
+        "SELECT ITEMS.*, groups.TITLE FROM items LEFT JOIN Groups ON ITEMS.code = GROUPS.Code ORDER BY items.itemid, groups.title",
+        "SELECT itemid FROM items WHERE code IN (SELECT CODE FROM groups WHERE GROUPS.title Like 'a*') "
+        "AND Exists (SELECT * FROM GROUPS AS g WHERE G.code = ITEMS.CODE) ORDER BY ITEMID",
+        "SELECT DISTINCTROW ITEMS.itemid FROM items INNER JOIN groups ON items.code = groups.code ORDER BY items.ITEMID",
+        "SELECT TOP 2 qty AS Amount FROM items ORDER BY AMOUNT DESC",
+        "SELECT name AS label FROM items WHERE qty < 10 UNION SELECT TITLE FROM GROUPS ORDER BY LABEL",
+        "SELECT q.CODE, q.N FROM (SELECT code, Count(*) AS n FROM items GROUP BY code) AS Q ORDER BY Q.code",
+    });
+    EXPECT_EQ(text(expectSame("PARAMETERS [Least] Long; SELECT itemid FROM items WHERE QTY > [least] ORDER BY Itemid",
+                              {{"LEAST", qint64(100)}})),
+              QStringLiteral("1;3"));
+    file->saveQuery(QStringLiteral("Big Items"), QStringLiteral("SELECT itemid, QTY AS Amount FROM items WHERE qty > 100"));
+    EXPECT_EQ(text(expectSame("SELECT [big items].ITEMID, [BIG ITEMS].amount FROM [BIG ITEMS] ORDER BY [Big Items].itemid")),
+              QStringLiteral("1|500;3|500"));
+    // A record set's filter over the tables of its statement.
+    const auto filtered = [](const Options& options) {
+        QStringList parameters;
+        return QStringLiteral("SELECT \"ItemID\" FROM \"Items\" WHERE %1 ORDER BY \"ItemID\"")
+            .arg(engine::sql::translateExpression(QStringLiteral("items.QTY > 10 AND name Is Not Null"), *file,
+                                                  {QStringLiteral("ITEMS")}, parameters, {}, options));
+    };
+    const Rows fileRows = file->run(filtered({}));
+    EXPECT_EQ(text(fileRows), QStringLiteral("1;2;3;4;5"));
+    EXPECT_TRUE(sameRows(fileRows, server->run(filtered(serverOptions()))));
 }
 
 TEST_F(BothBackendsTest, CorrelatedAndPlainSubqueries)
@@ -436,6 +478,8 @@ TEST_F(BothBackendsTest, CrosstabsWithANullHeading)
         QStringLiteral("TRANSFORM Sum(Qty) AS Total SELECT Code FROM Items GROUP BY Code ORDER BY Code PIVOT Note"),
         QStringLiteral("TRANSFORM Count(*) SELECT Done FROM Items GROUP BY Done PIVOT Year(Due)"),
         QStringLiteral("TRANSFORM Max(Note) SELECT Code FROM Items GROUP BY Code PIVOT Code IN ('A1', 'b2', 'q9')"),
+        // Names in any case, as the file takes them.
+        QStringLiteral("TRANSFORM Sum(i.QTY) AS total SELECT i.code FROM ITEMS AS I GROUP BY I.CODE ORDER BY i.Code PIVOT i.done"),
     };
     for (const QString& dialect : dialects) {
         const Statement onTheFile = translate(dialect, *file);
