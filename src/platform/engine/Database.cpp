@@ -124,6 +124,22 @@ std::shared_ptr<Connection> Database::sharedConnection() const
 }
 
 
+Database::CatalogScope::CatalogScope(const Database& database)
+{
+    if (!database.server_)
+        return;
+    if (database.catalogScopes_ == 0)
+        database.serverCatalog_->refresh();
+    ++database.catalogScopes_;
+    counted_ = &database;
+}
+
+Database::CatalogScope::~CatalogScope()
+{
+    if (counted_)
+        --counted_->catalogScopes_;
+}
+
 void Database::designChanged()
 {
     if (!server_)
@@ -188,7 +204,8 @@ void Database::Execute(const QString& statementOrQuery, int options)
 {
     checkOpen();
     Q_UNUSED(options);   // every failure is raised; nothing is half done
-    if (const auto saved = DatabaseCatalog(*this).savedQuery(statementOrQuery.trimmed())) {
+    const DatabaseCatalog catalog(*this);
+    if (catalog.savedQuery(statementOrQuery.trimmed())) {
         auto query = QueryDefs(statementOrQuery.trimmed());
         query->Execute(options);
         recordsAffected_ = query->RecordsAffected();
@@ -225,6 +242,7 @@ std::shared_ptr<Recordset> Database::OpenRecordset(const QString& source, Record
 QStringList Database::QueryDefNames() const
 {
     checkOpen();
+    const CatalogScope scope(*this);
     if (server_)
         return serverCatalog_->savedQueryNames();
     QStringList names;
@@ -240,6 +258,7 @@ QStringList Database::QueryDefNames() const
 std::optional<QString> Database::savedQueryText(const QString& name) const
 {
     checkOpen();
+    const CatalogScope scope(*this);
     if (server_)
         return serverCatalog_->savedQuery(name);
     if (!hasTable(connection(), QueryTable))
@@ -254,6 +273,7 @@ std::optional<QString> Database::savedQueryText(const QString& name) const
 
 std::shared_ptr<QueryDef> Database::QueryDefs(const QString& name)
 {
+    const CatalogScope scope(*this);
     const auto text = savedQueryText(name);
     if (!text)
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no saved query named '%1'.").arg(name));
@@ -265,6 +285,7 @@ std::shared_ptr<QueryDef> Database::QueryDefs(const QString& name)
 std::shared_ptr<QueryDef> Database::CreateQueryDef(const QString& name, const QString& sql)
 {
     checkOpen();
+    const CatalogScope scope(*this);
     std::shared_ptr<QueryDef> query(new QueryDef(shared_from_this(), name, sql));
     if (!name.isEmpty()) {
         if (savedQueryText(name) || DatabaseCatalog(*this).tableColumns(name))
@@ -323,6 +344,7 @@ void Database::saveServerQuery(const QString& name, const QString& sql, const sq
 
 void Database::DeleteQueryDef(const QString& name)
 {
+    const CatalogScope scope(*this);
     if (!savedQueryText(name))
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no saved query named '%1'.").arg(name));
     if (server_) {
@@ -350,6 +372,7 @@ void Database::DeleteQueryDef(const QString& name)
 QStringList Database::TableDefNames() const
 {
     checkOpen();
+    const CatalogScope scope(*this);
     if (server_)
         return postgres::tableNames(*serverCatalog_);
     return tableNames(connection());
@@ -358,6 +381,7 @@ QStringList Database::TableDefNames() const
 TableDef Database::TableDefs(const QString& name) const
 {
     checkOpen();
+    const CatalogScope scope(*this);
     if (server_)
         return postgres::readTableDef(*serverCatalog_, name);
     return readTableDef(connection(), name);
@@ -366,12 +390,14 @@ TableDef Database::TableDefs(const QString& name) const
 void Database::AppendTableDef(const TableDef& table)
 {
     checkOpen();
+    const CatalogScope scope(*this);
     runAction(*this, table.createStatement(backend().dialect()), {});
 }
 
 void Database::DeleteTableDef(const QString& name)
 {
     checkOpen();
+    const CatalogScope scope(*this);
     if (!tableExists(*this, name))
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no table named '%1'.").arg(name));
     sql::Statement drop;

@@ -92,6 +92,20 @@ public:
     // and the rights of the signed-in account, which a new table or saved query has.
     void designChanged();
 
+    // Held for the length of one operation on the database: a server's catalog is compared
+    // with the server's when the first scope begins (as a file's schema is read anew once
+    // another program changed it), and answers as it was then until the last one ends.
+    class CatalogScope {
+    public:
+        explicit CatalogScope(const Database& database);
+        ~CatalogScope();
+        CatalogScope(const CatalogScope&) = delete;
+        CatalogScope& operator=(const CatalogScope&) = delete;
+
+    private:
+        const Database* counted_ = nullptr;
+    };
+
 private:
     friend class Workspace;
     friend class QueryDef;
@@ -115,6 +129,7 @@ private:
     bool readOnly_ = false;
     Access access_;
     qint64 recordsAffected_ = 0;
+    mutable int catalogScopes_ = 0;
 };
 
 } // namespace engine

@@ -1,8 +1,9 @@
-// Several programs on one file: each child process here is a separate program with its own
-// engine and connection.
+// Several programs on one database: each child process here is a separate program with its
+// own engine and connection, on a file or on the server.
 
 #include "EngineErrors.h"
 #include "ShipmentFixture.h"
+#include "StatementRows.h"
 
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
@@ -94,18 +95,20 @@ void visit(const QString& file, const QString& customer)
 
 } // namespace
 
-class ConcurrencyTest : public ShipmentFixture {};
+class ConcurrencyTest : public ShipmentCase {};
 
-TEST_F(ConcurrencyTest, AWaitingWriterHonoursTheBusyTimeoutAndALockedFileIsAnErrorNotLostWork)
+// Another program's transaction holds the row (in a file the whole file) while it writes.
+TEST_P(ConcurrencyTest, AWaitingWriterHonoursTheBusyTimeoutAndALockIsAnErrorNotLostWork)
 {
-    const QString file = path;
+    db->Execute(QStringLiteral("INSERT INTO Shipments (Customer, Quantity) VALUES ('Acme', 1)"));
+    const QString name = path;
     db->Close();
-    const Child child = Child::start([file](int ready) {
+    const Child child = Child::start([name](int ready) {
         DBEngine other;
-        auto db2 = other.OpenDatabase(file);
+        auto db2 = other.OpenDatabase(name);
         Workspace& ws = other.Workspaces(0);
         ws.BeginTrans();
-        db2->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('child')"));
+        db2->Execute(QStringLiteral("UPDATE Shipments SET Quantity = Quantity + 1"));
         signalReady(ready);
         usleep(1500 * 1000);
         ws.CommitTrans();
@@ -114,30 +117,29 @@ TEST_F(ConcurrencyTest, AWaitingWriterHonoursTheBusyTimeoutAndALockedFileIsAnErr
 
     dbEngine.setBusyTimeout(100);
     auto impatient = dbEngine.OpenDatabase(path);
-    EXPECT_EQ(engineErrorOf([&] { impatient->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('parent')")); }),
-              err::RecordLocked);
+    EXPECT_EQ(engineErrorOf([&] { impatient->Execute(QStringLiteral("UPDATE Shipments SET Quantity = 100")); }), err::RecordLocked);
     impatient->Close();
 
     DBEngine patientEngine;
     patientEngine.setBusyTimeout(10000);
     auto patient = patientEngine.OpenDatabase(path);
-    patient->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('parent')"));
+    patient->Execute(QStringLiteral("UPDATE Shipments SET Quantity = Quantity * 10"));
     EXPECT_EQ(child.finish(), 0);
-    auto rows = patient->OpenRecordset(QStringLiteral("SELECT Customer FROM Shipments ORDER BY Customer"), dbOpenSnapshot);
-    ASSERT_EQ(rows->RecordCount(), 2);
-    EXPECT_EQ(rows->Fields(0).Value().toString(), QStringLiteral("child"));
+    EXPECT_EQ(rowsOf(*patient, QStringLiteral("SELECT Quantity FROM Shipments")), QStringList{QStringLiteral("20")})
+        << "the other program's change, then the patient writer's on it, and nothing of the impatient one's";
 }
 
-TEST_F(ConcurrencyTest, SecondUpdateOfAChangedRowIsAWriteConflict)
+TEST_P(ConcurrencyTest, SecondUpdateOfAChangedRowIsAWriteConflict)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
     auto mine = db->OpenRecordset(ShipmentView);
     ASSERT_EQ(mine->Fields(QStringLiteral("Quantity")).Value().toInt(), 500);
 
-    const QString file = path;
-    const Child child = Child::start([file](int ready) {
+    const QString name = path;
+    const Child child = Child::start([name](int ready) {
         DBEngine other;
-        auto rs = other.OpenDatabase(file)->OpenRecordset(QStringLiteral("SELECT * FROM Shipments"));
+        auto rs = other.OpenDatabase(name)->OpenRecordset(QStringLiteral("SELECT * FROM Shipments"));
         rs->Edit();
         rs->Fields(QStringLiteral("Quantity")).setValue(450);
         rs->Update();
@@ -159,18 +161,18 @@ TEST_F(ConcurrencyTest, SecondUpdateOfAChangedRowIsAWriteConflict)
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 450 AND Comments = 'mine'")), 1);
 }
 
-TEST_F(ConcurrencyTest, AWriterKilledInTheMiddleLeavesWholeTransactionsAndASoundFile)
+TEST_P(ConcurrencyTest, AWriterKilledInTheMiddleLeavesWholeTransactionsAndASoundDatabase)
 {
     db->Execute(QStringLiteral("CREATE TABLE Batches (Batch LONG, Line LONG)"));
     db->Close();
-    const QString file = path;
+    const QString name = path;
     QRandomGenerator random(20261218);
     constexpr int LinesPerBatch = 12;
     for (int round = 0; round < 20; ++round) {
         const int firstBatch = round * 100000;
-        const Child child = Child::start([file, firstBatch](int ready) {
+        const Child child = Child::start([name, firstBatch](int ready) {
             DBEngine other;
-            auto db2 = other.OpenDatabase(file);
+            auto db2 = other.OpenDatabase(name);
             auto insert = db2->CreateQueryDef(QString(), QStringLiteral("INSERT INTO Batches (Batch, Line) VALUES ([b], [l])"));
             Workspace& ws = other.Workspaces(0);
             signalReady(ready);
@@ -190,25 +192,32 @@ TEST_F(ConcurrencyTest, AWriterKilledInTheMiddleLeavesWholeTransactionsAndASound
         child.finish();
     }
 
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
-    sqlite3_stmt* check = nullptr;
-    sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &check, nullptr);
-    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-    sqlite3_finalize(check);
-    sqlite3_close(raw);
+    // The file's journal leaves it sound; the server is sound by itself.
+    if (GetParam() == Backend::File) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(name.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &check, nullptr);
+        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+        sqlite3_finalize(check);
+        sqlite3_close(raw);
+    }
 
     DBEngine reader;
-    auto rows = reader.OpenDatabase(file)->OpenRecordset(
-        QStringLiteral("SELECT Batch, Count(*) AS Lines FROM Batches GROUP BY Batch"), dbOpenSnapshot);
-    EXPECT_GT(rows->RecordCount(), 0) << "the writer got some work done before each kill";
-    for (; !rows->IsEOF(); rows->MoveNext())
-        EXPECT_EQ(rows->Fields(QStringLiteral("Lines")).Value().toInt(), LinesPerBatch)
-            << "batch " << rows->Fields(0).Value().toInt();
+    const QStringList batches = rowsOf(*reader.OpenDatabase(name), QStringLiteral("SELECT Batch, Count(*) FROM Batches GROUP BY Batch"));
+    EXPECT_FALSE(batches.isEmpty()) << "the writer got some work done before each kill";
+    for (const QString& batch : batches)
+        EXPECT_EQ(batch.section(u'|', 1).toInt(), LinesPerBatch) << "batch " << batch.section(u'|', 0, 0).toStdString();
 }
 
-TEST_F(ConcurrencyTest, SavesSurviveOtherProgramsOpeningAndClosingTheFile)
+INSTANTIATE_BOTH_BACKENDS(ConcurrencyTest);
+
+// Other programs open and close the file while this process keeps its connection: a matter
+// of the file's locks, which a server does not have.
+class ConcurrencyFileTest : public ShipmentFixture {};
+
+TEST_F(ConcurrencyFileTest, SavesSurviveOtherProgramsOpeningAndClosingTheFile)
 {
     // This process is the long-lived writer: it keeps its connection, saves, and opens the
     // file again for each command as the program does; around every save other programs

@@ -1,7 +1,7 @@
-// The dialect's answers through Database::OpenRecordset on a real file: one table of
-// expressions with their values or error numbers, then the statements whose answer is a set
-// of rows (text without regard to case, text against dates, TOP, DISTINCTROW, crosstabs,
-// joined updates, SELECT ... INTO).
+// The dialect's answers through Database::OpenRecordset on a real database of either
+// backend: tables of expressions with their values or error numbers, then the statements
+// whose answer is a set of rows (text without regard to case, text against dates, TOP,
+// DISTINCTROW, crosstabs, joined updates, SELECT ... INTO).
 
 #include "EngineErrors.h"
 #include "ShipmentFixture.h"
@@ -22,8 +22,6 @@ struct Case {
     int error = 0;          // the error number expected instead of a value
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.expression; }
-
 QString shown(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDate)
@@ -33,26 +31,38 @@ QString shown(const QVariant& value)
     return value.toString();
 }
 
-class DialectTest : public ShipmentFixture, public ::testing::WithParamInterface<Case> {};
-
-TEST_P(DialectTest, GivesTheDialectsAnswer)
-{
-    const Case& c = GetParam();
-    const QString select = QStringLiteral("SELECT %1 AS v FROM [Packaging Table] WHERE PackageID = 1").arg(QString::fromUtf8(c.expression));
-    QVariant value;
-    const int error = engineErrorOf([&] { value = db->OpenRecordset(select, dbOpenSnapshot)->Fields(QStringLiteral("v")).Value(); });
-    if (c.error) {
-        EXPECT_EQ(error, c.error) << "gave " << shown(value).toStdString();
-        return;
+class DialectTest : public ShipmentCase {
+protected:
+    void SetUp() override
+    {
+        SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
+        ShipmentCase::SetUp();
     }
-    ASSERT_EQ(error, 0);
-    if (!c.expected)
-        EXPECT_TRUE(value.isNull()) << shown(value).toStdString();
-    else
-        EXPECT_EQ(shown(value), QString::fromUtf8(c.expected));
-}
 
-INSTANTIATE_TEST_SUITE_P(TextWithoutRegardToCase, DialectTest, ::testing::Values(
+    // Each expression's value in a row of a table, or its error.
+    void expectAnswers(std::initializer_list<Case> cases)
+    {
+        for (const Case& c : cases) {
+            const QString select =
+                QStringLiteral("SELECT %1 AS v FROM [Packaging Table] WHERE PackageID = 1").arg(QString::fromUtf8(c.expression));
+            QVariant value;
+            const int error = engineErrorOf([&] { value = db->OpenRecordset(select, dbOpenSnapshot)->Fields(QStringLiteral("v")).Value(); });
+            if (c.error) {
+                EXPECT_EQ(error, c.error) << c.expression << " gave " << shown(value).toStdString();
+            } else if (error != 0) {
+                ADD_FAILURE() << c.expression << " failed with " << error;
+            } else if (!c.expected) {
+                EXPECT_TRUE(value.isNull()) << c.expression << " gave " << shown(value).toStdString();
+            } else {
+                EXPECT_EQ(shown(value), QString::fromUtf8(c.expected)) << c.expression;
+            }
+        }
+    }
+};
+
+TEST_P(DialectTest, TextComparesWithoutRegardToCase)
+{
+    expectAnswers({
     Case{"\"abc\" = \"ABC\"", "-1"},
     Case{"\"a\" In (\"A\", \"b\")", "-1"},
     Case{"\"B\" Between \"a\" And \"c\"", "-1"},
@@ -64,9 +74,12 @@ INSTANTIATE_TEST_SUITE_P(TextWithoutRegardToCase, DialectTest, ::testing::Values
     Case{"StrComp(\"abc\", \"ABC\")", "0"},
     Case{"StrComp(\"abc\", \"ABC\", 0)", "1"},
     Case{"StrComp(\"a\", \"B\")", "-1"},
-    Case{"StrComp(Null, \"B\")", nullptr}));
+    Case{"StrComp(Null, \"B\")", nullptr}});
+}
 
-INSTANTIATE_TEST_SUITE_P(Numbers, DialectTest, ::testing::Values(
+TEST_P(DialectTest, NumbersAreCarriedWholeAndRefusedWithTheirNumbers)
+{
+    expectAnswers({
     Case{"2147483647 * 1000", "2147483647000"},
     Case{"DateDiff(\"s\", #1/1/1990#, #1/1/2100#)", "3471292800"},
     Case{"2147483647 + 1", "2147483648"},
@@ -94,9 +107,12 @@ INSTANTIATE_TEST_SUITE_P(Numbers, DialectTest, ::testing::Values(
     Case{"Str(-5.5)", "-5.5"},
     Case{"IsNumeric(\"12.5\")", "-1"},
     Case{"IsNumeric(\"12a\")", "0"},
-    Case{"IsNumeric(Null)", "0"}));
+    Case{"IsNumeric(Null)", "0"}});
+}
 
-INSTANTIATE_TEST_SUITE_P(TextAndDates, DialectTest, ::testing::Values(
+TEST_P(DialectTest, TextAndDatesAreReadAsDates)
+{
+    expectAnswers({
     Case{"#1/5/2024# + \"1\"", "2024-01-06"},
     Case{"\"2\" + #1/5/2024#", "2024-01-07"},
     Case{"#1/5/2024# = \"1/5/2024\"", "-1"},
@@ -130,9 +146,12 @@ INSTANTIATE_TEST_SUITE_P(TextAndDates, DialectTest, ::testing::Values(
     Case{"DatePart(\"ww\", #1/3/2021#, 1, 3)", "1"},
     Case{"DateDiff(\"ww\", #1/7/2024#, #1/8/2024#)", "0"},
     Case{"DateDiff(\"ww\", #1/7/2024#, #1/8/2024#, 2)", "1"},
-    Case{"DatePart(\"d\", #1/7/2024#, 9)", nullptr, 5}));
+    Case{"DatePart(\"d\", #1/7/2024#, 9)", nullptr, 5}});
+}
 
-INSTANTIATE_TEST_SUITE_P(Functions, DialectTest, ::testing::Values(
+TEST_P(DialectTest, FunctionsGiveTheDialectsAnswers)
+{
+    expectAnswers({
     Case{"Switch(1 = 2, \"a\", 2 = 2, \"b\")", "b"},
     Case{"Switch(1 = 2, \"a\")", nullptr},
     Case{"Choose(2, \"a\", \"b\", \"c\")", "b"},
@@ -147,9 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Functions, DialectTest, ::testing::Values(
     Case{"Chr(233)", "é"},
     Case{"Chr(-1)", nullptr, 5},
     Case{"Chr(1114112)", nullptr, 5},
-    Case{"Chr(55296)", nullptr, 5}));
+    Case{"Chr(55296)", nullptr, 5}});
+}
 
-INSTANTIATE_TEST_SUITE_P(Format, DialectTest, ::testing::Values(
+TEST_P(DialectTest, FormatGivesTheDialectsText)
+{
+    expectAnswers({
     Case{"Format(#5/15/2024#, \"q\")", "2"},
     Case{"Format(#5/15/2024#, 'yyyy\"-Q\"q')", "2024-Q2"},
     Case{"Format(#1/5/2024#, \"w\")", "6"},
@@ -163,10 +185,11 @@ INSTANTIATE_TEST_SUITE_P(Format, DialectTest, ::testing::Values(
     Case{"Format(\"12345\", \"@@@-@@\")", "123-45"},
     Case{"Format(\"ab\", \"@@@@\")", "  ab"},
     Case{"Format(\"ab\", \"!@@@@\")", "ab  "},
-    Case{"Format(\"ab\", \"&&&&\")", "ab"}));
+    Case{"Format(\"ab\", \"&&&&\")", "ab"}});
+}
 
 // A parameter declared Currency is held to the currency range like other numbers to theirs.
-TEST_F(ShipmentFixture, CurrencyParametersAreRangeChecked)
+TEST_P(DialectTest, CurrencyParametersAreRangeChecked)
 {
     auto query = db->CreateQueryDef(QString(), QStringLiteral("PARAMETERS [Amount] Currency; SELECT [Amount] AS v"));
     query->Parameters(QStringLiteral("Amount")).setValue(1.0e20);
@@ -177,11 +200,14 @@ TEST_F(ShipmentFixture, CurrencyParametersAreRangeChecked)
 
 // --- sets of rows ------------------------------------------------------------------------
 
-class DialectRowsTest : public ShipmentFixture {
+INSTANTIATE_BOTH_BACKENDS(DialectTest);
+
+class DialectRowsTest : public ShipmentCase {
 protected:
     void SetUp() override
     {
-        ShipmentFixture::SetUp();
+        SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
+        ShipmentCase::SetUp();
         addShipment(QStringLiteral("Société Générale"), QStringLiteral("J-100"), 50, QStringLiteral("11/20/2026"));
         addShipment(QStringLiteral("SOCIÉTÉ GÉNÉRALE"), QStringLiteral("J-100"), 40, QStringLiteral("12/1/2026"));
         addShipment(QStringLiteral("alpha"), QStringLiteral("J-200"), 40, QStringLiteral("12/2/2026"));
@@ -214,7 +240,7 @@ protected:
     }
 };
 
-TEST_F(DialectRowsTest, TextComparesWithoutRegardToCaseEverywhere)
+TEST_P(DialectRowsTest, TextComparesWithoutRegardToCaseEverywhere)
 {
     EXPECT_EQ(count("SELECT * FROM Shipments WHERE Customer = 'SOCIÉTÉ GÉNÉRALE'"), 2);
     EXPECT_EQ(count("SELECT * FROM Shipments WHERE Customer In ('société générale', 'école')"), 3);
@@ -237,7 +263,7 @@ TEST_F(DialectRowsTest, TextComparesWithoutRegardToCaseEverywhere)
                    "PIVOT JobNum"), "J-200|Beta");
 }
 
-TEST_F(DialectRowsTest, TextAndParametersComparedWithADateAreReadAsDates)
+TEST_P(DialectRowsTest, TextAndParametersComparedWithADateAreReadAsDates)
 {
     EXPECT_EQ(count("SELECT * FROM Shipments WHERE ReqShipDate >= #12/1/2026#"), 5);
     EXPECT_EQ(count("SELECT * FROM Shipments WHERE ReqShipDate >= '12/1/2026'"), 5);
@@ -255,7 +281,7 @@ TEST_F(DialectRowsTest, TextAndParametersComparedWithADateAreReadAsDates)
     EXPECT_EQ(exact->OpenRecordset(dbOpenSnapshot)->RecordCount(), 1);
 }
 
-TEST_F(DialectRowsTest, WholeNumbersBeyond32BitsAreCarriedWhole)
+TEST_P(DialectRowsTest, WholeNumbersBeyond32BitsAreCarriedWhole)
 {
     EXPECT_EQ(rows("SELECT Sum(Quantity) * 1000 FROM Shipments"), "2147483827000");
     EXPECT_EQ(rows("SELECT Quantity * 2 FROM Shipments WHERE Customer = 'zeta'"), "4294967294");
@@ -263,7 +289,7 @@ TEST_F(DialectRowsTest, WholeNumbersBeyond32BitsAreCarriedWhole)
     EXPECT_EQ(engineErrorOf([&] { rows("SELECT Sum(Quantity * 4294967296) FROM Shipments"); }), 6);
 }
 
-TEST_F(DialectRowsTest, TopTakesTiesAndPercents)
+TEST_P(DialectRowsTest, TopTakesTiesAndPercents)
 {
     EXPECT_EQ(count("SELECT TOP 2 ShipmentID FROM Shipments WHERE Quantity < 100 ORDER BY Quantity DESC"), 4);
     EXPECT_EQ(rows("SELECT TOP 2 ShipmentID FROM Shipments WHERE Quantity < 100 ORDER BY Quantity DESC, ShipmentID"), "1;2");
@@ -275,7 +301,7 @@ TEST_F(DialectRowsTest, TopTakesTiesAndPercents)
                    "ORDER BY Sum(Quantity) DESC"), "J-100|100");
 }
 
-TEST_F(DialectRowsTest, DistinctRowGivesOneRowPerRecordOfTheSelectedTables)
+TEST_P(DialectRowsTest, DistinctRowGivesOneRowPerRecordOfTheSelectedTables)
 {
     const QString join = QStringLiteral(" FROM [Job Lookup Table] INNER JOIN Shipments ON [Job Lookup Table].[Job Number] = Shipments.JobNum");
     EXPECT_EQ(rows("SELECT DISTINCTROW [Job Lookup Table].[Job Number]" + join + " ORDER BY [Job Lookup Table].[Job Number]"),
@@ -284,7 +310,7 @@ TEST_F(DialectRowsTest, DistinctRowGivesOneRowPerRecordOfTheSelectedTables)
     EXPECT_EQ(count("SELECT [Job Lookup Table].[Job Number]" + join), 5);
 }
 
-TEST_F(DialectRowsTest, CrosstabsTakeFixedHeadingsAndHeadDatesInTheShortForm)
+TEST_P(DialectRowsTest, CrosstabsTakeFixedHeadingsAndHeadDatesInTheShortForm)
 {
     const QString fixed = QStringLiteral("TRANSFORM Sum(Quantity) SELECT JobNum FROM Shipments WHERE JobNum <> 'J-999' "
                                          "GROUP BY JobNum ORDER BY JobNum PIVOT Customer IN ('ALPHA', 'beta', 'nobody')");
@@ -300,14 +326,14 @@ TEST_F(DialectRowsTest, CrosstabsTakeFixedHeadingsAndHeadDatesInTheShortForm)
     EXPECT_EQ(rows(fixedDates), "J-200|1|1|0");
 }
 
-TEST_F(DialectRowsTest, StandardDeviationAndVarianceOfAGroup)
+TEST_P(DialectRowsTest, StandardDeviationAndVarianceOfAGroup)
 {
     EXPECT_EQ(rows("SELECT StDev(Quantity), Var(Quantity), VarP(Quantity), StDevP(Quantity) FROM Shipments "
                    "WHERE Quantity In (10, 50)"), "28.284271247461902|800|400|20");
     EXPECT_EQ(rows("SELECT StDev(Quantity), VarP(Quantity) FROM Shipments WHERE Quantity = 10"), "NULL|0");
 }
 
-TEST_F(DialectRowsTest, UpdateThroughALeftJoinChangesTheOneTable)
+TEST_P(DialectRowsTest, UpdateThroughALeftJoinChangesTheOneTable)
 {
     db->Execute(QStringLiteral("UPDATE Shipments LEFT JOIN [Job Lookup Table] ON Shipments.JobNum = [Job Lookup Table].[Job Number] "
                                "SET Shipments.Comments = [Job Description] & '!', Late = [Job Description] Is Null "
@@ -324,7 +350,7 @@ TEST_F(DialectRowsTest, UpdateThroughALeftJoinChangesTheOneTable)
     EXPECT_EQ(rows("SELECT Comments FROM Shipments ORDER BY ShipmentID"), "Bracket!;50;10;10;50;!");
 }
 
-TEST_F(DialectRowsTest, SelectIntoKeepsAComputedDateADate)
+TEST_P(DialectRowsTest, SelectIntoKeepsAComputedDateADate)
 {
     db->Execute(QStringLiteral("SELECT ShipmentID, ReqShipDate + 7 AS NextWeek, DateAdd('m', 1, ReqShipDate) AS NextMonth "
                                "INTO Later FROM Shipments"));
@@ -333,5 +359,7 @@ TEST_F(DialectRowsTest, SelectIntoKeepsAComputedDateADate)
     EXPECT_EQ(later.Fields(QStringLiteral("NextMonth")).Type(), dbDate);
     EXPECT_EQ(count("SELECT * FROM Later WHERE NextWeek = #11/27/2026#"), 1);
 }
+
+INSTANTIATE_BOTH_BACKENDS(DialectRowsTest);
 
 } // namespace

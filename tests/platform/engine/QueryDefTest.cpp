@@ -1,5 +1,9 @@
+// Saved and temporary queries on either backend: their names, texts and parameters, action
+// queries run by name and again, and what they read back.
+
 #include "EngineErrors.h"
 #include "ShipmentFixture.h"
+#include "StatementRows.h"
 
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
@@ -9,10 +13,11 @@
 
 using namespace engine;
 
-class QueryDefTest : public ShipmentFixture {};
+class QueryDefTest : public ShipmentCase {};
 
-TEST_F(QueryDefTest, SavedQueryKeepsItsParametersInDeclarationOrderByNameWithoutCase)
+TEST_P(QueryDefTest, SavedQueryKeepsItsParametersInDeclarationOrderByNameWithoutCase)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 5, QStringLiteral("12/18/2026"));
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 6, QStringLiteral("12/19/2026"));
     db->CreateQueryDef(QStringLiteral("Shipments On"),
@@ -33,26 +38,72 @@ TEST_F(QueryDefTest, SavedQueryKeepsItsParametersInDeclarationOrderByNameWithout
     EXPECT_EQ(engineErrorOf([&] { query->Parameters(QStringLiteral("Nobody")); }), err::ItemNotFound);
 }
 
-TEST_F(QueryDefTest, SavedActionQueryRunsByNameAndTemporaryQueriesRunAgain)
+TEST_P(QueryDefTest, ActionQueriesTakeTheirParametersRunByNameAndRunAgain)
 {
-    db->CreateQueryDef(QStringLiteral("Flag Late"), QStringLiteral("UPDATE Shipments SET Late = Yes WHERE ReqShipDate < #12/18/2026#"));
-    auto insert = db->CreateQueryDef(QString(), QStringLiteral("INSERT INTO Shipments (Customer, ReqShipDate) VALUES ([c], [d])"));
-    const QDate days[] = {QDate(2026, 12, 1), QDate(2026, 12, 17), QDate(2026, 12, 18)};
-    for (const QDate& day : days) {
+    db->CreateQueryDef(QStringLiteral("Add Shipment"),
+                       QStringLiteral("PARAMETERS Who Text(255), Qty Long, Due DateTime; "
+                                      "INSERT INTO Shipments (Customer, Quantity, ReqShipDate, Late) VALUES ([Who], [Qty], [Due], No)"));
+    db->CreateQueryDef(QStringLiteral("Flag Late"),
+                       QStringLiteral("PARAMETERS Before DateTime; UPDATE Shipments SET Late = Yes WHERE ReqShipDate < [Before]"));
+    db->CreateQueryDef(QStringLiteral("Clear Late"), QStringLiteral("UPDATE Shipments SET Late = No WHERE Late = Yes"));
+    EXPECT_EQ(db->QueryDefNames(),
+              (QStringList{QStringLiteral("Add Shipment"), QStringLiteral("Clear Late"), QStringLiteral("Flag Late")}));
+
+    // Values of any form become the declared types: text to a number and to a date.
+    const struct {
+        const char* who;
+        QVariant quantity;
+        QVariant due;
+    } added[] = {
+        {"A", QStringLiteral("12"), QStringLiteral("12/1/2026")},
+        {"B", 7, QDate(2026, 12, 17)},
+        {"C", 3.0, QStringLiteral("2026-12-18")},
+    };
+    const auto add = db->QueryDefs(QStringLiteral("add shipment"));
+    for (const auto& row : added) {
+        add->Parameters(QStringLiteral("who")).setValue(QString::fromUtf8(row.who));
+        add->Parameters(QStringLiteral("Qty")).setValue(row.quantity);
+        add->Parameters(QStringLiteral("Due")).setValue(row.due);
+        add->Execute();
+        EXPECT_EQ(add->RecordsAffected(), 1) << row.who;
+    }
+    add->Parameters(QStringLiteral("Qty")).setValue(QStringLiteral("many"));
+    EXPECT_EQ(engineErrorOf([&] { add->Execute(); }), err::ConversionError);
+
+    // A temporary query has no name among the saved ones; its undeclared parameters take
+    // the values they are given, run after run.
+    const auto insert = db->CreateQueryDef(QString(), QStringLiteral("INSERT INTO Shipments (Customer, ReqShipDate) VALUES ([c], [d])"));
+    for (const QDate& day : {QDate(2026, 11, 30), QDate(2026, 12, 18)}) {
         insert->Parameters(QStringLiteral("c")).setValue(QStringLiteral("X"));
         insert->Parameters(QStringLiteral("d")).setValue(day);
         insert->Execute();
         EXPECT_EQ(insert->RecordsAffected(), 1);
     }
     EXPECT_FALSE(db->QueryDefNames().contains(QString()));
-    db->Execute(QStringLiteral("Flag Late"));
-    EXPECT_EQ(db->RecordsAffected(), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Late = Yes")), 2);
+
+    const auto flag = db->QueryDefs(QStringLiteral("Flag Late"));
+    EXPECT_EQ(engineErrorOf([&] { flag->Execute(); }), err::TooFewParameters);
+    EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("Flag Late")); }), err::TooFewParameters);
+    flag->Parameters(QStringLiteral("Before")).setValue(QStringLiteral("12/18/2026"));
+    flag->Execute();
+    EXPECT_EQ(flag->RecordsAffected(), 3);
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT Customer, Quantity, ReqShipDate, Late FROM Shipments ORDER BY ReqShipDate, Customer")),
+              (QStringList{QStringLiteral("X|Null|2026-11-30 00:00:00|-1"), QStringLiteral("A|12|2026-12-01 00:00:00|-1"),
+                           QStringLiteral("B|7|2026-12-17 00:00:00|-1"), QStringLiteral("C|3|2026-12-18 00:00:00|0"),
+                           QStringLiteral("X|Null|2026-12-18 00:00:00|0")}));
+
+    db->Execute(QStringLiteral("clear late"));
+    EXPECT_EQ(db->RecordsAffected(), 3);
+    // The prepared statement kept by the query runs again with the values it is given now.
+    flag->Parameters(QStringLiteral("Before")).setValue(QDate(2026, 12, 2));
+    flag->Execute();
+    EXPECT_EQ(flag->RecordsAffected(), 2);
 }
 
 // A statement kept prepared and run again on a later day compares with that day.
-TEST_F(QueryDefTest, DateIsTodayOfEachRunOfAStatementKeptPrepared)
+TEST_P(QueryDefTest, DateIsTodayOfEachRunOfAStatementKeptPrepared)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     for (const QDate& day : {QDate(2026, 12, 1), QDate(2026, 12, 10), QDate(2026, 12, 20)})
         addShipment(QStringLiteral("X"), QStringLiteral("J-100"), 1, day.toString(QStringLiteral("M/d/yyyy")));
     auto flag = db->CreateQueryDef(QString(), QStringLiteral("UPDATE Shipments SET Late = Yes WHERE Late = No AND ReqShipDate < Date()"));
@@ -69,21 +120,38 @@ TEST_F(QueryDefTest, DateIsTodayOfEachRunOfAStatementKeptPrepared)
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Late = Yes")), 3);
 }
 
-TEST_F(QueryDefTest, NamesAreUniqueAndTextIsCheckedWhenSaved)
+TEST_P(QueryDefTest, SavedQueriesKeepTheirNamesTextAndPlaceUntilDeleted)
 {
-    db->CreateQueryDef(QStringLiteral("Q"), QStringLiteral("SELECT * FROM Shipments"));
-    EXPECT_EQ(engineErrorOf([&] { db->CreateQueryDef(QStringLiteral("q"), QStringLiteral("SELECT 1")); }), err::NameTaken);
+    db->Execute(QStringLiteral("INSERT INTO Shipments (Customer, Quantity) VALUES ('Acme', 40)"));
+    db->Execute(QStringLiteral("INSERT INTO Shipments (Customer, Quantity) VALUES ('Orvanta', 3)"));
+    db->Execute(QStringLiteral("INSERT INTO Shipments (Customer, Quantity) VALUES ('Acme', 25)"));
+    db->CreateQueryDef(QStringLiteral("Big Orders"), QStringLiteral("SELECT Customer, Quantity FROM Shipments WHERE Quantity > 10"));
+    // Names are unique among the tables and queries without regard to case; text is checked
+    // when it is saved.
+    EXPECT_EQ(engineErrorOf([&] { db->CreateQueryDef(QStringLiteral("big orders"), QStringLiteral("SELECT 1")); }), err::NameTaken);
     EXPECT_EQ(engineErrorOf([&] { db->CreateQueryDef(QStringLiteral("Shipments"), QStringLiteral("SELECT 1")); }), err::NameTaken);
     EXPECT_NE(engineErrorOf([&] { db->CreateQueryDef(QStringLiteral("Bad"), QStringLiteral("SELECT FROM WHERE")); }), 0);
-    EXPECT_FALSE(db->QueryDefNames().contains(QStringLiteral("Bad")));
+    EXPECT_EQ(db->QueryDefNames(), QStringList{QStringLiteral("Big Orders")});
     EXPECT_EQ(engineErrorOf([&] { db->QueryDefs(QStringLiteral("Missing")); }), err::ItemNotFound);
-    EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("SELECT * FROM Shipments")); }), err::CannotExecuteSelect);
-    db->DeleteQueryDef(QStringLiteral("q"));
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT Quantity FROM [Big Orders] ORDER BY Quantity")),
+              (QStringList{QStringLiteral("25"), QStringLiteral("40")}));
+
+    db->QueryDefs(QStringLiteral("BIG ORDERS"))->setSQL(QStringLiteral("SELECT Customer, Quantity FROM Shipments WHERE Quantity > 30"));
+    EXPECT_EQ(db->savedQueryText(QStringLiteral("Big Orders")), QStringLiteral("SELECT Customer, Quantity FROM Shipments WHERE Quantity > 30"));
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT Quantity FROM [Big Orders]")), QStringList{QStringLiteral("40")});
+
+    db->DeleteQueryDef(QStringLiteral("big orders"));
     EXPECT_TRUE(db->QueryDefNames().isEmpty());
+    EXPECT_EQ(engineErrorOf([&] { db->DeleteQueryDef(QStringLiteral("Big Orders")); }), err::ItemNotFound);
+    EXPECT_EQ(engineErrorOf([&] { rowsOf(*db, QStringLiteral("SELECT * FROM [Big Orders]")); }), err::InputNotFound);
+    // The name is free again.
+    db->CreateQueryDef(QStringLiteral("Big Orders"), QStringLiteral("SELECT Customer FROM Shipments WHERE Quantity > 100"));
+    EXPECT_TRUE(rowsOf(*db, QStringLiteral("SELECT * FROM [Big Orders]")).isEmpty());
 }
 
-TEST_F(QueryDefTest, SavedQueriesSurviveReopeningTheFile)
+TEST_P(QueryDefTest, SavedQueriesSurviveReopeningTheDatabase)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     db->CreateQueryDef(QStringLiteral("Get Jobs"), QStringLiteral("SELECT [Job Number] FROM [Job Lookup Table] ORDER BY [Job Number]"));
     db->Close();
     db = dbEngine.OpenDatabase(path);
@@ -91,3 +159,5 @@ TEST_F(QueryDefTest, SavedQueriesSurviveReopeningTheFile)
     EXPECT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(rs->Fields(0).Value().toString(), QStringLiteral("J-100"));
 }
+
+INSTANTIATE_BOTH_BACKENDS(QueryDefTest);

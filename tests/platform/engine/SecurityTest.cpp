@@ -3,34 +3,63 @@
 
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/engine/postgres/Connection.h"
+#include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/security/Rights.h"
 #include "platform/engine/security/Workgroup.h"
 
 using namespace engine;
 namespace R = security::Rights;
 
-// A workgroup with three accounts and a database that grants them different rights.
-class SecurityTest : public ShipmentFixture {
+// A workgroup with three accounts and a database that grants them different rights. The
+// workgroup of a database file is a workgroup file; a database on the server carries its
+// accounts itself, and the server is the workgroup.
+class SecurityTest : public ShipmentCase {
 protected:
     void SetUp() override
     {
-        ShipmentFixture::SetUp();
-        addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 5);
+        ShipmentCase::SetUp();
+        db->Execute(QStringLiteral("INSERT INTO Shipments (Customer, JobNum, Quantity) VALUES ('Acme', 'J-100', 5)"));
         db->CreateQueryDef(QStringLiteral("All Shipments"), QStringLiteral("SELECT * FROM Shipments"));
-        workgroupPath = folder.file(QStringLiteral("workgroup.db"));
-        security::Workgroup::create(workgroupPath);
-        auto workgroup = security::Workgroup::open(workgroupPath);
-        workgroup.addUser(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
-        workgroup.addUser(QStringLiteral("sales"), QStringLiteral("sales-pw"));
-        workgroup.addUser(QStringLiteral("visitor"), QStringLiteral("visitor-pw"));
-        workgroup.addGroup(QStringLiteral("Readers"));
-        workgroup.addMember(QStringLiteral("sales"), QStringLiteral("Readers"));
+        if (GetParam() == Backend::File) {
+            workgroupPath = folder.file(QStringLiteral("workgroup.db"));
+            security::Workgroup::create(workgroupPath);
+            auto workgroup = security::Workgroup::open(workgroupPath);
+            addAccounts(workgroup);
+        } else {
+            workgroupPath = path;
+            postgres::ServerSecurity accounts(*db->server());
+            accounts.prepare();
+            addAccounts(accounts);
+        }
         db->Grant(QStringLiteral("shipping"), QString(), R::Open | R::Administer);
         db->Grant(QStringLiteral("shipping"), QStringLiteral("*"), R::Read | R::Update | R::Insert | R::Delete);
         db->Grant(QStringLiteral("Readers"), QString(), R::Open);
         db->Grant(QStringLiteral("Readers"), QStringLiteral("*"), R::Read);
         db->Close();
         dbEngine.setSystemDB(workgroupPath);
+    }
+
+    // The same accounts in either workgroup.
+    template <typename Workgroup>
+    static void addAccounts(Workgroup& workgroup)
+    {
+        workgroup.addUser(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
+        workgroup.addUser(QStringLiteral("sales"), QStringLiteral("sales-pw"));
+        workgroup.addUser(QStringLiteral("visitor"), QStringLiteral("visitor-pw"));
+        workgroup.addGroup(QStringLiteral("Readers"));
+        workgroup.addMember(QStringLiteral("sales"), QStringLiteral("Readers"));
+    }
+
+    // Another program changes an account's password in the workgroup.
+    void changePassword(const QString& user, const QString& password)
+    {
+        if (GetParam() == Backend::File) {
+            security::Workgroup::open(workgroupPath).setPassword(user, password);
+            return;
+        }
+        postgres::Connection administrator(path, {}, {});
+        postgres::ServerSecurity(administrator).setPassword(user, password);
     }
 
     std::shared_ptr<Database> openAs(const QString& user, const QString& password)
@@ -44,7 +73,7 @@ protected:
     std::vector<std::shared_ptr<Workspace>> workspaces;
 };
 
-TEST_F(SecurityTest, WrongNameOrPasswordIsRefused)
+TEST_P(SecurityTest, WrongNameOrPasswordIsRefused)
 {
     EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("shipping"), QStringLiteral("nope")); }),
               err::BadAccount);
@@ -53,10 +82,12 @@ TEST_F(SecurityTest, WrongNameOrPasswordIsRefused)
     EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("Readers"), QString()); }),
               err::BadAccount);
     EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("SHIPPING"), QStringLiteral("ship-pw")); }), 0);
-    EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("Admin"), QString()); }), 0);
+    // A workgroup file has an Admin account of its own, without a password; the server none.
+    EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("W"), QStringLiteral("Admin"), QString()); }),
+              GetParam() == Backend::File ? 0 : err::BadAccount);
 }
 
-TEST_F(SecurityTest, TheDefaultAccountSignedInAtOnceIsProvedOnce)
+TEST_P(SecurityTest, TheDefaultAccountSignedInAtOnceIsProvedOnce)
 {
     struct Case {
         const char* name;
@@ -80,15 +111,16 @@ TEST_F(SecurityTest, TheDefaultAccountSignedInAtOnceIsProvedOnce)
             continue;
         // Another program changes the password now: the account signed in goes on without
         // being proved again, as it would have to be with the password it was given.
-        security::Workgroup::open(workgroupPath).setPassword(c.user, QStringLiteral("changed-pw"));
+        changePassword(c.user, QStringLiteral("changed-pw"));
         EXPECT_EQ(engineErrorOf([&] { fresh.OpenDatabase(path)->Close(); }), 0);
         EXPECT_EQ(fresh.Workspaces(0).UserName(), c.user);
-        security::Workgroup::open(workgroupPath).setPassword(c.user, c.password);
+        changePassword(c.user, c.password);
     }
 }
 
-TEST_F(SecurityTest, AccountWithFullRightsReadsAndWrites)
+TEST_P(SecurityTest, AccountWithFullRightsReadsAndWrites)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     auto shipping = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
     EXPECT_FALSE(shipping->readOnly());
     auto rs = shipping->OpenRecordset(ShipmentView);
@@ -99,8 +131,9 @@ TEST_F(SecurityTest, AccountWithFullRightsReadsAndWrites)
     shipping->Execute(QStringLiteral("DELETE * FROM Shipments WHERE Quantity = 999"));
 }
 
-TEST_F(SecurityTest, ReaderOpensReadOnlyAndEveryWriteIsRefused)
+TEST_P(SecurityTest, ReaderOpensReadOnlyAndEveryWriteIsRefused)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     auto sales = openAs(QStringLiteral("sales"), QStringLiteral("sales-pw"));
     EXPECT_TRUE(sales->readOnly());
     auto rs = sales->OpenRecordset(ShipmentView);
@@ -117,16 +150,19 @@ TEST_F(SecurityTest, ReaderOpensReadOnlyAndEveryWriteIsRefused)
     EXPECT_EQ(sales->OpenRecordset(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 5"))->RecordCount(), 1);
 }
 
-TEST_F(SecurityTest, AccountWithoutOpenRightIsRefusedAtOpen)
+TEST_P(SecurityTest, AccountWithoutOpenRightIsRefusedAtOpen)
 {
     EXPECT_EQ(engineErrorOf([&] { openAs(QStringLiteral("visitor"), QStringLiteral("visitor-pw")); }), err::NoPermission);
-    EXPECT_EQ(engineErrorOf([&] { openAs(QStringLiteral("Admin"), QString()); }), err::NoPermission);
+    // The workgroup file's own Admin account signs in, but the database is not open to it.
+    if (GetParam() == Backend::File) {
+        EXPECT_EQ(engineErrorOf([&] { openAs(QStringLiteral("Admin"), QString()); }), err::NoPermission);
+    }
 }
 
-TEST_F(SecurityTest, EngineTablesAreHiddenFromStatements)
+TEST_P(SecurityTest, EngineTablesAreHiddenFromStatements)
 {
     auto shipping = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
-    for (const char* statement : {"SELECT * FROM tv_rights", "SELECT name FROM tv_querydefs"})
+    for (const char* statement : {"SELECT * FROM tv_rights", "SELECT name FROM tv_querydefs", "SELECT * FROM tv_accounts"})
         EXPECT_EQ(engineErrorOf([&] { shipping->OpenRecordset(QString::fromLatin1(statement)); }), err::InputNotFound) << statement;
     for (const char* statement : {"DELETE * FROM tv_querydefs", "UPDATE tv_rights SET rights = 63", "DROP TABLE tv_rights"})
         EXPECT_NE(engineErrorOf([&] { shipping->Execute(QString::fromLatin1(statement)); }), 0) << statement;
@@ -134,8 +170,9 @@ TEST_F(SecurityTest, EngineTablesAreHiddenFromStatements)
     EXPECT_FALSE(shipping->TableDefNames().contains(QStringLiteral("tv_rights")));
 }
 
-TEST_F(SecurityTest, TableByTableGrants)
+TEST_P(SecurityTest, TableByTableGrants)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     {
         auto admin = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
         admin->Grant(QStringLiteral("visitor"), QString(), R::Open);
@@ -149,3 +186,5 @@ TEST_F(SecurityTest, TableByTableGrants)
     EXPECT_EQ(engineErrorOf([&] { visitor->OpenRecordset(QStringLiteral("Shipments")); }), err::NoPermission);
     EXPECT_EQ(engineErrorOf([&] { visitor->OpenRecordset(QStringLiteral("All Shipments")); }), err::NoPermission);
 }
+
+INSTANTIATE_BOTH_BACKENDS(SecurityTest);

@@ -1,6 +1,9 @@
 #include "ShipmentFixture.h"
 
 #include "platform/engine/Recordset.h"
+#include "platform/engine/postgres/Connection.h"
+
+#include <sqlite3.h>
 
 void ShipmentFixture::SetUp()
 {
@@ -51,4 +54,18 @@ qint64 ShipmentFixture::count(const QString& select)
 {
     auto rs = db->OpenRecordset(select, engine::dbOpenSnapshot);
     return rs->RecordCount();
+}
+
+void ShipmentFixture::runAsAnotherProgram(const QString& sql)
+{
+    if (backend() == Backend::Server) {
+        engine::postgres::Connection(path, {}, {}).exec(sql);
+        return;
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "") << "\n" << sql.toStdString();
+    sqlite3_free(message);
+    sqlite3_close(raw);
 }

@@ -33,6 +33,9 @@ protected:
                        const QString& reqShipDate = {}, bool late = false);
     // The number of rows a statement returns.
     qint64 count(const QString& select);
+    // Runs SQL of the backend's own (SQLite's, the server's) on the database through a
+    // connection of its own, as another program would.
+    void runAsAnotherProgram(const QString& sql);
 
     TempFolder folder;
     std::unique_ptr<EmptyDatabase> made;   // the database, on its backend

@@ -1,5 +1,6 @@
 #include "EngineErrors.h"
 #include "ShipmentFixture.h"
+#include "StatementRows.h"
 
 #include "platform/engine/Recordset.h"
 
@@ -7,7 +8,7 @@
 
 using namespace engine;
 
-class TableDefTest : public ShipmentFixture {};
+class TableDefTest : public ShipmentCase {};
 
 class NewDatabaseTest : public ::testing::TestWithParam<Backend> {};
 
@@ -26,7 +27,7 @@ TEST_P(NewDatabaseTest, ANewDatabaseHasNoTablesAndNoSavedQueries)
 
 INSTANTIATE_BOTH_BACKENDS(NewDatabaseTest);
 
-TEST_F(TableDefTest, TableDefinitionsReportFieldsWithTypesAndAttributes)
+TEST_P(TableDefTest, TableDefinitionsReportFieldsWithTypesAndAttributes)
 {
     const QStringList names = db->TableDefNames();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Job Lookup Table"), QStringLiteral("Packaging Table"), QStringLiteral("Shipments")}));
@@ -42,8 +43,43 @@ TEST_F(TableDefTest, TableDefinitionsReportFieldsWithTypesAndAttributes)
     EXPECT_EQ(db->TableDefs(QStringLiteral("Packaging Table")).Fields(QStringLiteral("L")).Type(), dbDouble);
 }
 
-TEST_F(TableDefTest, TableShapedLikeARecordSetTakesItsFieldsAndRows)
+TEST_P(TableDefTest, AnAppendedTableReadsBackAsDefinedAndHoldsItsValuesToTheirFields)
 {
+    TableDef carriers = db->CreateTableDef(QStringLiteral("Carriers"));
+    Field id = carriers.CreateField(QStringLiteral("ID"), dbLong);
+    id.setAttributes(dbFixedField | dbAutoIncrField);
+    carriers.Append(id);
+    Field name = carriers.CreateField(QStringLiteral("Name"), dbText, 50);
+    name.setRequired(true);
+    carriers.Append(name);
+    for (const auto& [field, type] : {std::pair{"Since", dbDate}, {"Active", dbBoolean}, {"Rate", dbCurrency},
+                                      {"Weight", dbSingle}, {"Notes", dbMemo}})
+        carriers.Append(carriers.CreateField(QString::fromUtf8(field), type));
+    db->AppendTableDef(carriers);
+    EXPECT_EQ(engineErrorOf([&] { db->AppendTableDef(carriers); }), err::TableExists);
+
+    const TableDef read = db->TableDefs(QStringLiteral("carriers"));
+    ASSERT_EQ(read.FieldCount(), carriers.FieldCount());
+    for (int i = 0; i < read.FieldCount(); ++i) {
+        const Field& defined = carriers.Fields(i);
+        const Field& back = read.Fields(i);
+        EXPECT_EQ(back.Name(), defined.Name());
+        EXPECT_EQ(back.Type(), defined.Type()) << defined.Name().toStdString();
+        EXPECT_EQ(back.Size(), defined.Size()) << defined.Name().toStdString();
+        EXPECT_EQ(bool(back.Attributes() & dbAutoIncrField), bool(defined.Attributes() & dbAutoIncrField)) << defined.Name().toStdString();
+        EXPECT_EQ(back.Required(), defined.Required()) << defined.Name().toStdString();
+    }
+    db->Execute(QStringLiteral("INSERT INTO Carriers (Name, Active) VALUES ('ABF', Yes)"));
+    EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("INSERT INTO Carriers (Active) VALUES (No)")); }), err::RequiredValue);
+    EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("INSERT INTO Carriers (Name) VALUES ('a name too long for fifty "
+                                                             "characters of the field it goes to')")); }),
+              err::FieldTooSmall);
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT ID, Name, Active FROM Carriers")), QStringList{QStringLiteral("1|ABF|-1")});
+}
+
+TEST_P(TableDefTest, TableShapedLikeARecordSetTakesItsFieldsAndRows)
+{
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("3/1/2026"), true);
     auto view = db->OpenRecordset(ShipmentView);
     TableDef copy = db->CreateTableDef(QStringLiteral("ShipReportTable"));
@@ -72,20 +108,55 @@ TEST_F(TableDefTest, TableShapedLikeARecordSetTakesItsFieldsAndRows)
     EXPECT_EQ(target->Fields(QStringLiteral("Late")).Value(), QVariant(true));
 }
 
-TEST_F(TableDefTest, DeletingATableChecksThatItExistsAndIsNotInUse)
+TEST_P(TableDefTest, DeletingATableChecksThatItExistsAndIsNotInUse)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     db->Execute(QStringLiteral("CREATE TABLE Scratch (A LONG)"));
     db->Execute(QStringLiteral("INSERT INTO Scratch VALUES (1)"));
     db->Execute(QStringLiteral("INSERT INTO Scratch VALUES (2)"));
     auto reading = db->OpenRecordset(QStringLiteral("SELECT A FROM Scratch"), dbOpenSnapshot, dbForwardOnly);
     EXPECT_EQ(engineErrorOf([&] { db->DeleteTableDef(QStringLiteral("Scratch")); }), err::TableInUse);
+    EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("DROP TABLE SCRATCH")); }), err::TableInUse);
     reading->Close();
     db->DeleteTableDef(QStringLiteral("scratch"));
     EXPECT_EQ(engineErrorOf([&] { db->DeleteTableDef(QStringLiteral("Scratch")); }), err::ItemNotFound);
     EXPECT_EQ(engineErrorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM Scratch")); }), err::InputNotFound);
+    EXPECT_FALSE(db->TableDefNames().contains(QStringLiteral("Scratch")));
 }
 
-TEST_F(TableDefTest, AnAppendedTableHoldsItsValuesToTheirTypesInTheFile)
+// Another program changes the design while the database is open here: the next use sees its
+// tables, columns and saved queries, as the file's schema is seen once another program
+// changed it.
+TEST_P(TableDefTest, AnotherProgramsChangesOfTheDesignAreSeenAtOnce)
+{
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Shipments")).FieldCount(), 15);
+    EXPECT_TRUE(db->QueryDefNames().isEmpty());
+    DBEngine other;
+    const auto theirs = other.OpenDatabase(path);
+    theirs->Execute(QStringLiteral("CREATE TABLE Carriers (Name TEXT(20))"));
+    theirs->Execute(QStringLiteral("INSERT INTO Carriers (Name) VALUES ('ABF')"));
+    theirs->Execute(QStringLiteral("ALTER TABLE Shipments ADD COLUMN Pallets LONG"));
+    theirs->CreateQueryDef(QStringLiteral("Carrier Names"), QStringLiteral("SELECT Name FROM Carriers"));
+
+    EXPECT_TRUE(db->TableDefNames().contains(QStringLiteral("Carriers")));
+    EXPECT_EQ(db->TableDefs(QStringLiteral("Shipments")).FieldCount(), 16);
+    EXPECT_EQ(db->QueryDefNames(), QStringList{QStringLiteral("Carrier Names")});
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT * FROM [Carrier Names]")), QStringList{QStringLiteral("ABF")});
+    db->Execute(QStringLiteral("UPDATE Shipments SET Pallets = 2"));
+
+    theirs->DeleteQueryDef(QStringLiteral("Carrier Names"));
+    theirs->Execute(QStringLiteral("DROP TABLE Carriers"));
+    EXPECT_TRUE(db->QueryDefNames().isEmpty());
+    EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("DELETE FROM Carriers")); }), err::InputNotFound);
+}
+
+INSTANTIATE_BOTH_BACKENDS(TableDefTest);
+
+// The file holds each value of a table the engine made to its field's type also against
+// other programs writing it, through checks of its own (the server's columns are typed).
+class TableFileTest : public ShipmentFixture {};
+
+TEST_F(TableFileTest, AnAppendedTableHoldsItsValuesToTheirTypesInTheFile)
 {
     TableDef table = db->CreateTableDef(QStringLiteral("Checked"));
     table.Append(table.CreateField(QStringLiteral("N"), dbLong));

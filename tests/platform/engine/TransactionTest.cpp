@@ -1,17 +1,28 @@
+// Workspace transactions on either backend: what a rollback undoes, nested levels, a
+// failure in the middle, a database opened during one, and a refused statement inside one.
+
 #include "EngineErrors.h"
 #include "ShipmentFixture.h"
+#include "StatementRows.h"
 
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
 
-#include <sqlite3.h>
-
 using namespace engine;
 
-class TransactionTest : public ShipmentFixture {};
+class TransactionTest : public ShipmentCase {
+protected:
+    void add(const QString& customer)
+    {
+        db->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('%1')").arg(customer));
+    }
 
-TEST_F(TransactionTest, RollbackUndoesRecordSetChangesAndStatements)
+    QStringList customers() { return rowsOf(*db, QStringLiteral("SELECT Customer FROM Shipments ORDER BY Customer")); }
+};
+
+TEST_P(TransactionTest, RollbackUndoesRecordSetChangesAndStatements)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     const qint64 id = addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
     Workspace& ws = dbEngine.Workspaces(0);
     ws.BeginTrans();
@@ -36,22 +47,38 @@ TEST_F(TransactionTest, RollbackUndoesRecordSetChangesAndStatements)
     EXPECT_EQ(rs->Fields(QStringLiteral("Quantity")).Value().toInt(), 500);
 }
 
-TEST_F(TransactionTest, CommitKeepsEverythingAndNestedLevelsRollBackAlone)
+TEST_P(TransactionTest, NestedLevelsKeepOrUndoTheirOwnRowsAndDesign)
 {
     Workspace& ws = dbEngine.Workspaces(0);
     ws.BeginTrans();
-    addShipment(QStringLiteral("Outer"), QStringLiteral("J-100"), 1);
+    add(QStringLiteral("Outer"));
     ws.BeginTrans();
-    addShipment(QStringLiteral("Inner"), QStringLiteral("J-100"), 2);
+    add(QStringLiteral("Inner"));
+    db->Execute(QStringLiteral("CREATE TABLE Scratch (N LONG)"));
+    EXPECT_TRUE(db->TableDefNames().contains(QStringLiteral("Scratch")));
+    EXPECT_EQ(ws.transactionLevel(), 2);
     ws.Rollback();
+    EXPECT_FALSE(db->TableDefNames().contains(QStringLiteral("Scratch")));
+    ws.BeginTrans();
+    add(QStringLiteral("Second"));
     ws.CommitTrans();
-    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Customer = 'Outer'")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Customer = 'Inner'")), 0);
+    ws.CommitTrans();
+    EXPECT_EQ(ws.transactionLevel(), 0);
+    EXPECT_EQ(customers(), (QStringList{QStringLiteral("Outer"), QStringLiteral("Second")}));
+
+    ws.BeginTrans();
+    db->Execute(QStringLiteral("DELETE FROM Shipments"));
+    EXPECT_EQ(db->RecordsAffected(), 2);
+    EXPECT_TRUE(customers().isEmpty());
+    ws.Rollback();
+    EXPECT_EQ(customers(), (QStringList{QStringLiteral("Outer"), QStringLiteral("Second")}));
     EXPECT_EQ(engineErrorOf([&] { ws.CommitTrans(); }), err::NoTransaction);
+    EXPECT_EQ(engineErrorOf([&] { ws.Rollback(); }), err::NoTransaction);
 }
 
-TEST_F(TransactionTest, AFailureInTheMiddleCanBeRolledBackLeavingNothingHalfWritten)
+TEST_P(TransactionTest, AFailureInTheMiddleCanBeRolledBackLeavingNothingHalfWritten)
 {
+    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 10);
     addShipment(QStringLiteral("B"), QStringLiteral("J-100"), 20);
     Workspace& ws = dbEngine.Workspaces(0);
@@ -68,37 +95,45 @@ TEST_F(TransactionTest, AFailureInTheMiddleCanBeRolledBackLeavingNothingHalfWrit
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Quantity IN (10, 20)")), 2);
 }
 
-TEST_F(TransactionTest, DatabaseOpenedDuringATransactionJoinsIt)
+TEST_P(TransactionTest, DatabaseOpenedDuringATransactionJoinsIt)
 {
     Workspace& ws = dbEngine.Workspaces(0);
     ws.BeginTrans();
     auto second = ws.OpenDatabase(path);
     second->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('Joined')"));
+    EXPECT_EQ(customers(), QStringList{QStringLiteral("Joined")});
     ws.Rollback();
-    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments")), 0);
+    EXPECT_TRUE(customers().isEmpty());
 }
 
-// A table another program made, without the file's own checks: a statement refused on its
-// second row inside a transaction leaves its first row as it was when the work commits.
-TEST_F(TransactionTest, ARefusedStatementInsideATransactionChangesNoRowOfATableWithoutChecks)
+// A refused statement inside a transaction undoes only itself and the rest commits, also
+// in a table another program made without the engine's own checks, where a statement is
+// refused on its second row: its first row stays as it was.
+TEST_P(TransactionTest, ARefusedStatementInsideATransactionUndoesOnlyItself)
 {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE Plain (Id INTEGER PRIMARY KEY, Q INTEGER, C TEXT(10));"
-                                "INSERT INTO Plain VALUES (1, 1, 'a'), (2, 2, 'b'), (3, 3, 'c');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
     Workspace& ws = dbEngine.Workspaces(0);
+    ws.BeginTrans();
+    add(QStringLiteral("A"));
+    EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("UPDATE Shipments SET Quantity = 'lots'")); }), err::ConversionError);
+    EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("CREATE TABLE Shipments (N LONG)")); }), err::TableExists);
+    add(QStringLiteral("B"));
+    ws.CommitTrans();
+    EXPECT_EQ(customers(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+
+    runAsAnotherProgram(GetParam() == Backend::File
+                            ? QStringLiteral("CREATE TABLE Plain (Id INTEGER PRIMARY KEY, Q INTEGER, C TEXT(10))")
+                            : QStringLiteral("CREATE TABLE \"Plain\" (\"Id\" integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                                             "\"Q\" integer, \"C\" varchar(10))"));
+    runAsAnotherProgram(QStringLiteral("INSERT INTO \"Plain\" (\"Q\", \"C\") VALUES (1, 'a'), (2, 'b'), (3, 'c')"));
     for (const char* statement : {"UPDATE Plain SET C = 'x', Q = IIf(Id = 2, 'many', 5)",
                                   "INSERT INTO Plain (C, Q) SELECT 'y', IIf(Id = 3, 'many', Id) FROM Plain"}) {
         ws.BeginTrans();
         EXPECT_EQ(engineErrorOf([&] { db->Execute(QString::fromLatin1(statement)); }), err::ConversionError) << statement;
         ws.CommitTrans();
-        auto rows = db->OpenRecordset(QStringLiteral("SELECT Id & ':' & Q & C AS R FROM Plain ORDER BY Id"), dbOpenSnapshot);
-        QStringList seen;
-        for (; !rows->IsEOF(); rows->MoveNext())
-            seen << rows->Fields(0).Value().toString();
-        EXPECT_EQ(seen.join(u','), QStringLiteral("1:1a,2:2b,3:3c")) << statement;
+        EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT Id & ':' & Q & C FROM Plain ORDER BY Id")).join(u','),
+                  QStringLiteral("1:1a,2:2b,3:3c"))
+            << statement;
     }
 }
+
+INSTANTIATE_BOTH_BACKENDS(TransactionTest);

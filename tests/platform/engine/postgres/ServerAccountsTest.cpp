@@ -14,7 +14,6 @@
 #include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/security/RightBits.h"
 #include "platform/engine/security/Workgroup.h"
-#include "platform/engine/sql/Translator.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -61,14 +60,6 @@ protected:
         dbEngine.Close();
         security.reset();
         server.reset();
-        postgres::Connection superuser(test_pg::superuserConninfo(), QString(), QString());
-        postgres::PreparedStatement roles(superuser, QStringLiteral("SELECT rolname::text FROM pg_roles WHERE starts_with(rolname, $1)"));
-        roles.bind(1, database);
-        QStringList names;
-        while (roles.step())
-            names << roles.column(0).toString();
-        for (const QString& role : std::as_const(names))
-            superuser.exec(QStringLiteral("DROP ROLE %1").arg(sql::quoteIdentifier(role)));
     }
 
     QString addUser(const QString& name, unsigned onDatabase, unsigned onRows)

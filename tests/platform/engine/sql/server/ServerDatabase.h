@@ -16,6 +16,7 @@
 class ServerDatabase {
 public:
     // Creates the database `name` (dropped first when left over) and runs the server schema.
+    // Dropped again at the end, with the roles of its accounts (ServerRoles.h).
     explicit ServerDatabase(const QString& name);
     ~ServerDatabase();
     ServerDatabase(const ServerDatabase&) = delete;
