@@ -1,0 +1,24 @@
+#pragma once
+
+// A test of the running program on a shipments database on the test server: ProgramTest's
+// program and prompts, with the demo book on a database of its own on the server
+// (ServerBook.h) in place of the demo folder. Test programs using it are added with
+// `FIXTURES PgCluster`.
+
+#include "ProgramTest.h"
+#include "ServerBook.h"
+
+#include <memory>
+
+class ServerProgramTest : public RunningProgramTest {
+protected:
+    ServerProgramTest();
+    // The program signs off before the database is dropped. A test the program ends the
+    // process in (EndProgram) fails.
+    ~ServerProgramTest() override;
+
+    // Logged in as shipping, who may do everything.
+    frmShipments& startShipping();
+
+    std::unique_ptr<ServerBook> book;
+};
