@@ -37,9 +37,7 @@ TEST_F(ServerReportTest, PrintPreviewPrintsTheServersRowsOfTheViewUnderItsCaptio
     form.tsTab->setCurrentIndex(LateTab - 1);
     const QString caption = form.windowTitle();
     ASSERT_EQ(caption, "Late Shipments as of Wednesday, March 4, 2026");
-    QStringList orders;
-    for (const QVariantList& row : book->rows(QStringLiteral("SELECT \"WorkOrder\"") + LateOnToday, {today().startOfDay()}))
-        orders << row.value(0).toString();
+    const QStringList orders = book->rows(QStringLiteral("SELECT \"WorkOrder\"") + LateOnToday, {today().startOfDay()});
     ASSERT_GT(orders.size(), 3);
 
     TempFolder folder;

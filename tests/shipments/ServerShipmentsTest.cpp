@@ -49,31 +49,13 @@ protected:
     // "Quantity|ReqShipDate|ActShipDate|Late|OKToShip|Comments".
     QStringList stored(const QString& workOrder) const
     {
-        QStringList rows;
-        for (const QVariantList& row : book->rows(QStringLiteral(R"(SELECT "Quantity", "ReqShipDate", "ActShipDate", "Late",)"
-                                                                 R"( "OKToShip", "Comments" FROM "Shipments")"
-                                                                 R"( WHERE "WorkOrder" = $1 ORDER BY "ShipmentID")"),
-                                                  {workOrder})) {
-            QStringList fields;
-            for (const QVariant& value : row)
-                fields << value.toString();
-            rows << fields.join(u'|');
-        }
-        return rows;
+        return book->rows(QStringLiteral(R"(SELECT "Quantity", "ReqShipDate", "ActShipDate", "Late", "OKToShip", "Comments")"
+                                         R"( FROM "Shipments" WHERE "WorkOrder" = $1 ORDER BY "ShipmentID")"),
+                          {workOrder});
     }
 
     // Every stored shipment, to compare before and after.
-    QStringList everyRow() const
-    {
-        QStringList rows;
-        for (const QVariantList& row : book->rows(QStringLiteral(R"(SELECT * FROM "Shipments" ORDER BY "ShipmentID")"))) {
-            QStringList fields;
-            for (const QVariant& value : row)
-                fields << value.toString();
-            rows << fields.join(u'|');
-        }
-        return rows;
-    }
+    QStringList everyRow() const { return book->rows(QStringLiteral(R"(SELECT * FROM "Shipments" ORDER BY "ShipmentID")")); }
 
     // The program holds no transaction open on the server once a command has ended.
     void expectNoTransactionLeftOpen() const
@@ -101,14 +83,12 @@ TEST_F(ServerShipmentsTest, TheTodayViewShowsTheServersRowsOfTheDayInTheViewsOrd
 
     // Today's view restated on the server: the rows that may be shipped and are not canceled,
     // of today or still open from before or without a day, empty days first.
-    QStringList expected;
-    for (const QVariantList& row : book->rows(
-             QStringLiteral(R"(SELECT "WorkOrder" FROM "Shipments" WHERE "OKToShip" <> 0 AND "Canceled" = 0)"
-                            R"( AND ("ReqShipDate" = $1 OR "ActShipDate" = $1)"
-                            R"(      OR ("ActShipDate" IS NULL AND ("ReqShipDate" < $1 OR "ReqShipDate" IS NULL))))"
-                            R"( ORDER BY "ReqShipDate" NULLS FIRST, "Customer", "ShipmentID")"),
-             {today().startOfDay()}))
-        expected << row.value(0).toString();
+    const QStringList expected = book->rows(
+        QStringLiteral(R"(SELECT "WorkOrder" FROM "Shipments" WHERE "OKToShip" <> 0 AND "Canceled" = 0)"
+                       R"( AND ("ReqShipDate" = $1 OR "ActShipDate" = $1)"
+                       R"(      OR ("ActShipDate" IS NULL AND ("ReqShipDate" < $1 OR "ReqShipDate" IS NULL))))"
+                       R"( ORDER BY "ReqShipDate" NULLS FIRST, "Customer", "ShipmentID")"),
+        {today().startOfDay()});
     ASSERT_GT(expected.size(), 2);
     EXPECT_EQ(shownColumn(grid(), WorkOrderColumn), expected);
 

@@ -66,15 +66,23 @@ ServerBook::~ServerBook()
     }
 }
 
-std::vector<QVariantList> ServerBook::rows(const QString& sql, const QVariantList& values) const
+QStringList ServerBook::rows(const QString& sql, const QVariantList& values) const
 {
     PreparedStatement statement(*superuser_, sql);
-    return rowsOf(statement, values);
+    QStringList rows;
+    for (const QVariantList& row : rowsOf(statement, values)) {
+        QStringList fields;
+        for (const QVariant& value : row)
+            fields << value.toString();
+        rows << fields.join(u'|');
+    }
+    return rows;
 }
 
 QVariant ServerBook::lookUp(const QString& sql, const QVariantList& values) const
 {
-    const std::vector<QVariantList> found = rows(sql, values);
+    PreparedStatement statement(*superuser_, sql);
+    const StoredRows found = rowsOf(statement, values);
     return found.empty() ? QVariant() : found.front().value(0);
 }
 
@@ -88,10 +96,7 @@ qint64 ServerBook::execute(const QString& sql, const QVariantList& values) const
 
 QStringList ServerBook::programSessions() const
 {
-    QStringList sessions;
-    for (const QVariantList& row : rows(QStringLiteral("SELECT usename, state FROM pg_stat_activity "
-                                                       "WHERE datname = $1 AND application_name = 'Tarvelo' ORDER BY pid"),
-                                        {database_}))
-        sessions << row.value(0).toString() + u'|' + row.value(1).toString();
-    return sessions;
+    return rows(QStringLiteral("SELECT usename, state FROM pg_stat_activity WHERE datname = $1 AND application_name = 'Tarvelo'"
+                               " ORDER BY pid"),
+                {database_});
 }

@@ -20,7 +20,6 @@
 #include <QVariant>
 
 #include <memory>
-#include <vector>
 
 class ServerBook {
 public:
@@ -34,9 +33,9 @@ public:
     // The database's name on the server ("tv_program_…"); its accounts are "<database>/<name>".
     QString database() const { return database_; }
 
-    // Every row of a statement, its values in the engine's storage form (dates as
-    // "YYYY-MM-DD HH:MM:SS", Yes/No as -1/0).
-    std::vector<QVariantList> rows(const QString& sql, const QVariantList& values = {}) const;
+    // Every row of a statement, its fields as text joined by '|', as the engine stores
+    // them (dates as "YYYY-MM-DD HH:MM:SS", Yes/No as -1/0, null as empty text).
+    QStringList rows(const QString& sql, const QVariantList& values = {}) const;
     // The first value of the first row; invalid when there is no row.
     QVariant lookUp(const QString& sql, const QVariantList& values = {}) const;
     // Runs an action statement; the rows it changed.

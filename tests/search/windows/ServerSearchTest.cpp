@@ -39,18 +39,14 @@ protected:
     // The distinct values of a column of the stored shipments, ordered as the server orders them.
     QStringList storedValues(const QString& column) const
     {
-        QStringList values;
-        for (const QVariantList& row : book->rows(QStringLiteral("SELECT DISTINCT %1 FROM \"Shipments\" ORDER BY %1").arg(column)))
-            values << row.value(0).toString();
-        return values;
+        return book->rows(QStringLiteral("SELECT DISTINCT %1 FROM \"Shipments\" ORDER BY %1").arg(column));
     }
 
     std::vector<qint64> storedIds(const QString& where, const QVariantList& values) const
     {
         std::vector<qint64> ids;
-        for (const QVariantList& row :
-             book->rows(QStringLiteral("SELECT \"ShipmentID\" FROM \"Shipments\" WHERE %1 ORDER BY 1").arg(where), values))
-            ids.push_back(row.value(0).toLongLong());
+        for (const QString& id : book->rows(QStringLiteral("SELECT \"ShipmentID\" FROM \"Shipments\" WHERE %1 ORDER BY 1").arg(where), values))
+            ids.push_back(id.toLongLong());
         return ids;
     }
 
