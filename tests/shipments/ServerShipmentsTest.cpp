@@ -4,7 +4,7 @@
 // is not), and Ship +/- commits its rows there at once, or nothing when the server
 // refuses one of them. The stored rows are read on the server itself.
 
-#include "ShipmentsGrid.h"
+#include "TabsAndColumns.h"
 
 #include "ProgramRun.h"
 #include "ServerProgramTest.h"

@@ -4,7 +4,7 @@
 // book's own: CMD-1 to CMD-4, job ZZCMD-J1, 100 parts each, scheduled today. With ways to
 // read and change the stored rows behind the window's back, and to act on the grid.
 
-#include "ShipmentsGrid.h"
+#include "TabsAndColumns.h"
 #include "ShipmentsTest.h"
 
 #include "forms/GridInput.h"
