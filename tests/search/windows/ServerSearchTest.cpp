@@ -55,6 +55,10 @@ protected:
     {
         const std::shared_ptr<engine::Recordset> rows = shipments().Data1->Recordset();
         std::vector<qint64> ids;
+        if (!rows) {
+            ADD_FAILURE() << "the shipments window shows no rows";
+            return ids;
+        }
         for (qint64 row = 0; row < rows->RecordCount(); ++row)
             ids.push_back(rows->ValueAt(row, 0).toLongLong());   // ShipmentID leads Shipments.*
         std::sort(ids.begin(), ids.end());
