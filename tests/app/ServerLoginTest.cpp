@@ -1,7 +1,8 @@
 // The program on a shipments database on the server: the login dialog's account and
 // password go to the server, a wrong one is refused in the words the file's workgroup
 // uses, and start-up flags the late shipments there and ends on the server's shipments of
-// today, read-only for an account that may only read.
+// today, read-only for an account that may only read; an account that may open nothing
+// is told so once, as on the file, and the program ends.
 
 #include "ProgramRun.h"
 #include "ServerProgramTest.h"
@@ -115,4 +116,22 @@ TEST_F(ServerLoginTest, AnAccountThatMayOnlyReadGetsTheServersRowsReadOnlyAndFla
     EXPECT_FALSE(shipments().cmdMove->isEnabled());
     EXPECT_EQ(book->lookUp(QStringLiteral("SELECT \"Late\" FROM \"Shipments\" WHERE \"WorkOrder\" = 'OVERDUE'")).toInt(), 0);
     EXPECT_EQ(signedInRoles(*book), QStringList{book->database() + QStringLiteral("/sales")});
+}
+
+class ServerLoginDeathTest : public ServerProgramTest {
+protected:
+    ServerLoginDeathTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(ServerLoginDeathTest, AnAccountThatMayOpenNothingIsToldOnceAndTheProgramEnds)
+{
+    EXPECT_EXIT(
+        {
+            letTheProgramEnd();
+            shell_test::reportPromptsAtExit(prompter);
+            prompter.answer(forms::Answer::OK);
+            startAs(QStringLiteral("visitor"), QStringLiteral("visitor"));
+        },
+        testing::ExitedWithCode(0),
+        "\\[prompts: You do not have permission to access this database\\.  This program will now terminate\\.\\]");
 }

@@ -38,3 +38,5 @@ frmShipments& ServerProgramTest::startShipping()
     startAs(QStringLiteral("shipping"), QStringLiteral("shipping"));
     return shipments();
 }
+
+void ServerProgramTest::letTheProgramEnd() { testRunning = false; }

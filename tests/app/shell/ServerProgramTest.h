@@ -19,6 +19,8 @@ protected:
 
     // Logged in as shipping, who may do everything.
     frmShipments& startShipping();
+    // For a death test's statement, which is to end the process.
+    static void letTheProgramEnd();
 
     std::unique_ptr<ServerBook> book;
 };
