@@ -142,6 +142,28 @@ TEST(AdminTool, RefusesBadArgumentsWithAMessage)
     EXPECT_FALSE(QFile::exists(folder.file("r.xlsx")));
 }
 
+TEST(AdminTool, OptionsMakeAFilePathAbsoluteAndKeepAServersNameAsItStands)
+{
+    struct Case {
+        QString given;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"shipments.db", QDir::current().absoluteFilePath("shipments.db")},
+        {"C:\\NETDATA\\KELVANE\\SHIPMENTS.MDB", "C:\\NETDATA\\KELVANE\\SHIPMENTS.MDB"},
+        {"host=dbhost dbname=shipments", "host=dbhost dbname=shipments"},
+        {"postgresql://dbhost/shipments", "postgresql://dbhost/shipments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        const Result result = runAdmin({"options", "--db", c.given, "--workgroup", c.given});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        CKelvaneOptions options;
+        EXPECT_EQ(options.DatabaseName(), c.stored);
+        EXPECT_EQ(options.SystemDatabase(), c.stored);
+    }
+}
+
 TEST(AdminTool, CreateNeverOverwritesWithoutForce)
 {
     TempFolder folder;

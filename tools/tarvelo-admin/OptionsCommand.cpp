@@ -28,9 +28,11 @@ int runOptions(const QStringList& arguments)
                      QStringLiteral("Writes the shared options of application \"Kelvane\" for the current "
                                     "user: DBName, SystemDB, DefaultUser, DefaultPW and ProgramFolder. Options "
                                     "not given keep their values."));
-    line.addOption(QStringLiteral("db"), QStringLiteral("PATH"), QStringLiteral("The shipments database (DBName)."));
+    line.addOption(QStringLiteral("db"), QStringLiteral("PATH"), QStringLiteral("The shipments database (DBName): a file, or a database on a server "
+                                                                   "(postgresql://host/db)."));
     line.addOption(QStringLiteral("workgroup"), QStringLiteral("PATH"),
-                   QStringLiteral("The workgroup file (SystemDB)."));
+                   QStringLiteral("The workgroup file (SystemDB), or the server database whose accounts "
+                                  "the login signs in with."));
     line.addOption(QStringLiteral("default-user"), QStringLiteral("NAME"),
                    QStringLiteral("The account used before login (DefaultUser); its password "
                                   "(DefaultPW) becomes empty unless --default-password-stdin is given."));
