@@ -3,6 +3,7 @@
 #include "PasswordInput.h"
 #include "SharedOptions.h"
 
+#include "platform/engine/postgres/ServerName.h"
 #include "settings/ProgramFolder.h"
 
 #include <QTextStream>
@@ -18,6 +19,18 @@ std::optional<QString> optionValue(const CommandLine& line, const QString& name)
     if (line.value(name).trimmed().isEmpty())
         throw UsageError(QStringLiteral("options: --%1 needs a value.").arg(name));
     return line.value(name);
+}
+
+// The options are kept in the clear: a server's password comes from the login or from the
+// password file libpq reads, never from them.
+std::optional<QString> databaseName(const CommandLine& line, const QString& name)
+{
+    std::optional<QString> value = optionValue(line, name);
+    if (value && engine::isServerName(*value) && !engine::passwordInServerName(*value).isEmpty())
+        throw UsageError(QStringLiteral("options: --%1 names a server with a password; the options are stored in the "
+                                        "clear, so leave the password out (the login gives it, or the password file).")
+                             .arg(name));
+    return value;
 }
 
 } // namespace
@@ -44,8 +57,8 @@ int runOptions(const QStringList& arguments)
     if (!line.parse(arguments))
         return 0;
 
-    ConnectionOptions options{optionValue(line, QStringLiteral("db")),
-                              optionValue(line, QStringLiteral("workgroup")),
+    ConnectionOptions options{databaseName(line, QStringLiteral("db")),
+                              databaseName(line, QStringLiteral("workgroup")),
                               optionValue(line, QStringLiteral("default-user")), std::nullopt};
     const bool passwordFromInput = line.isSet(QStringLiteral("default-password-stdin"));
     if (passwordFromInput && !options.defaultUser)

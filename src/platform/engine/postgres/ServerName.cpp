@@ -1,5 +1,7 @@
 #include "platform/engine/postgres/ServerName.h"
 
+#include <QRegularExpression>
+
 #include <libpq-fe.h>
 
 #include <cstring>
@@ -22,6 +24,21 @@ bool isServerName(const QString& name)
             namesDatabase = true;
     PQconninfoFree(options);
     return namesDatabase;
+}
+
+QString passwordInServerName(const QString& name)
+{
+    static const QRegularExpression userInfo(QStringLiteral("^postgres(?:ql)?://[^:@/]*:([^@/]*)@"));
+    if (const QRegularExpressionMatch match = userInfo.match(name); match.hasMatch())
+        return match.captured(1);
+    QString password;
+    if (PQconninfoOption* options = PQconninfoParse(name.toUtf8().constData(), nullptr)) {
+        for (const PQconninfoOption* option = options; option->keyword; ++option)
+            if (std::strcmp(option->keyword, "password") == 0 && option->val)
+                password = QString::fromUtf8(option->val);
+        PQconninfoFree(options);
+    }
+    return password;
 }
 
 } // namespace engine
