@@ -33,6 +33,9 @@ using ServerReportTest = ServerProgramTest;
 
 TEST_F(ServerReportTest, PrintPreviewPrintsTheServersRowsOfTheViewUnderItsCaption)
 {
+    // The reports' account may open the report cache database only.
+    if (const std::optional<std::string> waiting = waitingForSignInWithoutEntry(QStringLiteral("reports")))
+        GTEST_SKIP() << *waiting;
     frmShipments& form = startShipping();
     form.tsTab->setCurrentIndex(LateTab - 1);
     const QString caption = form.windowTitle();

@@ -96,7 +96,7 @@ TEST_F(ServerShipmentsTest, TheTodayViewShowsTheServersRowsOfTheDayInTheViewsOrd
     ASSERT_NE(row, -1);
     const std::pair<int, QString> cells[] = {
         {CustomerColumn, "Tester"}, {JobColumn, "ZZSRV-J1"}, {DescriptionColumn, "Test part"}, {QuantityColumn, "100"},
-        {ScheduledColumn, "3/4/2026"}, {ShippedColumn, ""}, {PcfCodeColumn, "15.00"}, {LateColumn, "No"},
+        {ScheduledColumn, "3/4/26"}, {ShippedColumn, ""}, {PcfCodeColumn, "15.00"}, {LateColumn, "No"},
         {CanceledColumn, "No"}, {ShipOkColumn, "Yes"}, {CommentsColumn, "Note"},
     };
     for (const auto& [column, text] : cells)
@@ -154,7 +154,7 @@ TEST_F(ServerShipmentsTest, ShipPlusMinusOfAPartCommitsTheShippedRowAndTheRestOn
     // The reloaded view shows the shipped part today; the rest is Friday's.
     ASSERT_NE(rowOf(QStringLiteral("SRV-1")), -1);
     EXPECT_EQ(shownText(grid(), rowOf(QStringLiteral("SRV-1")), QuantityColumn), "40");
-    EXPECT_EQ(shownText(grid(), rowOf(QStringLiteral("SRV-1")), ShippedColumn), "3/4/2026");
+    EXPECT_EQ(shownText(grid(), rowOf(QStringLiteral("SRV-1")), ShippedColumn), "3/4/26");
     shell_test::saveScreenshot(basGlobals::MainForm(), QStringLiteral("server-ship-plus-minus"));
 }
 

@@ -4,7 +4,13 @@
 #include "SameRows.h"
 #include "pg/TestServer.h"
 
+#include "platform/engine/DBEngine.h"
+#include "platform/engine/EngineError.h"
+#include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/PreparedStatement.h"
+#include "platform/engine/postgres/ServerSchema.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Dates.h"
 #include "platform/engine/sql/Translator.h"
 #include "settings/CKelvaneOptions.h"
 #include "settings/ReportPassword.h"
@@ -36,6 +42,11 @@ ServerBook::ServerBook(int shipments)
     superuserOn(test_pg::superuserConninfo())->exec(QStringLiteral("CREATE DATABASE %1").arg(engine::sql::quoteIdentifier(database_)));
     const QString superuserName = test_pg::conninfoFor(database_);
     admin::runDemo({QStringLiteral("--shipments"), QString::number(shipments), superuserName});
+    // Date() and Now() on the server read the Clock, standing still as the test has fixed it.
+    superuserOn(test_pg::superuserConninfo())
+        ->exec(QStringLiteral("ALTER DATABASE %1 SET %2 = '%3'")
+                   .arg(engine::sql::quoteIdentifier(database_), QLatin1String(engine::postgres::ClockSetting),
+                        runtime::CanonicalDateText(runtime::Clock::now())));
     superuser_ = superuserOn(superuserName);
 
     serverName_ = QString(superuserName).remove(QRegularExpression(QStringLiteral("\\s*\\buser=\\S+"))).trimmed();
@@ -92,6 +103,18 @@ qint64 ServerBook::execute(const QString& sql, const QVariantList& values) const
     for (qsizetype i = 0; i < values.size(); ++i)
         statement.bind(int(i) + 1, values[i]);
     return statement.run();
+}
+
+std::optional<QString> ServerBook::signInRefusal(const QString& account, const QString& password) const
+{
+    engine::DBEngine engine;
+    engine.setSystemDB(serverName_);
+    try {
+        engine.CreateWorkspace(QStringLiteral("probe"), account, password)->Close();
+    } catch (const engine::EngineError& refusal) {
+        return refusal.message();
+    }
+    return std::nullopt;
 }
 
 QStringList ServerBook::programSessions() const

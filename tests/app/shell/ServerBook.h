@@ -6,8 +6,9 @@
 // reports as roles of the database, each with its name as password. The shared options of
 // this test program's user name the server database as DBName and as SystemDB (the server
 // is the workgroup), with "Admin" as the default account; the reports log on as
-// "reports", as the demo's options have it for a folder. The database and its roles are
-// dropped afterwards.
+// "reports", as the demo's options have it for a folder. Date() and Now() on the server
+// stand still at the Clock's moment, as the test has fixed it. The database and its roles
+// are dropped afterwards.
 //
 // The rows are read and changed around the program through a connection of the server's
 // superuser, in the server's SQL with values bound to $1..$N, so that what a test checks
@@ -20,6 +21,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class ServerBook {
 public:
@@ -40,6 +42,11 @@ public:
     QVariant lookUp(const QString& sql, const QVariantList& values = {}) const;
     // Runs an action statement; the rows it changed.
     qint64 execute(const QString& sql, const QVariantList& values = {}) const;
+
+    // The text of the engine's refusal to sign the account in through the server, if it
+    // refuses: the file's workgroup signs in an account that may not open the database, and
+    // the tests of such an account wait while the engine on a server does not.
+    std::optional<QString> signInRefusal(const QString& account, const QString& password) const;
 
     // The sessions the program has open on the database: "<role>|<state>" each, the state
     // as the server reports it ("idle", "idle in transaction", ...).
