@@ -9,9 +9,9 @@
 #include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/PreparedStatement.h"
 #include "platform/engine/postgres/ServerSchema.h"
+#include "platform/engine/sql/Translator.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Dates.h"
-#include "platform/engine/sql/Translator.h"
 #include "settings/CKelvaneOptions.h"
 #include "settings/ReportPassword.h"
 
