@@ -1,7 +1,7 @@
 #pragma once
 
 // Record sets: a dynaset (updatable, keyed by the base table's row key, rows read by key on
-// demand), a snapshot (a static copy) or a forward-only stream.
+// demand), a snapshot (a static copy) or a forward-only stream, on a file or on a server.
 
 #include "platform/engine/Field.h"
 #include "platform/engine/WriteMark.h"
@@ -20,10 +20,12 @@
 namespace engine {
 
 namespace sql { struct Statement; }
+class BackendWrite;
 class Connection;
 class Database;
 struct RecordSource;
 class RecordCursor;
+class RowKeys;
 class Cell;
 
 enum RecordsetType : int {
@@ -47,7 +49,8 @@ enum EditModeValue : int {
     dbEditAdd = 2,
 };
 
-// A bookmark names one record of a record set and its clones for as long as they are open.
+// A bookmark names one record of a record set and its clones for as long as they are open
+// (see RowKeys.h).
 using Bookmark = qint64;
 
 class Recordset : public std::enable_shared_from_this<Recordset> {
@@ -137,6 +140,8 @@ private:
     Recordset(std::shared_ptr<Database> database, std::shared_ptr<RecordSource> source,
               RecordsetType type, int options);
     void open();
+    // The file's connection of the set's database; nullptr on a server.
+    Connection* file() const;
     void checkOpen() const;
     void checkCurrent() const;
     bool mayChange() const;
@@ -147,6 +152,10 @@ private:
     // The UPDATE that writes these fields, compares the fields as read when asked, and
     // returns the stored values of the `returned` ones.
     const QString& updateStatement(const std::vector<size_t>& changed, bool compared, const std::vector<size_t>& returned);
+    // The base table's row with the key bound from placeholder `first` on.
+    QString keyCondition(int first) const;
+    // A write of one statement to the base table's row.
+    std::unique_ptr<BackendWrite> beginRecordWrite();
     QString baseTable() const;
     QVariant currentValue(int field) const;
     QVariant readValue(int field) const;   // currentValue when the record's values are not at hand
@@ -160,6 +169,7 @@ private:
     std::shared_ptr<Database> database_;
     std::shared_ptr<RecordSource> source_;
     std::shared_ptr<RecordCursor> cursor_;
+    std::shared_ptr<RowKeys> rowKeys_;           // of a dynaset, kept across requeries
     std::shared_ptr<Connection> tablesHeldOn_;   // while open: its tables may not be dropped
     RecordsetType type_;
     int options_;
@@ -170,7 +180,7 @@ private:
     std::vector<QVariant> editBuffer_;   // stored form, one per field
     std::vector<QVariant> editOriginal_; // the record as it was read, for the conflict check;
                                          // empty while the set has not read it
-    std::optional<WriteMark> editMark_;  // the connection's write mark when it was read
+    std::optional<WriteMark> editMark_;  // the file's write mark when it was read
     std::vector<bool> editChanged_;
     Bookmark editBookmark_ = -1;
     Bookmark lastModified_ = -1;
