@@ -123,21 +123,22 @@ QString placeholder(sql::Dialect dialect, int n)
 QString RecordSource::rowsByKeySql(int keys) const
 {
     const sql::SelectParts& p = statement.select;
-    const qsizetype columns = p.rowKey.size();
+    const int columns = int(p.rowKey.size());
+    const int first = parameterCount() + 1;
+    // SQLite numbers each bare placeholder after the one before (a long list of numbered ones
+    // it reads slowly); the server's are all numbered.
     QStringList placeholders;
-    placeholders.reserve(keys);
-    int next = parameterCount();
-    for (int k = 0; k < keys; ++k) {
-        QStringList key;
-        for (qsizetype c = 0; c < columns; ++c)
-            key << placeholder(dialect, ++next);
-        placeholders << (columns == 1 ? key.front() : u'(' + key.join(u',') + u')');
-    }
+    for (int n = first; n < first + keys * columns; ++n)
+        placeholders << (dialect == sql::Dialect::Sqlite && n > first ? QStringLiteral("?") : placeholder(dialect, n));
+    QStringList byKey;
+    for (int k = 0; columns > 1 && k < keys; ++k)
+        byKey << u'(' + placeholders.mid(k * columns, columns).join(u',') + u')';
     const QString keyList = p.rowKey.join(QStringLiteral(", "));
     // Rows stay in the set by key even when they no longer meet the conditions, so the
     // conditions are not repeated here: only the joins.
     return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 IN (%5)")
-        .arg(p.columns, keyList, p.from, columns == 1 ? keyList : u'(' + keyList + u')', placeholders.join(u','));
+        .arg(p.columns, keyList, p.from, columns == 1 ? keyList : u'(' + keyList + u')',
+             (columns == 1 ? placeholders : byKey).join(u','));
 }
 
 QString RecordSource::rowsByKeyRangeSql() const
