@@ -104,19 +104,19 @@ bool keptAsWritten(const Database& database, const QVariant& bound, DataType typ
     return !bound.isNull() && type != dbCurrency;
 }
 
-// The record set's bookmarks: the row key itself where it is one whole number.
+// The record set's bookmarks: the row key itself where it is the file's rowid or a
+// server's counter, which no write through the set changes.
 std::shared_ptr<RowKeys> rowKeysOf(const Database& database, const RecordSource& source)
 {
-    const QStringList columns = source.keyColumns();
-    bool whole = !isServer(database);   // the file's rowid
-    if (!whole && columns.size() == 1) {
-        const DatabaseCatalog catalog(database);
-        const QStringList key = catalog.primaryKey(source.statement.select.baseTable);
-        const auto shape = key.size() == 1 ? shapeOfDeclaredType(catalog.columnType(source.statement.select.baseTable, key.front()))
-                                           : std::nullopt;
-        whole = shape && (shape->type == dbLong || shape->type == dbInteger || shape->type == dbByte);
+    const int columns = int(source.keyColumns().size());
+    bool whole = !isServer(database);
+    if (!whole && columns == 1) {
+        const postgres::ServerTable* table = database.serverCatalog().table(source.statement.select.baseTable);
+        const QStringList key = table ? table->primaryKey() : QStringList();
+        const postgres::ServerColumn* column = key.size() == 1 ? table->column(key.front()) : nullptr;
+        whole = column && column->shape.autoIncrement;
     }
-    return std::make_shared<RowKeys>(int(columns.size()), whole);
+    return std::make_shared<RowKeys>(columns, whole);
 }
 
 } // namespace
@@ -768,6 +768,11 @@ void Recordset::Update()
         }
         const std::optional<WriteMark> after = fileConnection ? fileConnection->writeMark() : std::nullopt;
         transaction->commit();
+        // A record whose key the write changed is found by its new key from now on.
+        const QStringList keyColumns = source_->keyColumns();
+        for (size_t k = 0; k < changed.size(); ++k)
+            if (const qsizetype column = keyColumns.indexOf(sql::quoteIdentifier(fields_[changed[k]].sourceField_)); column >= 0)
+                rowKeys_->change(editBookmark_, int(column), PreparedStatement::boundForm(values[k]));
         // Joined and computed columns are read again only when a column they follow changed.
         const QStringList& derivedFrom = source_->statement.select.derivedFrom;
         bool derivedChanged = false;

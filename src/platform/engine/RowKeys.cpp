@@ -47,6 +47,14 @@ qint64 RowKeys::number(std::vector<QVariant> values, bool add)
     return next;
 }
 
+void RowKeys::change(qint64 key, int column, const QVariant& value)
+{
+    std::vector<QVariant>& values = values_.at(size_t(key));
+    numbers_.erase(written(values));
+    values[size_t(column)] = value;
+    numbers_.emplace(written(values), key);
+}
+
 void RowKeys::bindValues(BackendStatement& statement, int first, qint64 key) const
 {
     const std::vector<QVariant>& values = values_.at(size_t(key));

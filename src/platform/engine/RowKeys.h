@@ -1,11 +1,12 @@
 #pragma once
 
 // How a dynaset names the rows of its base table with a Bookmark. Where the row key is one
-// whole number (the file's rowid, a whole-number primary key on the server, such as a
-// counter) it is the bookmark itself. Any other key (text, several columns) is numbered in
-// the order the set meets its values: the bookmark is that number, and the values are kept
-// for reading and writing the row by its key. The numbers are shared by a set, its clones
-// and its requeries, so a bookmark keeps naming its record.
+// whole number that no write through the set changes (the file's rowid, a counter primary
+// key on the server) it is the bookmark itself. Any other key (text, several columns, a
+// number the set may change) is numbered in the order the set meets its values: the
+// bookmark is that number, and the values are kept for reading and writing the row by its
+// key. The numbers are shared by a set, its clones and its requeries, so a bookmark keeps
+// naming its record, also after the set changed its key.
 
 #include "platform/engine/Backend.h"
 
@@ -19,7 +20,7 @@ namespace engine {
 
 class RowKeys {
 public:
-    // A key of `columns` columns; `whole`: one whole-number column.
+    // A key of `columns` columns; `whole`: one whole-number column the set does not change.
     RowKeys(int columns, bool whole);
 
     int columns() const { return columns_; }
@@ -45,6 +46,9 @@ public:
         else
             bindValues(statement, first, key);
     }
+    // The record numbered `key` was written with a new key: column `column` of it holds
+    // `value` now (of a numbered key only).
+    void change(qint64 key, int column, const QVariant& value);
 
 private:
     std::vector<QVariant> valuesAt(const BackendStatement& statement, int first) const;
