@@ -175,7 +175,11 @@ bool KeysetCursor::reach(qint64 position)
 
 BackendStatement& KeysetCursor::describing()
 {
-    return connection_->cached(pageSql_);
+    // The server tells the columns of a statement by the types of its values.
+    BackendStatement& statement = connection_->cached(pageSql_);
+    statement.reset();
+    statement.bindAll(source_.values);
+    return statement;
 }
 
 qint64 KeysetCursor::positionOf(Bookmark key)
@@ -310,7 +314,7 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
         runSql_ = source_.rowsByKeySql(int(PagesAhead) * PageSize);
     BackendStatement& statement = byRange       ? connection_->cached(rangeSql_)
                                 : read.size() > 1 ? connection_->cached(runSql_)
-                                                  : describing();
+                                                  : connection_->cached(pageSql_);
     statement.reset();
     statement.bindAll(source_.values);
     const int base = source_.parameterCount();

@@ -54,8 +54,8 @@ public:
     // result cannot be edited by key.
     virtual bool keysUnique() const { return true; }
 
-    // Column descriptions come from the statement that reads rows: its first fieldCount()
-    // columns are the fields.
+    // Column descriptions come from the statement that reads rows, the source's values bound:
+    // its first fieldCount() columns are the fields.
     virtual BackendStatement& describing() = 0;
     virtual int fieldCount() { return describing().columnCount(); }
 
@@ -218,6 +218,7 @@ public:
 
 private:
     std::unique_ptr<BackendStatement> statement_;
+    std::vector<QVariant> values_;
     std::optional<std::vector<Row>> given_;
     Row current_;
     qint64 read_ = 0;

@@ -19,13 +19,15 @@ SnapshotCursor::SnapshotCursor(std::shared_ptr<BackendConnection> connection, co
         readCells(*statement_, row.data(), columns);
     }
     statement_->reset();
+    statement_->bindAll(source.values);   // for describing(): the server tells columns by the values' types
 }
 
 ForwardCursor::ForwardCursor(std::shared_ptr<BackendConnection> connection, const RecordSource& source,
                              std::optional<std::vector<Row>> rows)
-    : RecordCursor(std::move(connection)), statement_(connection_->prepare(source.selectSql())), given_(std::move(rows))
+    : RecordCursor(std::move(connection)), statement_(connection_->prepare(source.selectSql())), values_(source.values),
+      given_(std::move(rows))
 {
-    statement_->bindAll(source.values);
+    statement_->bindAll(values_);
 }
 
 bool ForwardCursor::reach(qint64 position)
@@ -46,6 +48,7 @@ bool ForwardCursor::reach(qint64 position)
         } else {
             done_ = true;
             statement_->reset();
+            statement_->bindAll(values_);   // for describing()
         }
     }
     return position < read_;

@@ -230,6 +230,23 @@ TEST_P(RecordsetTest, ForwardOnlyReadsOnceFromStartToEnd)
     EXPECT_EQ(engineErrorOf([&] { rs->MovePrevious(); }), err::OperationNotSupported);
 }
 
+// A set of a query with parameters describes its fields also when no record meets them,
+// whichever way it reads.
+TEST_P(RecordsetTest, AnEmptySetOfAQueryWithParametersHasItsFields)
+{
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("7/4/2026"));
+    auto query = db->CreateQueryDef(QString(), QStringLiteral(
+        "PARAMETERS [From] DateTime; SELECT Customer, ReqShipDate FROM Shipments WHERE ReqShipDate >= [From]"));
+    query->Parameters(QStringLiteral("From")).setValue(QDate(2027, 1, 1));
+    for (const RecordsetType type : {dbOpenDynaset, dbOpenSnapshot, dbOpenForwardOnly}) {
+        auto rs = query->OpenRecordset(type);
+        EXPECT_TRUE(rs->IsEOF()) << type;
+        ASSERT_EQ(rs->FieldCount(), 2) << type;
+        EXPECT_EQ(rs->Fields(1).Name(), QStringLiteral("ReqShipDate")) << type;
+        EXPECT_EQ(rs->Fields(1).Type(), dbDate) << type;
+    }
+}
+
 TEST_P(RecordsetTest, EmptySetIsAtBothEnds)
 {
     auto rs = db->OpenRecordset(ShipmentView);
