@@ -4,6 +4,7 @@
 #include "EngineErrors.h"
 #include "ShipmentFixture.h"
 
+#include "platform/engine/Connection.h"
 #include "platform/engine/Recordset.h"
 #include "platform/runtime/Dates.h"
 
@@ -11,43 +12,72 @@
 
 using namespace engine;
 
-class DynasetWritesTest : public ShipmentCase {};
+namespace {
 
-// The values the set holds after Update are those the database stores, in the same form,
-// also where the column converts what it is given or a Null takes the column's default.
-TEST_P(DynasetWritesTest, AfterUpdateTheSetHoldsWhatTheDatabaseStores)
+struct Written {
+    const char* field;
+    QVariant value;
+};
+
+// Writes each value into the one record of the table through a set that holds the record:
+// the values the set holds then are those the database stores, in the same form.
+void expectHeldAsStored(Database& db, const QString& table, const std::vector<Written>& writes)
 {
-    db->Execute(QStringLiteral("CREATE TABLE Odd (ID COUNTER PRIMARY KEY, Note MEMO, Amount DOUBLE, Price CURRENCY, "
-                               "Count LONG, Word TEXT(50), Day DATETIME, Flag YESNO DEFAULT Yes)"));
-    db->Execute(QStringLiteral("INSERT INTO Odd (Note, Amount, Price, Count, Word, Flag) VALUES ('x', 1.5, 2.5, 3, 'w', No)"));
-    struct Case {
-        const char* field;
-        QVariant value;
-    };
-    const std::vector<Case> cases = {
-        {"Note", QStringLiteral("123")},     {"Note", QStringLiteral("12:30")},
-        {"Amount", 7},                       {"Amount", 2.25},
-        {"Price", 1.23456},                  {"Price", 19.99},
-        {"Count", 41},                       {"Word", 42},
-        {"Day", QDate(2026, 3, 4)},          {"Day", runtime::WallClock(QDate(2026, 3, 4), QTime(13, 45, 10))},
-        {"Flag", QVariant()},                {"Flag", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " = " + c.value.toString().toStdString());
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Odd"));
+    for (const Written& w : writes) {
+        SCOPED_TRACE(std::string(w.field) + " = " + w.value.toString().toStdString());
+        auto rs = db.OpenRecordset(table);
         ASSERT_TRUE(rs->Fields(QStringLiteral("Word")).Value().isValid());   // the record is held
         rs->Edit();
-        rs->Fields(QString::fromLatin1(c.field)).setValue(c.value);
+        rs->Fields(QString::fromLatin1(w.field)).setValue(w.value);
         rs->Update();
-        auto stored = db->OpenRecordset(QStringLiteral("SELECT * FROM Odd"));
+        auto stored = db.OpenRecordset(table);
         for (int f = 0; f < rs->FieldCount(); ++f) {
             const QVariant held = rs->Fields(f).Value(), read = stored->Fields(f).Value();
             EXPECT_EQ(held, read) << rs->Fields(f).Name().toStdString();
             EXPECT_EQ(held.typeId(), read.typeId()) << rs->Fields(f).Name().toStdString();
         }
     }
+}
+
+} // namespace
+
+class DynasetWritesTest : public ShipmentCase {};
+
+// Also where the column converts what it is given (an amount of money keeps four decimals)
+// or a Null takes the column's default.
+TEST_P(DynasetWritesTest, AfterUpdateTheSetHoldsWhatTheDatabaseStores)
+{
+    db->Execute(QStringLiteral("CREATE TABLE Odd (ID COUNTER PRIMARY KEY, Note MEMO, Amount DOUBLE, Price CURRENCY, "
+                               "Count LONG, Word TEXT(50), Day DATETIME, Flag YESNO DEFAULT Yes)"));
+    db->Execute(QStringLiteral("INSERT INTO Odd (Note, Amount, Price, Count, Word, Flag) VALUES ('x', 1.5, 2.5, 3, 'w', No)"));
+    expectHeldAsStored(*db, QStringLiteral("Odd"), {
+        {"Note", QStringLiteral("123")},     {"Note", QStringLiteral("12:30")},
+        {"Amount", 7},                       {"Amount", 2.25},
+        {"Price", 1.23456},                  {"Price", 19.99},
+        {"Count", 41},                       {"Word", 42},
+        {"Day", QDate(2026, 3, 4)},          {"Day", runtime::WallClock(QDate(2026, 3, 4), QTime(13, 45, 10))},
+        {"Flag", QVariant()},                {"Flag", false},
+    });
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Odd"));
     EXPECT_EQ(rs->Fields(QStringLiteral("Price")).Value().toDouble(), 19.99);
+}
+
+class DynasetWritesInAFileTest : public ShipmentFixture {};
+
+// A table another program made in the file: also where SQLite converts what it stores (a
+// column's affinity) or a Null takes the default.
+TEST_F(DynasetWritesInAFileTest, AfterUpdateTheSetHoldsWhatTheFileStoresInATableOfAnotherProgram)
+{
+    db->connection().exec(QStringLiteral(
+        "CREATE TABLE Odd (ID INTEGER PRIMARY KEY, Note MEMO, Amount DOUBLE, Count LONG, Word TEXT, Day DATETIME,"
+        " Flag BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT -1);"
+        "INSERT INTO Odd VALUES (1, 'x', 1.5, 3, 'w', NULL, 0)"));
+    expectHeldAsStored(*db, QStringLiteral("Odd"), {
+        {"Note", QStringLiteral("123")},    {"Note", QStringLiteral("12:30")}, {"Note", QStringLiteral("1e3")},
+        {"Amount", 7},                      {"Amount", 2.25},                  {"Count", 41},
+        {"Word", 42},                       {"Day", QDate(2026, 3, 4)},        {"Flag", QVariant()},
+        {"Flag", false},
+    });
 }
 
 // An Update of a record another user changed since it was read writes nothing (3197) and
