@@ -570,35 +570,41 @@ TEST_P(WalkTest, BookmarksFindAndFilterReachRecordsOnAnyPage)
 
 TEST_P(RecordsetTest, AppendingRecordsFillsTheColumnsTheTableHasConvertedByTheirTypes)
 {
-    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("7/4/2026"));
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("7/4/2026"), true);
     addShipment(QStringLiteral("Bolt"), QStringLiteral("NO-SUCH-JOB"), 7);
-    auto cache = dbEngine.CreateDatabase(folder.file(QStringLiteral("cache.db")));
-    cache->Execute(QStringLiteral("CREATE TABLE Copy (Id COUNTER, Customer TEXT(4), Quantity TEXT(20),"
-                                  " [PCF Code] LONG, ReqShipDate DATETIME)"));
-    auto view = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
-    view->MoveLast();
+    // Into a database file, and into a table of the set's own database.
+    const std::vector<std::shared_ptr<Database>> targets = {dbEngine.CreateDatabase(folder.file(QStringLiteral("cache.db"))), db};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target == db ? "into its own database" : "into a file");
+        target->Execute(QStringLiteral("CREATE TABLE Copy (Id COUNTER, Customer TEXT(4), Quantity TEXT(20),"
+                                       " [PCF Code] LONG, ReqShipDate DATETIME, Late YESNO)"));
+        auto view = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
+        view->MoveLast();
 
-    EXPECT_EQ(view->AppendRecordsTo(*cache, QStringLiteral("Copy")), 2);
-    EXPECT_EQ(view->AbsolutePosition(), 1);   // the current record stays
-    auto copy = cache->OpenRecordset(QStringLiteral("SELECT * FROM Copy ORDER BY Id"));
-    ASSERT_EQ(copy->RecordCount(), 2);
-    EXPECT_EQ(copy->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Acme"));
-    EXPECT_EQ(copy->Fields(QStringLiteral("Quantity")).Value(), QVariant(QStringLiteral("500")));
-    EXPECT_EQ(copy->Fields(QStringLiteral("PCF Code")).Value().toInt(), 15);
-    EXPECT_EQ(copy->Fields(QStringLiteral("ReqShipDate")).Value().toDate(), QDate(2026, 7, 4));
-    copy->MoveNext();
-    EXPECT_EQ(copy->Fields(QStringLiteral("Id")).Value().toInt(), 2);
-    EXPECT_EQ(copy->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Bolt"));
-    EXPECT_TRUE(copy->Fields(QStringLiteral("PCF Code")).Value().isNull());
-    copy->Close();
+        EXPECT_EQ(view->AppendRecordsTo(*target, QStringLiteral("Copy")), 2);
+        EXPECT_EQ(view->AbsolutePosition(), 1);   // the current record stays
+        auto copy = target->OpenRecordset(QStringLiteral("SELECT * FROM Copy ORDER BY Id"));
+        ASSERT_EQ(copy->RecordCount(), 2);
+        EXPECT_EQ(copy->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Acme"));
+        EXPECT_EQ(copy->Fields(QStringLiteral("Quantity")).Value(), QVariant(QStringLiteral("500")));
+        EXPECT_EQ(copy->Fields(QStringLiteral("PCF Code")).Value().toInt(), 15);
+        EXPECT_EQ(copy->Fields(QStringLiteral("ReqShipDate")).Value().toDate(), QDate(2026, 7, 4));
+        EXPECT_EQ(copy->Fields(QStringLiteral("Late")).Value(), QVariant(true));
+        copy->MoveNext();
+        EXPECT_EQ(copy->Fields(QStringLiteral("Id")).Value().toInt(), 2);
+        EXPECT_EQ(copy->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Bolt"));
+        EXPECT_TRUE(copy->Fields(QStringLiteral("PCF Code")).Value().isNull());
+        EXPECT_EQ(copy->Fields(QStringLiteral("Late")).Value(), QVariant(false));
+    }
 
     // A value the column refuses adds none of the records.
     addShipment(QStringLiteral("Columbus"), QStringLiteral("J-100"), 1);
     auto again = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
-    EXPECT_EQ(engineErrorOf([&] { again->AppendRecordsTo(*cache, QStringLiteral("Copy")); }), err::FieldTooSmall);
-    auto rows = cache->OpenRecordset(QStringLiteral("SELECT Id FROM Copy"));
-    rows->MoveLast();
-    EXPECT_EQ(rows->RecordCount(), 2);
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target == db ? "into its own database" : "into a file");
+        EXPECT_EQ(engineErrorOf([&] { again->AppendRecordsTo(*target, QStringLiteral("Copy")); }), err::FieldTooSmall);
+        EXPECT_EQ(target->OpenRecordset(QStringLiteral("SELECT Id FROM Copy"), dbOpenSnapshot)->RecordCount(), 2);
+    }
 }
 
 INSTANTIATE_BOTH_BACKENDS(RecordsetTest);
