@@ -5,7 +5,9 @@
 #include "ShipmentFixture.h"
 
 #include "platform/engine/Connection.h"
+#include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
 #include "platform/runtime/Dates.h"
 
 #include <QDate>
@@ -150,6 +152,48 @@ TEST_P(DynasetWritesTest, ATableKeyedByTextIsWrittenByItsKey)
     jobs->setBookmark(housing);
     EXPECT_EQ(jobs->Fields(QStringLiteral("Job Description")).Value().toString(), QStringLiteral("Housing, large"));
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM [Job Lookup Table]")), 2);
+}
+
+// A table keyed by several columns, read page after page by its keys: a walk, a record far
+// away read alone, and writes by the whole key.
+TEST_P(DynasetWritesTest, ATableKeyedBySeveralColumnsIsReadAndWrittenByItsKey)
+{
+    constexpr int Stops = 600;
+    db->Execute(QStringLiteral("CREATE TABLE Stops (Route TEXT(10), Stop LONG, Place TEXT(50), PRIMARY KEY (Route, Stop))"));
+    auto insert = db->CreateQueryDef(QString(), QStringLiteral("INSERT INTO Stops VALUES ([r], [s], [p])"));
+    Workspace& ws = dbEngine.Workspaces(0);
+    ws.BeginTrans();
+    for (int i = 0; i < Stops; ++i) {
+        insert->Parameters(QStringLiteral("r")).setValue(i % 2 ? QStringLiteral("North") : QStringLiteral("South"));
+        insert->Parameters(QStringLiteral("s")).setValue(i / 2);
+        insert->Parameters(QStringLiteral("p")).setValue(QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')));
+        insert->Execute();
+    }
+    ws.CommitTrans();
+    const auto place = [](int i) { return QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')); };
+
+    auto stops = db->OpenRecordset(QStringLiteral("SELECT * FROM Stops ORDER BY Place DESC"));
+    ASSERT_TRUE(stops->Updatable());
+    stops->setAbsolutePosition(Stops - 1 - 450);   // read alone
+    EXPECT_EQ(stops->Fields(QStringLiteral("Place")).Value().toString(), place(450));
+    int i = Stops - 1;
+    for (stops->MoveFirst(); !stops->IsEOF(); stops->MoveNext(), --i)
+        ASSERT_EQ(stops->Fields(QStringLiteral("Place")).Value().toString(), place(i));
+    EXPECT_EQ(i, -1);
+
+    ASSERT_TRUE(stops->FindFirst(QStringLiteral("Route = 'north' And Stop = 200")));
+    const Bookmark far = stops->bookmark();
+    stops->Edit();
+    stops->Fields(QStringLiteral("Place")).setValue(QStringLiteral("Depot"));
+    stops->Update();
+    stops->MoveFirst();
+    stops->Delete();
+    stops->Requery();
+    EXPECT_EQ(stops->RecordCount(), Stops - 1);
+    stops->setBookmark(far);
+    EXPECT_EQ(stops->Fields(QStringLiteral("Place")).Value().toString(), QStringLiteral("Depot"));
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Stops WHERE Route = 'North' AND Stop = 200 AND Place = 'Depot'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT * FROM Stops WHERE Place = 'P0599'")), 0);
 }
 
 // The file keys the rows of a table without a primary key by its own row numbers; on the
