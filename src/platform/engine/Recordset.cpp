@@ -133,7 +133,7 @@ Recordset::~Recordset()
     releaseTables();
 }
 
-void Recordset::holdTables(const std::shared_ptr<Connection>& connection)
+void Recordset::holdTables(const std::shared_ptr<BackendConnection>& connection)
 {
     releaseTables();
     connection->useTables(this, source_->statement.tables);
@@ -152,8 +152,7 @@ Connection* Recordset::file() const { return isServer(*database_) ? nullptr : &d
 void Recordset::open()
 {
     const std::shared_ptr<BackendConnection> connection = database_->sharedBackend();
-    if (!isServer(*database_))
-        holdTables(database_->sharedConnection());
+    holdTables(connection);
     const bool forwardOnly = type_ == dbOpenForwardOnly || (options_ & dbForwardOnly);
     std::optional<std::vector<Row>> firstRows = cellsOf(std::exchange(source_->firstRows, std::nullopt));
     if (forwardOnly) {
@@ -967,8 +966,7 @@ std::shared_ptr<Recordset> Recordset::Clone()
     for (size_t i = 0; i < copy->fields_.size(); ++i)
         copy->fields_[i].owner_ = copy.get();
     copy->open_ = true;
-    if (!isServer(*database_))
-        copy->holdTables(database_->sharedConnection());
+    copy->holdTables(database_->sharedBackend());
     copy->moveTo(-1);   // a clone has no current record until it is moved
     return copy;
 }

@@ -20,6 +20,7 @@
 namespace engine {
 
 namespace sql { struct Statement; }
+class BackendConnection;
 class BackendWrite;
 class Connection;
 class Database;
@@ -163,14 +164,14 @@ private:
     void describeFields();
     bool findFrom(qint64 start, const QString& criteria);
     std::unordered_set<qint64> matchingKeys(const QString& criteria);
-    void holdTables(const std::shared_ptr<Connection>& connection);
+    void holdTables(const std::shared_ptr<BackendConnection>& connection);
     void releaseTables();
 
     std::shared_ptr<Database> database_;
     std::shared_ptr<RecordSource> source_;
     std::shared_ptr<RecordCursor> cursor_;
     std::shared_ptr<RowKeys> rowKeys_;           // of a dynaset, kept across requeries
-    std::shared_ptr<Connection> tablesHeldOn_;   // while open: its tables may not be dropped
+    std::shared_ptr<BackendConnection> tablesHeldOn_;   // while open: its tables may not be dropped
     RecordsetType type_;
     int options_;
     std::vector<Field> fields_;
