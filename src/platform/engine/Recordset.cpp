@@ -153,6 +153,22 @@ void Recordset::open()
 {
     const std::shared_ptr<BackendConnection> connection = database_->sharedBackend();
     holdTables(connection);
+    // The server's refusal to read a table reads as the file's.
+    bool anyRecord = false;
+    asAccount(*database_, source_->statement, std::nullopt, [&] {
+        openCursor(connection);
+        anyRecord = cursor_->reach(0);   // a stream's first row types its computed columns
+    });
+    shownRow_ = nullptr;
+    updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)
+        && database_->mayWrite(baseTable(), Change::Update);
+    open_ = true;
+    describeFields();
+    moveTo(anyRecord ? 0 : -1);
+}
+
+void Recordset::openCursor(const std::shared_ptr<BackendConnection>& connection)
+{
     const bool forwardOnly = type_ == dbOpenForwardOnly || (options_ & dbForwardOnly);
     std::optional<std::vector<Row>> firstRows = cellsOf(std::exchange(source_->firstRows, std::nullopt));
     if (forwardOnly) {
@@ -171,13 +187,6 @@ void Recordset::open()
         type_ = type_ == dbOpenForwardOnly ? type_ : dbOpenSnapshot;
         cursor_ = std::make_shared<SnapshotCursor>(connection, *source_, std::move(firstRows));
     }
-    shownRow_ = nullptr;
-    updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)
-        && database_->mayWrite(baseTable(), Change::Update);
-    open_ = true;
-    const bool anyRecord = cursor_->reach(0);   // a stream's first row types its computed columns
-    describeFields();
-    moveTo(anyRecord ? 0 : -1);
 }
 
 QString Recordset::baseTable() const { return source_->statement.select.baseTable; }
@@ -676,10 +685,7 @@ void Recordset::Update()
     checkOpen();
     if (editMode_ == dbEditNone)
         throw EngineError(err::UpdateWithoutEdit, QStringLiteral("Use Edit or AddNew before Update."));
-    BackendConnection& connection = database_->backend();
-    Connection* const fileConnection = file();
     editRead_.reset();   // this write needs no read of the record
-
     std::vector<size_t> changed;
     std::vector<QVariant> values;
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -688,7 +694,25 @@ void Recordset::Update()
             values.push_back(editBuffer_[i]);
         }
     }
+    writing(editMode_ == dbEditAdd ? Change::Insert : Change::Update, [&] { writeEdit(changed, values); });
+    discardEdit();
+}
 
+void Recordset::writing(Change change, const std::function<void()>& work)
+{
+    if (!isServer(*database_)) {
+        work();
+        return;
+    }
+    sql::Statement write = source_->statement;
+    write.targetTable = baseTable();
+    asAccount(*database_, write, change, work);
+}
+
+void Recordset::writeEdit(const std::vector<size_t>& changed, const std::vector<QVariant>& values)
+{
+    BackendConnection& connection = database_->backend();
+    Connection* const fileConnection = file();
     const std::unique_ptr<BackendWrite> transaction = beginRecordWrite();
     if (editMode_ == dbEditAdd) {
         // The new row's key comes back from the write itself.
@@ -790,7 +814,6 @@ void Recordset::Update()
         transaction->commit();
         lastModified_ = editBookmark_;
     }
-    discardEdit();
 }
 
 qint64 Recordset::AppendRecordsTo(Database& target, const QString& table, int copies)
@@ -865,13 +888,15 @@ void Recordset::Delete()
     if (!mayChange() || !database_->mayWrite(baseTable(), Change::Delete))
         throw EngineError(err::ReadOnly, QStringLiteral("Records of '%1' cannot be deleted here.").arg(source_->name));
     discardEdit();
-    const std::unique_ptr<BackendWrite> transaction = beginRecordWrite();
-    BackendStatement& remove = database_->backend().cached(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql::quoteIdentifier(baseTable()), keyCondition(1)));
-    remove.reset();
-    rowKeys_->bind(remove, 1, currentKey_);
-    remove.run();
-    transaction->commit();
+    writing(Change::Delete, [&] {
+        const std::unique_ptr<BackendWrite> transaction = beginRecordWrite();
+        BackendStatement& remove = database_->backend().cached(
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql::quoteIdentifier(baseTable()), keyCondition(1)));
+        remove.reset();
+        rowKeys_->bind(remove, 1, currentKey_);
+        remove.run();
+        transaction->commit();
+    });
     cursor_->removeKey(currentKey_);
     currentDeleted_ = true;
 }

@@ -3,6 +3,7 @@
 // Record sets: a dynaset (updatable, keyed by the base table's row key, rows read by key on
 // demand), a snapshot (a static copy) or a forward-only stream, on a file or on a server.
 
+#include "platform/engine/Access.h"
 #include "platform/engine/Field.h"
 #include "platform/engine/WriteMark.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +143,7 @@ private:
     Recordset(std::shared_ptr<Database> database, std::shared_ptr<RecordSource> source,
               RecordsetType type, int options);
     void open();
+    void openCursor(const std::shared_ptr<BackendConnection>& connection);
     // The file's connection of the set's database; nullptr on a server.
     Connection* file() const;
     void checkOpen() const;
@@ -157,6 +160,9 @@ private:
     QString keyCondition(int first) const;
     // A write of one statement to the base table's row.
     std::unique_ptr<BackendWrite> beginRecordWrite();
+    // Runs work that writes rows of the base table: the server's refusal reads as the file's.
+    void writing(Change change, const std::function<void()>& work);
+    void writeEdit(const std::vector<size_t>& changed, const std::vector<QVariant>& values);
     QString baseTable() const;
     QVariant currentValue(int field) const;
     QVariant readValue(int field) const;   // currentValue when the record's values are not at hand

@@ -250,7 +250,7 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     source->values = values;
     source->dialect = database.backend().dialect();
     if (statement.kind == Kind::Crosstab) {
-        readCrosstab(database.backend(), statement, *source);
+        asAccount(database, statement, std::nullopt, [&] { readCrosstab(database.backend(), statement, *source); });
     } else if (statement.kind != Kind::Select) {
         throw EngineError(err::InvalidArgument, QStringLiteral("Only a select query gives a record set."));
     }
