@@ -53,7 +53,7 @@ struct RecordSource {
 };
 
 // Whether the key statements leave the source's lookups out: for a statement without an
-// order of its own, in the file as it is now.
+// order of its own, in the database as it is now.
 // The checks stay stepped while the object lives, so a key statement stepped meanwhile reads
 // the same snapshot of the file.
 class LookupChecks {
