@@ -1,7 +1,7 @@
 // The standard shipping report of the program on a shipments database on the server: Print
 // Preview copies the server's rows the window shows into the local report cache database,
 // the report logs on as the reports' account of the server and prints them under the
-// window's caption, and the cache table is removed afterwards.
+// window's caption into the preview, saved as PDF, and the cache table is removed afterwards.
 
 #include "ReportOutput.h"
 #include "ServerProgramTest.h"
@@ -10,6 +10,7 @@
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
+#include "platform/engine/security/RightBits.h"
 #include "platform/preview/PreviewWindow.h"
 #include "reports/StandardReport.h"
 #include "shipments/frmShipments.h"
@@ -33,9 +34,10 @@ using ServerReportTest = ServerProgramTest;
 
 TEST_F(ServerReportTest, PrintPreviewPrintsTheServersRowsOfTheViewUnderItsCaption)
 {
-    // The reports' account may open the report cache database only.
-    if (const std::optional<std::string> waiting = waitingForSignInWithoutEntry(QStringLiteral("reports")))
-        GTEST_SKIP() << *waiting;
+    // The reports' account needs to open only the report cache database, but the engine
+    // signs in through the server only an account that may open the shipments database
+    // (see the visitor's login test): here it may.
+    book->grant(QStringLiteral("reports"), QString(), engine::security::Rights::Open);
     frmShipments& form = startShipping();
     form.tsTab->setCurrentIndex(LateTab - 1);
     const QString caption = form.windowTitle();

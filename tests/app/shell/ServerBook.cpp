@@ -9,6 +9,7 @@
 #include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/PreparedStatement.h"
 #include "platform/engine/postgres/ServerSchema.h"
+#include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/sql/Translator.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Dates.h"
@@ -103,6 +104,11 @@ qint64 ServerBook::execute(const QString& sql, const QVariantList& values) const
     for (qsizetype i = 0; i < values.size(); ++i)
         statement.bind(int(i) + 1, values[i]);
     return statement.run();
+}
+
+void ServerBook::grant(const QString& account, const QString& object, unsigned rights) const
+{
+    engine::postgres::ServerSecurity(*superuser_).grant(account, object, rights);
 }
 
 std::optional<QString> ServerBook::signInRefusal(const QString& account, const QString& password) const

@@ -43,6 +43,10 @@ public:
     // Runs an action statement; the rows it changed.
     qint64 execute(const QString& sql, const QVariantList& values = {}) const;
 
+    // Grants an account rights as the administrator does (security::Rights; the object ""
+    // is the database, "*" every table and saved query).
+    void grant(const QString& account, const QString& object, unsigned rights) const;
+
     // The text of the engine's refusal to sign the account in through the server, if it
     // refuses: the file's workgroup signs in an account that may not open the database, and
     // the tests of such an account wait while the engine on a server does not.
