@@ -125,8 +125,6 @@ protected:
 
 TEST_F(ServerLoginDeathTest, AnAccountThatMayOpenNothingIsToldOnceAndTheProgramEnds)
 {
-    if (const std::optional<std::string> waiting = waitingForSignInWithoutEntry(QStringLiteral("visitor")))
-        GTEST_SKIP() << *waiting;
     EXPECT_EXIT(
         {
             letTheProgramEnd();

@@ -10,7 +10,6 @@
 
 #include "app/basGlobals.h"
 #include "app/frmMain.h"
-#include "platform/engine/security/RightBits.h"
 #include "platform/preview/PreviewWindow.h"
 #include "reports/StandardReport.h"
 #include "shipments/frmShipments.h"
@@ -34,10 +33,6 @@ using ServerReportTest = ServerProgramTest;
 
 TEST_F(ServerReportTest, PrintPreviewPrintsTheServersRowsOfTheViewUnderItsCaption)
 {
-    // The reports' account needs to open only the report cache database, but the engine
-    // signs in through the server only an account that may open the shipments database
-    // (see the visitor's login test): here it may.
-    book->grant(QStringLiteral("reports"), QString(), engine::security::Rights::Open);
     frmShipments& form = startShipping();
     form.tsTab->setCurrentIndex(LateTab - 1);
     const QString caption = form.windowTitle();

@@ -111,18 +111,6 @@ void ServerBook::grant(const QString& account, const QString& object, unsigned r
     engine::postgres::ServerSecurity(*superuser_).grant(account, object, rights);
 }
 
-std::optional<QString> ServerBook::signInRefusal(const QString& account, const QString& password) const
-{
-    engine::DBEngine engine;
-    engine.setSystemDB(serverName_);
-    try {
-        engine.CreateWorkspace(QStringLiteral("probe"), account, password)->Close();
-    } catch (const engine::EngineError& refusal) {
-        return refusal.message();
-    }
-    return std::nullopt;
-}
-
 QStringList ServerBook::programSessions() const
 {
     return rows(QStringLiteral("SELECT usename, state FROM pg_stat_activity WHERE datname = $1 AND application_name = 'Tarvelo'"

@@ -21,7 +21,6 @@
 #include <QVariant>
 
 #include <memory>
-#include <optional>
 
 class ServerBook {
 public:
@@ -46,11 +45,6 @@ public:
     // Grants an account rights as the administrator does (security::Rights; the object ""
     // is the database, "*" every table and saved query).
     void grant(const QString& account, const QString& object, unsigned rights) const;
-
-    // The text of the engine's refusal to sign the account in through the server, if it
-    // refuses: the file's workgroup signs in an account that may not open the database, and
-    // the tests of such an account wait while the engine on a server does not.
-    std::optional<QString> signInRefusal(const QString& account, const QString& password) const;
 
     // The sessions the program has open on the database: "<role>|<state>" each, the state
     // as the server reports it ("idle", "idle in transaction", ...).

@@ -41,12 +41,3 @@ frmShipments& ServerProgramTest::startShipping()
 
 void ServerProgramTest::letTheProgramEnd() { testRunning = false; }
 
-std::optional<std::string> ServerProgramTest::waitingForSignInWithoutEntry(const QString& account) const
-{
-    const std::optional<QString> refused = book->signInRefusal(account, account);
-    if (!refused)
-        return std::nullopt;
-    return "waits for the engine to sign in through the server an account that may not open the database, as the "
-           "file's workgroup does: "
-        + refused->toStdString();
-}

@@ -10,7 +10,6 @@
 #include "ServerBook.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 class ServerProgramTest : public RunningProgramTest {
@@ -22,10 +21,6 @@ protected:
 
     // Logged in as shipping, who may do everything.
     frmShipments& startShipping();
-    // What a test of an account that may not open the database waits for while the engine
-    // refuses to sign it in through the server (the file's workgroup signs it in); its
-    // password is its name.
-    std::optional<std::string> waitingForSignInWithoutEntry(const QString& account) const;
     // For a death test's statement, which is to end the process.
     static void letTheProgramEnd();
 
