@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 #include <libpq-fe.h>
 
 namespace engine::postgres {
@@ -41,6 +43,15 @@ QString wordsFor(int number)
     case failure::Overflow: return QString::fromUtf8(sql::values::FunctionError(number).what());
     default: return {};
     }
+}
+
+// The number of an error one of the dialect's functions raised (its code is TV and the
+// number); none for the server's own errors.
+std::optional<int> dialectFailure(const QString& sqlState)
+{
+    bool isNumber = false;
+    const int number = sqlState.mid(2).toInt(&isNumber);
+    return sqlState.startsWith(QLatin1String("TV")) && isNumber ? std::optional<int>(number) : std::nullopt;
 }
 
 } // namespace
@@ -82,6 +93,8 @@ int numberFor(const QString& sqlState)
     };
     if (isLostConnectionState(sqlState))
         return err::ConnectionFailed;
+    if (const std::optional<int> failure = dialectFailure(sqlState))
+        return *failure;
     return numbers.value(sqlState, err::Unexpected);
 }
 
@@ -94,7 +107,8 @@ ServerError serverError(const PGresult* result, bool lost, const QString& server
     if (lost || isLostConnectionState(sqlState))
         return connectionLost(server, message);
     const int number = numberFor(sqlState);
-    QString words = wordsFor(number);
+    // The dialect's functions say it in the file's words themselves.
+    QString words = dialectFailure(sqlState) ? QString() : wordsFor(number);
     if (words.isEmpty()) {
         words = message;
         if (const QString detail = field(result, PG_DIAG_MESSAGE_DETAIL); !detail.isEmpty())

@@ -41,7 +41,9 @@ ServerError connectionLost(const QString& server, const QString& reason);
 // Given up on work that kept meeting other users' changes after `attempts` tries.
 ServerError retriesExhausted(const ServerError& last, int attempts);
 
-// The number for a server error code (for the open's errors too).
+// The number for a server error code (for the open's errors too). The dialect's functions
+// of the server schema raise their errors with the codes TV and the number the file gives
+// (TV005 invalid procedure call, TV006 overflow, TV011, TV013, TV093).
 int numberFor(const QString& sqlState);
 
 } // namespace engine::postgres

@@ -146,6 +146,100 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 SELECT CASE WHEN a IS NULL AND b IS NULL THEN NULL ELSE concat(a, b) END
 $$)",
 
+    // A value as a number of arithmetic: text that is a number (the empty text Nz gives for
+    // Null is 0), a date as its day number, numbers as they are; other text is a type
+    // mismatch.
+    R"(CREATE OR REPLACE FUNCTION tv_number(value timestamp) RETURNS double precision
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(epoch FROM value - TIMESTAMP '1899-12-30 00:00:00') / 86400 $$)",
+    R"(CREATE OR REPLACE FUNCTION tv_number(value text) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF value = '' THEN
+        RETURN 0;
+    END IF;
+    IF value COLLATE "C" ~ '^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$' THEN
+        RETURN CAST(value AS double precision);
+    END IF;
+    IF value COLLATE "C" ~ '^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$' THEN
+        RETURN tv_number(CAST(value AS timestamp));
+    END IF;
+    RAISE EXCEPTION 'Type mismatch' USING ERRCODE = 'TV013';
+EXCEPTION WHEN invalid_datetime_format OR datetime_field_overflow THEN
+    RAISE EXCEPTION 'Type mismatch' USING ERRCODE = 'TV013';
+END
+$$)",
+    R"(CREATE OR REPLACE FUNCTION tv_number(value double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT value $$)",
+    R"(CREATE OR REPLACE FUNCTION tv_number(value numeric) RETURNS double precision
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CAST(value AS double precision) $$)",
+    R"(CREATE OR REPLACE FUNCTION tv_number(value bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT value $$)",
+    R"(CREATE OR REPLACE FUNCTION tv_number(value integer) RETURNS bigint
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CAST(value AS bigint) $$)",
+    R"(CREATE OR REPLACE FUNCTION tv_number(value smallint) RETURNS bigint
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CAST(value AS bigint) $$)",
+    // / is real division: by zero it fails, 0 / 0 overflows.
+    R"(CREATE OR REPLACE FUNCTION tv_divide(dividend double precision, divisor double precision) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF divisor = 0 AND dividend = 0 THEN
+        RAISE EXCEPTION 'Overflow' USING ERRCODE = 'TV006';
+    ELSIF divisor = 0 THEN
+        RAISE EXCEPTION 'Division by zero' USING ERRCODE = 'TV011';
+    END IF;
+    RETURN dividend / divisor;
+END
+$$)",
+    // Round(number, places): places (rounded) 0 to 22, half to even; a number too large to
+    // have that many places is itself.
+    R"(CREATE OR REPLACE FUNCTION tv_round(value double precision, places double precision) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    scale double precision;
+BEGIN
+    IF round(places) < 0 OR round(places) > 22 THEN
+        RAISE EXCEPTION 'Invalid procedure call: Round takes 0 to 22 places' USING ERRCODE = 'TV005';
+    END IF;
+    scale := power(CAST(10 AS double precision), round(places));
+    IF abs(value) > 1.7976931348623157e308 / scale THEN
+        RETURN value;
+    END IF;
+    RETURN round(value * scale) / scale;
+END
+$$)",
+    // Chr(code): a character of the Unicode code points, surrogates excepted.
+    R"(CREATE OR REPLACE FUNCTION tv_chr(code double precision) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF round(code) < 0 OR round(code) > 1114111 OR round(code) BETWEEN 55296 AND 57343 THEN
+        RAISE EXCEPTION 'Invalid procedure call: Chr takes a code from 0 to 1114111' USING ERRCODE = 'TV005';
+    END IF;
+    RETURN chr(CAST(round(code) AS integer));
+END
+$$)",
+    // A date the dialect computes: to the second, in the years 100 to 9999 or an overflow;
+    // a number of days added to one (far beyond those years an overflow too).
+    R"(CREATE OR REPLACE FUNCTION tv_dateresult(value timestamp) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    result timestamp(0) := value;
+BEGIN
+    IF result < TIMESTAMP '0100-01-01 00:00:00' OR result >= TIMESTAMP '10000-01-01 00:00:00' THEN
+        RAISE EXCEPTION 'Overflow: the date is outside the years 100 to 9999' USING ERRCODE = 'TV006';
+    END IF;
+    RETURN result;
+END
+$$)",
+    R"(CREATE OR REPLACE FUNCTION tv_adddays(value timestamp, days double precision) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF abs(days) > 4.0e6 THEN
+        RAISE EXCEPTION 'Overflow: the number is too large for a date' USING ERRCODE = 'TV006';
+    END IF;
+    RETURN tv_dateresult(value + round(days * 86400) * INTERVAL '1 second');
+END
+$$)",
+
     // Like: the text case-folded, and the dialect's pattern (* ? # [abc] [a-z] [!...])
     // as an anchored regular expression over case-folded text; an unclosed [ is refused.
     R"(CREATE OR REPLACE FUNCTION tv_fold(value text) RETURNS text
@@ -171,7 +265,7 @@ BEGIN
         ELSIF c = '[' THEN
             close := strpos(substr(folded, i + 1), ']');
             IF close = 0 THEN
-                RAISE EXCEPTION 'Invalid pattern string' USING ERRCODE = 'invalid_regular_expression';
+                RAISE EXCEPTION 'Invalid pattern string' USING ERRCODE = 'TV093';
             END IF;
             inner_text := substr(folded, i + 1, close - 1);
             IF left(inner_text, 1) = '!' THEN
@@ -204,7 +298,7 @@ BEGIN
         RETURN NULL;
     END IF;
     IF start < 1 THEN
-        RAISE EXCEPTION 'Invalid procedure call' USING ERRCODE = 'invalid_parameter_value';
+        RAISE EXCEPTION 'Invalid procedure call' USING ERRCODE = 'TV005';
     END IF;
     IF start > length(value) THEN
         RETURN 0;
@@ -232,7 +326,7 @@ BEGIN
         RETURN NULL;
     END IF;
     IF start = 0 OR start < -1 THEN
-        RAISE EXCEPTION 'Invalid procedure call' USING ERRCODE = 'invalid_parameter_value';
+        RAISE EXCEPTION 'Invalid procedure call' USING ERRCODE = 'TV005';
     END IF;
     haystack := CASE WHEN compare = 0 THEN value ELSE lower(value COLLATE tv_fold) END COLLATE "C";
     needle := CASE WHEN compare = 0 THEN part ELSE lower(part COLLATE tv_fold) END COLLATE "C";
@@ -286,14 +380,14 @@ BEGIN
     IF name IN ('yyyy', 'q', 'm', 'y', 'd', 'w', 'ww', 'h', 'n', 's') THEN
         RETURN name;
     END IF;
-    RAISE EXCEPTION 'Invalid procedure call: unknown interval ''%''', interval_text USING ERRCODE = 'invalid_parameter_value';
+    RAISE EXCEPTION 'Invalid procedure call: unknown interval ''%''', interval_text USING ERRCODE = 'TV005';
 END
 $$)",
     R"(CREATE OR REPLACE FUNCTION tv_indaterange(value timestamp) RETURNS timestamp(0)
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 BEGIN
     IF extract(year FROM value) < 100 OR extract(year FROM value) > 9999 THEN
-        RAISE EXCEPTION 'Invalid procedure call: the date is outside the years 100 to 9999' USING ERRCODE = 'datetime_field_overflow';
+        RAISE EXCEPTION 'Invalid procedure call: the date is outside the years 100 to 9999' USING ERRCODE = 'TV005';
     END IF;
     RETURN value;
 END
@@ -301,9 +395,16 @@ $$)",
     R"(CREATE OR REPLACE FUNCTION tv_dateadd(interval_text text, number double precision, value timestamp) RETURNS timestamp(0)
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    whole bigint := trunc(number);
+    unit text := tv_interval(interval_text);
+    whole bigint;
 BEGIN
-    RETURN tv_indaterange(CASE tv_interval(interval_text)
+    -- Beyond these the date leaves the years 100 to 9999, whatever it was.
+    IF abs(number) > 4.0e11 OR (unit IN ('yyyy', 'q', 'm') AND abs(number) > 1.0e6)
+       OR (unit IN ('y', 'd', 'w', 'ww') AND abs(number) > 1.0e8) THEN
+        RAISE EXCEPTION 'Invalid procedure call: the date is outside the years 100 to 9999' USING ERRCODE = 'TV005';
+    END IF;
+    whole := trunc(number);
+    RETURN tv_indaterange(CASE unit
         WHEN 'yyyy' THEN value + whole * INTERVAL '1 year'
         WHEN 'q' THEN value + whole * INTERVAL '3 months'
         WHEN 'm' THEN value + whole * INTERVAL '1 month'
@@ -312,6 +413,8 @@ BEGIN
         WHEN 'n' THEN value + whole * INTERVAL '1 minute'
         WHEN 's' THEN value + whole * INTERVAL '1 second'
         ELSE value + whole * INTERVAL '1 day' END);
+EXCEPTION WHEN datetime_field_overflow THEN
+    RAISE EXCEPTION 'Invalid procedure call: the date is outside the years 100 to 9999' USING ERRCODE = 'TV005';
 END
 $$)",
     // The start of the week holding a day, weeks starting on `first` (1 Sunday .. 7).
@@ -319,12 +422,37 @@ $$)",
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
 SELECT CAST(value AS date) - ((CAST(extract(dow FROM value) AS integer) + 8 - greatest(first, 1)) % 7)
 $$)",
+    // The first day of the week as the dialect takes it: 1 Sunday .. 7, 0 the system's (Sunday).
+    R"(CREATE OR REPLACE FUNCTION tv_firstday(first integer) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    IF coalesce(first, 1) NOT BETWEEN 0 AND 7 THEN
+        RAISE EXCEPTION 'Invalid procedure call: the first day of the week is 0 to 7' USING ERRCODE = 'TV005';
+    END IF;
+    RETURN greatest(coalesce(first, 1), 1);
+END
+$$)",
+    // The first day of week 1 of a year: the week holding January 1 (rule 1), the first with
+    // four days of the year (2) or the first whole week (3).
+    R"(CREATE OR REPLACE FUNCTION tv_firstweek(year integer, first integer, week_rule integer) RETURNS date
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    january1 date := make_date(year, 1, 1);
+    start date := tv_weekstart(make_date(year, 1, 1), first);
+BEGIN
+    IF (week_rule = 2 AND 7 - (january1 - start) < 4) OR (week_rule = 3 AND start < january1) THEN
+        start := start + 7;
+    END IF;
+    RETURN start;
+END
+$$)",
     R"(CREATE OR REPLACE FUNCTION tv_datediff(interval_text text, from_value timestamp, to_value timestamp, first integer DEFAULT 1)
 RETURNS bigint LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     from_seconds bigint;
     to_seconds bigint;
 BEGIN
+    first := tv_firstday(first);
     IF interval_text IS NULL OR from_value IS NULL OR to_value IS NULL THEN
         RETURN NULL;
     END IF;
@@ -337,7 +465,7 @@ BEGIN
         WHEN 'm' THEN (extract(year FROM to_value) - extract(year FROM from_value)) * 12
                       + extract(month FROM to_value) - extract(month FROM from_value)
         WHEN 'w' THEN trunc((CAST(to_value AS date) - CAST(from_value AS date)) / 7.0)
-        WHEN 'ww' THEN (tv_weekstart(to_value, coalesce(first, 1)) - tv_weekstart(from_value, coalesce(first, 1))) / 7
+        WHEN 'ww' THEN (tv_weekstart(to_value, first) - tv_weekstart(from_value, first)) / 7
         WHEN 'h' THEN floor(to_seconds / 3600.0) - floor(from_seconds / 3600.0)
         WHEN 'n' THEN floor(to_seconds / 60.0) - floor(from_seconds / 60.0)
         WHEN 's' THEN to_seconds - from_seconds
@@ -348,25 +476,31 @@ $$)",
 RETURNS integer LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     name text;
+    start date;
 BEGIN
+    first := tv_firstday(first);
+    IF coalesce(week_rule, 1) NOT BETWEEN 0 AND 3 THEN
+        RAISE EXCEPTION 'Invalid procedure call: the first week of the year is 0 to 3' USING ERRCODE = 'TV005';
+    END IF;
+    week_rule := greatest(coalesce(week_rule, 1), 1);
     IF interval_text IS NULL OR value IS NULL THEN
         RETURN NULL;
     END IF;
     name := tv_interval(interval_text);
     IF name = 'ww' THEN
-        IF coalesce(week_rule, 1) NOT IN (0, 1) THEN
-            RAISE EXCEPTION 'Invalid procedure call: only the week holding January 1 starts the year here'
-                USING ERRCODE = 'feature_not_supported';
+        -- A day before its year's first week is of the last week of the year before.
+        start := tv_firstweek(CAST(extract(year FROM value) AS integer), first, week_rule);
+        IF CAST(value AS date) < start THEN
+            start := tv_firstweek(CAST(extract(year FROM value) AS integer) - 1, first, week_rule);
         END IF;
-        RETURN (tv_weekstart(value, coalesce(first, 1))
-                - tv_weekstart(make_timestamp(CAST(extract(year FROM value) AS integer), 1, 1, 0, 0, 0), coalesce(first, 1))) / 7 + 1;
+        RETURN (tv_weekstart(value, first) - start) / 7 + 1;
     END IF;
     RETURN CASE name
         WHEN 'yyyy' THEN extract(year FROM value)
         WHEN 'q' THEN extract(quarter FROM value)
         WHEN 'm' THEN extract(month FROM value)
         WHEN 'y' THEN extract(doy FROM value)
-        WHEN 'w' THEN (CAST(extract(dow FROM value) AS integer) + 8 - greatest(coalesce(first, 1), 1)) % 7 + 1
+        WHEN 'w' THEN (CAST(extract(dow FROM value) AS integer) + 8 - first) % 7 + 1
         WHEN 'h' THEN extract(hour FROM value)
         WHEN 'n' THEN extract(minute FROM value)
         WHEN 's' THEN floor(extract(second FROM value))
@@ -390,90 +524,381 @@ BEGIN
 END
 $$)",
 
-    // Format of a date by the dialect's codes (yyyy yy mmmm mmm mm m dd d hh h nn ss AM/PM)
-    // or a named format (General Date, Short Date, Long Date, Short Time, Long Time); a
-    // number by a named format (General Number, Fixed, Standard, Percent) or 0 and #
-    // digits; text as it is.
-    R"(CREATE OR REPLACE FUNCTION tv_format(value timestamp, format text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+    // Format(value, format) as the dialect has it (Formatting.h): named formats, up to three
+    // sections (positive; negative; zero), text patterns (@ & < > !), date codes (d dd ddd
+    // dddd m mm mmm mmmm y yy yyyy h hh n nn s ss w ww q AM/PM A/P) and number patterns
+    // (0 # . , % with text around them); "quoted" text and \escapes are written as they are.
+    // The user's short date comes as a to_char pattern; names of days and months, the long
+    // and medium dates and the currency are the US forms.
+    R"(CREATE OR REPLACE FUNCTION tv_format_sections(format text) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    f text COLLATE "C" := coalesce(format, '');
-    named text COLLATE "C" := lower(f);
+    f text COLLATE "C" := format;
+    n integer := length(format);
+    parts text[] := ARRAY[''];
+    i integer := 1;
+    c text;
+    close integer;
 BEGIN
-    IF value IS NULL THEN
-        RETURN NULL;
-    END IF;
-    IF named IN ('', 'general date') THEN
-        RETURN tv_cstr(value);
-    ELSIF named = 'short date' THEN
-        RETURN to_char(value, 'FMMM/FMDD/YYYY');
-    ELSIF named = 'long date' THEN
-        RETURN to_char(value, 'FMDay, FMMonth FMDD, YYYY');
-    ELSIF named = 'short time' THEN
-        RETURN to_char(value, 'HH24:MI');
-    ELSIF named = 'long time' THEN
-        RETURN to_char(value, 'FMHH12:MI:SS AM');
-    END IF;
-    f := regexp_replace(f, '(AM/PM|am/pm)', 'AM', 'g');
-    f := replace(f, 'yyyy', 'YYYY');
-    f := replace(f, 'yy', 'YY');
-    f := replace(f, 'mmmm', 'FMMonth');
-    f := replace(f, 'mmm', 'Mon');
-    f := regexp_replace(f, '(^|[^hm:])mm', '\1MM', 'g');
-    f := regexp_replace(f, '(^|[^hM:F])m', '\1FMMM', 'g');
-    f := replace(f, 'dddd', 'FMDay');
-    f := replace(f, 'ddd', 'Dy');
-    f := replace(f, 'dd', 'DD');
-    f := regexp_replace(f, '(^|[^D])d', '\1FMDD', 'g');
-    f := replace(f, 'nn', 'MI');
-    f := replace(f, 'ss', 'SS');
-    f := CASE WHEN f ~ 'AM' THEN replace(replace(f, 'hh', 'HH12'), 'h', 'FMHH12') ELSE replace(replace(f, 'hh', 'HH24'), 'h', 'FMHH24') END;
-    RETURN to_char(value, f);
+    WHILE i <= n LOOP
+        c := substr(f, i, 1);
+        IF c = '\' AND i < n THEN
+            parts[cardinality(parts)] := parts[cardinality(parts)] || substr(f, i, 2);
+            i := i + 2;
+        ELSIF c = '"' THEN
+            close := strpos(substr(f, i + 1), '"');
+            close := CASE WHEN close = 0 THEN n + 1 ELSE i + close END;
+            parts[cardinality(parts)] := parts[cardinality(parts)] || substr(f, i, close - i + 1);
+            i := close + 1;
+        ELSIF c = ';' THEN
+            parts := parts || CAST('' AS text);
+            i := i + 1;
+        ELSE
+            parts[cardinality(parts)] := parts[cardinality(parts)] || c;
+            i := i + 1;
+        END IF;
+    END LOOP;
+    RETURN parts;
 END
 $$)",
-    R"(CREATE OR REPLACE FUNCTION tv_format(value double precision, format text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+    // Whether the format has one of the characters (given in lower case) outside its quoted
+    // text and escapes, in either case.
+    R"(CREATE OR REPLACE FUNCTION tv_format_has(format text, characters text) RETURNS boolean
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    named text COLLATE "C" := lower(coalesce(format, ''));
-    places integer;
+    f text COLLATE "C" := format;
+    n integer := length(format);
+    i integer := 1;
+    c text;
+    close integer;
 BEGIN
-    IF value IS NULL THEN
-        RETURN NULL;
-    END IF;
-    IF named IN ('', 'general number') THEN
-        RETURN CAST(value AS text);
-    ELSIF named = 'fixed' THEN
-        RETURN to_char(round(CAST(value AS numeric), 2), 'FM9999999999999990.00');
-    ELSIF named = 'standard' THEN
-        RETURN to_char(round(CAST(value AS numeric), 2), 'FM9,999,999,999,999,990.00');
-    ELSIF named = 'percent' THEN
-        RETURN to_char(round(CAST(value * 100 AS numeric), 2), 'FM9999999999999990.00') || '%';
-    ELSIF format ~ '^[0#,]*(\.[0#]+)?$' THEN
-        places := coalesce(length(substring(format FROM '\.([0#]+)$')), 0);
-        RETURN to_char(round(CAST(value AS numeric), places),
-                       'FM' || repeat('9', 15) || translate(regexp_replace(format, '\.([0#]+)$', ''), '#', '9')
-                            || CASE WHEN places > 0 THEN '.' || translate(substring(format FROM '\.([0#]+)$'), '#', '9') ELSE '' END);
-    END IF;
-    RAISE EXCEPTION 'Format ''%'' is not known on the server', format USING ERRCODE = 'feature_not_supported';
+    WHILE i <= n LOOP
+        c := substr(f, i, 1);
+        IF c = '\' AND i < n THEN
+            i := i + 2;
+        ELSIF c = '"' THEN
+            close := strpos(substr(f, i + 1), '"');
+            i := CASE WHEN close = 0 THEN n + 1 ELSE i + close + 1 END;
+        ELSIF strpos(characters, lower(c)) > 0 THEN
+            RETURN true;
+        ELSE
+            i := i + 1;
+        END IF;
+    END LOOP;
+    RETURN false;
 END
 $$)",
-    R"(CREATE OR REPLACE FUNCTION tv_format(value text, format text) RETURNS text
+    // @ stands for a character or a space, & for a character or nothing; they are filled from
+    // the right unless ! fills them from the left; < writes the text in lower case, > in upper.
+    R"(CREATE OR REPLACE FUNCTION tv_format_text(value text, format text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    f text COLLATE "C" := format;
+    n integer := length(format);
+    v text := value;
+    pieces text[] := '{}';
+    places integer[] := '{}';
+    from_left boolean := false;
+    i integer := 1;
+    c text;
+    close integer;
+    used integer := 0;
+    total integer;
+    at integer;
+    rest text;
+BEGIN
+    WHILE i <= n LOOP
+        c := substr(f, i, 1);
+        IF c = '\' AND i < n THEN
+            pieces := pieces || substr(f, i + 1, 1);
+            i := i + 2;
+            CONTINUE;
+        ELSIF c = '"' THEN
+            close := strpos(substr(f, i + 1), '"');
+            close := CASE WHEN close = 0 THEN n + 1 ELSE i + close END;
+            pieces := pieces || substr(f, i + 1, close - i - 1);
+            i := close + 1;
+            CONTINUE;
+        ELSIF c = '<' THEN
+            v := lower(v COLLATE tv_fold);
+        ELSIF c = '>' THEN
+            v := upper(v COLLATE tv_fold);
+        ELSIF c = '!' THEN
+            from_left := true;
+        ELSIF c = '@' OR c = '&' THEN
+            places := places || (cardinality(pieces) + 1);
+            pieces := pieces || c;
+        ELSE
+            pieces := pieces || c;
+        END IF;
+        i := i + 1;
+    END LOOP;
+    total := cardinality(places);
+    IF total = 0 THEN
+        RETURN array_to_string(pieces, '') || v;
+    END IF;
+    FOR k IN 0 .. total - 1 LOOP
+        at := places[CASE WHEN from_left THEN k + 1 ELSE total - k END];
+        IF used < length(v) THEN
+            pieces[at] := substr(v, CASE WHEN from_left THEN used + 1 ELSE length(v) - used END, 1);
+            used := used + 1;
+        ELSE
+            pieces[at] := CASE WHEN pieces[at] = '@' THEN ' ' ELSE '' END;
+        END IF;
+    END LOOP;
+    rest := CASE WHEN from_left THEN substr(v, used + 1) ELSE left(v, length(v) - used) END;
+    RETURN CASE WHEN from_left THEN array_to_string(pieces, '') || rest ELSE rest || array_to_string(pieces, '') END;
+END
+$$)",
+    // A number by a pattern: the text before and after the digit placeholders (0 a digit
+    // always, # one where there is one, . , the point and thousands) as it is, % a percent.
+    R"(CREATE OR REPLACE FUNCTION tv_format_number(value double precision, format text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    f text COLLATE "C" := format;
+    n integer := length(format);
+    v double precision := value;
+    prefix text := '';
+    mask text COLLATE "C" := '';
+    suffix text := '';
+    i integer := 1;
+    c text;
+    close integer;
+    literal text;
+    point integer;
+    whole text;
+    fraction text;
+    minimum_decimals integer;
+    decimals integer;
+    digits text;
+    integer_part text;
+    decimal_part text;
+    minimum_whole integer;
+    at integer;
+    written text;
+BEGIN
+    WHILE i <= n LOOP
+        c := substr(f, i, 1);
+        literal := NULL;
+        IF c = '\' AND i < n THEN
+            literal := substr(f, i + 1, 1);
+            i := i + 2;
+        ELSIF c = '"' THEN
+            close := strpos(substr(f, i + 1), '"');
+            close := CASE WHEN close = 0 THEN n + 1 ELSE i + close END;
+            literal := substr(f, i + 1, close - i - 1);
+            i := close + 1;
+        END IF;
+        IF literal IS NOT NULL THEN
+            IF mask = '' AND suffix = '' THEN
+                prefix := prefix || literal;
+            ELSE
+                suffix := suffix || literal;
+            END IF;
+            CONTINUE;
+        END IF;
+        IF strpos('0#.,', c) > 0 AND suffix = '' THEN
+            mask := mask || c;
+        ELSIF mask = '' THEN
+            prefix := prefix || c;
+        ELSE
+            suffix := suffix || c;
+        END IF;
+        i := i + 1;
+    END LOOP;
+    IF strpos(f, '%') > 0 THEN
+        v := v * 100;
+    END IF;
+    point := strpos(mask, '.');
+    whole := CASE WHEN point = 0 THEN mask ELSE left(mask, point - 1) END;
+    fraction := CASE WHEN point = 0 THEN '' ELSE substr(mask, point + 1) END;
+    minimum_decimals := length(fraction) - length(replace(fraction, '0', ''));
+    decimals := minimum_decimals + length(fraction) - length(replace(fraction, '#', ''));
+    digits := CAST(round(CAST(abs(v) AS numeric), decimals) AS text);
+    integer_part := split_part(digits, '.', 1);
+    decimal_part := split_part(digits, '.', 2);
+    WHILE length(decimal_part) > minimum_decimals AND right(decimal_part, 1) = '0' LOOP
+        decimal_part := left(decimal_part, -1);
+    END LOOP;
+    minimum_whole := length(whole) - length(replace(whole, '0', ''));
+    IF integer_part = '0' AND minimum_whole = 0 THEN
+        integer_part := '';
+    END IF;
+    integer_part := lpad(integer_part, greatest(minimum_whole, length(integer_part)), '0');
+    IF strpos(whole, ',') > 0 THEN
+        at := length(integer_part) - 3;
+        WHILE at > 0 LOOP
+            integer_part := left(integer_part, at) || ',' || substr(integer_part, at + 1);
+            at := at - 3;
+        END LOOP;
+    END IF;
+    written := integer_part;
+    IF point > 0 AND (decimal_part <> '' OR minimum_decimals > 0 OR fraction = '') THEN
+        written := written || '.' || decimal_part;
+    END IF;
+    RETURN CASE WHEN v < 0 AND abs(v) >= power(CAST(10 AS double precision), -decimals) / 2 THEN '-' ELSE '' END
+        || prefix || written || suffix;
+END
+$$)",
+    // A number by the sections of a format: negative numbers (written without their sign)
+    // and zero by their own where they have one.
+    R"(CREATE OR REPLACE FUNCTION tv_format_signed(value double precision, parts text[]) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+SELECT CASE WHEN value < 0 AND coalesce(parts[2], '') <> '' THEN tv_format_number(-value, parts[2])
+            WHEN value = 0 AND coalesce(parts[3], '') <> '' THEN tv_format_number(value, parts[3])
+            ELSE tv_format_number(value, parts[1]) END
+$$)",
+    // A date by the dialect's codes, the longest first; m just after h is the minutes.
+    R"(CREATE OR REPLACE FUNCTION tv_format_date(value timestamp, format text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    f text COLLATE "C" := format;
+    n integer := length(format);
+    codes text[] := ARRAY['am/pm', 'a/p', 'dddd', 'ddd', 'dd', 'd', 'mmmm', 'mmm', 'mm', 'm', 'yyyy', 'yy', 'y',
+                          'hh', 'h', 'nn', 'n', 'ss', 's', 'ww', 'w', 'q'];
+    hour integer := extract(hour FROM value);
+    pm boolean := extract(hour FROM value) >= 12;
+    after_hour boolean := false;
+    written text := '';
+    i integer := 1;
+    c text;
+    close integer;
+    code text;
+    candidate text;
+    upper_case boolean;
+BEGIN
+    IF lower(f) ~ '(am/pm|a/p)' THEN
+        hour := CASE WHEN hour % 12 = 0 THEN 12 ELSE hour % 12 END;
+    END IF;
+    WHILE i <= n LOOP
+        c := substr(f, i, 1);
+        IF c = '\' AND i < n THEN
+            written := written || substr(f, i + 1, 1);
+            i := i + 2;
+            CONTINUE;
+        ELSIF c = '"' THEN
+            close := strpos(substr(f, i + 1), '"');
+            close := CASE WHEN close = 0 THEN n + 1 ELSE i + close END;
+            written := written || substr(f, i + 1, close - i - 1);
+            i := close + 1;
+            CONTINUE;
+        END IF;
+        code := NULL;
+        FOREACH candidate IN ARRAY codes LOOP
+            IF lower(substr(f, i, length(candidate))) = candidate THEN
+                code := candidate;
+                EXIT;
+            END IF;
+        END LOOP;
+        IF code IS NULL THEN
+            written := written || c;
+            i := i + 1;
+            CONTINUE;
+        END IF;
+        upper_case := c ~ '[A-Z]';
+        i := i + length(code);
+        written := written || CASE code
+            WHEN 'am/pm' THEN CASE WHEN upper_case THEN CASE WHEN pm THEN 'PM' ELSE 'AM' END ELSE CASE WHEN pm THEN 'pm' ELSE 'am' END END
+            WHEN 'a/p' THEN CASE WHEN upper_case THEN CASE WHEN pm THEN 'P' ELSE 'A' END ELSE CASE WHEN pm THEN 'p' ELSE 'a' END END
+            WHEN 'dddd' THEN to_char(value, 'FMDay')
+            WHEN 'ddd' THEN to_char(value, 'Dy')
+            WHEN 'dd' THEN to_char(value, 'DD')
+            WHEN 'd' THEN to_char(value, 'FMDD')
+            WHEN 'mmmm' THEN to_char(value, 'FMMonth')
+            WHEN 'mmm' THEN to_char(value, 'Mon')
+            WHEN 'mm' THEN to_char(value, CASE WHEN after_hour THEN 'MI' ELSE 'MM' END)
+            WHEN 'm' THEN CAST(CASE WHEN after_hour THEN extract(minute FROM value) ELSE extract(month FROM value) END AS text)
+            WHEN 'yyyy' THEN CAST(extract(year FROM value) AS text)
+            WHEN 'yy' THEN to_char(value, 'YY')
+            WHEN 'y' THEN CAST(extract(doy FROM value) AS text)
+            WHEN 'hh' THEN lpad(CAST(hour AS text), 2, '0')
+            WHEN 'h' THEN CAST(hour AS text)
+            WHEN 'nn' THEN to_char(value, 'MI')
+            WHEN 'n' THEN CAST(extract(minute FROM value) AS text)
+            WHEN 'ss' THEN to_char(value, 'SS')
+            WHEN 's' THEN CAST(CAST(floor(extract(second FROM value)) AS integer) AS text)
+            ELSE CAST(tv_datepart(code, value) AS text) END;
+        after_hour := left(code, 1) = 'h';
+    END LOOP;
+    RETURN written;
+END
+$$)",
+    // The value as CStr shows it, as a number and as a date where it is one.
+    R"(CREATE OR REPLACE FUNCTION tv_formatted(shown text, number double precision, moment timestamp, format text,
+                                        day_pattern text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
-    moment timestamp(0);
-    number double precision;
+    named text COLLATE "C" := lower(btrim(coalesce(format, '')));
+    parts text[];
 BEGIN
-    IF value IS NULL THEN
+    IF shown IS NULL THEN
         RETURN NULL;
     END IF;
-    IF coalesce(format, '') = '' THEN
-        RETURN value;
+    IF named = '' THEN
+        RETURN shown;
     END IF;
-    IF value COLLATE "C" ~ '^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$' THEN
-        RETURN tv_format(CAST(value AS double precision), format);
+    IF named IN ('general date', 'long date', 'medium date', 'short date', 'long time', 'medium time', 'short time') THEN
+        IF moment IS NULL THEN
+            RAISE EXCEPTION 'Type mismatch' USING ERRCODE = 'TV013';
+        END IF;
+        RETURN CASE named
+            WHEN 'general date' THEN tv_cstr(moment, day_pattern)
+            WHEN 'long date' THEN to_char(moment, 'FMDay, FMMonth FMDD, YYYY')
+            WHEN 'medium date' THEN to_char(moment, 'DD-Mon-YY')
+            WHEN 'short date' THEN to_char(moment, day_pattern)
+            WHEN 'long time' THEN to_char(moment, 'FMHH12:MI:SS AM')
+            WHEN 'medium time' THEN to_char(moment, 'HH12:MI AM')
+            ELSE to_char(moment, 'HH24:MI') END;
     END IF;
-    moment := tv_asdate(value);
-    RETURN CASE WHEN moment IS NULL THEN value ELSE tv_format(moment, format) END;
+    IF named IN ('general number', 'currency', 'fixed', 'standard', 'percent', 'yes/no', 'true/false', 'on/off') THEN
+        IF number IS NULL THEN
+            RAISE EXCEPTION 'Type mismatch' USING ERRCODE = 'TV013';
+        END IF;
+        RETURN CASE named
+            WHEN 'general number' THEN CASE WHEN number = trunc(number) AND abs(number) < 9.0e15
+                                            THEN CAST(CAST(number AS bigint) AS text) ELSE CAST(number AS text) END
+            WHEN 'currency' THEN tv_format_signed(number, ARRAY['"$"#,##0.00', '("$"#,##0.00)'])
+            WHEN 'fixed' THEN tv_format_number(number, '0.00')
+            WHEN 'standard' THEN tv_format_number(number, '#,##0.00')
+            WHEN 'percent' THEN tv_format_number(number, '0.00%')
+            WHEN 'yes/no' THEN CASE WHEN number <> 0 THEN 'Yes' ELSE 'No' END
+            WHEN 'true/false' THEN CASE WHEN number <> 0 THEN 'True' ELSE 'False' END
+            ELSE CASE WHEN number <> 0 THEN 'On' ELSE 'Off' END END;
+    END IF;
+    parts := tv_format_sections(format);
+    IF tv_format_has(parts[1], '@&<>!') THEN
+        RETURN tv_format_text(shown, parts[1]);
+    END IF;
+    IF moment IS NOT NULL AND tv_format_has(format, 'dmyhnsqw') THEN
+        RETURN tv_format_date(moment, parts[1]);
+    END IF;
+    IF number IS NOT NULL THEN
+        RETURN tv_format_signed(number, parts);
+    END IF;
+    RETURN shown;
+END
+$$)",
+    R"(CREATE OR REPLACE FUNCTION tv_format(value timestamp, format text, day_pattern text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+SELECT tv_formatted(tv_cstr(value, day_pattern), tv_number(value), value, format, day_pattern)
+$$)",
+    // A day number is a date within the years a date may have.
+    R"(CREATE OR REPLACE FUNCTION tv_format(value double precision, format text, day_pattern text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+SELECT tv_formatted(CAST(value AS text), value,
+                    CASE WHEN value BETWEEN -657434 AND 2958465 THEN tv_asdate(value) END, format, day_pattern)
+$$)",
+    R"(CREATE OR REPLACE FUNCTION tv_format(value text, format text, day_pattern text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    moment timestamp(0) := tv_asdate(value);
+    canonical boolean := value COLLATE "C" ~ '^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$';
+BEGIN
+    RETURN tv_formatted(CASE WHEN canonical THEN tv_cstr(moment, day_pattern) ELSE value END,
+                        CASE WHEN value COLLATE "C" ~ '^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$'
+                             THEN CAST(value AS double precision)
+                             WHEN canonical THEN tv_number(moment) END,
+                        moment, format, day_pattern);
 END
 $$)",
 

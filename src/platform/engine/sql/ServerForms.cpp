@@ -16,18 +16,50 @@ bool isWhole(const std::optional<DataType>& type)
 
 bool isText(const std::optional<DataType>& type) { return type == dbText || type == dbMemo; }
 
+// Whether the server computes the value as a whole number: one of a whole type, or whole
+// numbers added, subtracted, multiplied or negated (asNumber makes them bigint), or divided
+// by \ or Mod.
+bool wholeOnServer(const ast::Expr& expr)
+{
+    if (isWhole(expr.type))
+        return true;
+    if (expr.kind == ast::Expr::Kind::Unary)
+        return expr.op == ast::Operator::Negate && wholeOnServer(*expr.operands[0]);
+    if (expr.kind != ast::Expr::Kind::Binary)
+        return false;
+    switch (expr.op) {
+    case ast::Operator::IntegerDivide:
+    case ast::Operator::Modulo: return true;
+    case ast::Operator::Add:
+    case ast::Operator::Subtract:
+    case ast::Operator::Multiply: return wholeOnServer(*expr.operands[0]) && wholeOnServer(*expr.operands[1]);
+    default: return false;
+    }
+}
+
 bool isNullLiteral(const ast::Expr& expr)
 {
     return expr.kind == ast::Expr::Kind::Literal && (!expr.value.isValid() || expr.value.isNull());
 }
 
+bool isParameter(const ast::Expr& expr) { return expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Parameter; }
+
+// Read as a number by the schema's tv_number: text (a type mismatch where it is no number),
+// a date (its day number), and a value whose type only the server knows. A parameter keeps
+// the type it is bound with.
+bool readAsNumber(const ast::Expr& expr)
+{
+    return isText(expr.type) || expr.type == dbDate || (!expr.type && !isParameter(expr) && !isNullLiteral(expr));
+}
+
 // The server is strict about types where the dialect converts: an operand of arithmetic is
-// a whole number (64 bits, as the dialect reckons) or a real; text is read as a number. A
-// value of unknown type (a parameter) keeps the type it is bound with.
+// a whole number (64 bits, as the dialect reckons) or a real.
 QString asNumber(const QString& printed, const ast::Expr& expr)
 {
     if (isNullLiteral(expr))
         return QStringLiteral("CAST(NULL AS double precision)");
+    if (readAsNumber(expr))
+        return QStringLiteral("tv_number(%1)").arg(printed);
     if (!expr.type || expr.type == dbDouble)
         return printed;
     return isWhole(expr.type) ? QStringLiteral("CAST(%1 AS bigint)").arg(printed)
@@ -36,7 +68,9 @@ QString asNumber(const QString& printed, const ast::Expr& expr)
 
 QString asReal(const QString& printed, const ast::Expr& expr)
 {
-    return expr.type == dbDouble && !isNullLiteral(expr) ? printed : QStringLiteral("CAST(%1 AS double precision)").arg(printed);
+    if (expr.type == dbDouble && !isNullLiteral(expr))
+        return printed;
+    return QStringLiteral("CAST(%1 AS double precision)").arg(readAsNumber(expr) ? asNumber(printed, expr) : printed);
 }
 
 QString asWhole(const QString& printed, const ast::Expr& expr)
@@ -76,6 +110,9 @@ QString toCharPattern(const QString& format)
     return pattern;
 }
 
+// The user's short date as a to_char pattern.
+QString shortDatePattern() { return quoteText(toCharPattern(QLocale().dateFormat(QLocale::ShortFormat))); }
+
 // A value as the dialect's text: numbers in their shortest form, dates as the user reads
 // them (the short date of the user's locale, and the time when there is one).
 QString asText(const QString& printed, const ast::Expr& expr)
@@ -83,7 +120,7 @@ QString asText(const QString& printed, const ast::Expr& expr)
     if (isText(expr.type) || isNullLiteral(expr))
         return printed;
     if (expr.type == dbDate)
-        return QStringLiteral("tv_cstr(%1, %2)").arg(printed, quoteText(toCharPattern(QLocale().dateFormat(QLocale::ShortFormat))));
+        return QStringLiteral("tv_cstr(%1, %2)").arg(printed, shortDatePattern());
     return QStringLiteral("CAST(%1 AS text)").arg(printed);
 }
 
@@ -93,10 +130,8 @@ QString asDate(const QString& printed, const ast::Expr& expr)
     return expr.type == dbDate || isNullLiteral(expr) ? printed : QStringLiteral("tv_asdate(%1)").arg(printed);
 }
 
-QString days(const QString& number) { return QStringLiteral("%1 * INTERVAL '1 day'").arg(number); }
-
-// A moment to the second, as the dialect keeps them.
-QString moment(const QString& timestamp) { return QStringLiteral("CAST(%1 AS timestamp(0))").arg(timestamp); }
+// A moment to the second, as the dialect keeps them, in the years a date may have.
+QString moment(const QString& timestamp) { return QStringLiteral("tv_dateresult(%1)").arg(timestamp); }
 
 using Arguments = QStringList;
 using Operands = std::vector<ast::ExprPtr>;
@@ -169,7 +204,8 @@ const QHash<QString, Form>& serverForms()
         {QStringLiteral("format"), [](const Operands& e, const Arguments& a) {
              const bool number = e[0]->type && !isText(e[0]->type) && e[0]->type != dbDate;
              const QString value = e[0]->type == dbDate ? a[0] : number ? asReal(a[0], *e[0]) : asText(a[0], *e[0]);
-             return QStringLiteral("tv_format(%1, %2)").arg(value, a.size() > 1 ? asText(a[1], *e[1]) : QStringLiteral("''"));
+             return QStringLiteral("tv_format(%1, %2, %3)")
+                 .arg(value, a.size() > 1 ? asText(a[1], *e[1]) : QStringLiteral("''"), shortDatePattern());
          }},
         {QStringLiteral("nz"), [](const Operands& e, const Arguments& a) {
              // Null reads as empty text, or as 0 where the value is a number.
@@ -224,8 +260,9 @@ const QHash<QString, Form>& serverForms()
          }},
         {QStringLiteral("string"), [](const Operands& e, const Arguments& a) {
              // The first character of a text, or the character of a code.
-             const QString character = isText(e[1]->type) ? QStringLiteral("left(%1, 1)").arg(a[1])
-                                                           : QStringLiteral("chr(%1 % 256)").arg(asWhole(a[1], *e[1]));
+             const QString character = isText(e[1]->type)
+                 ? QStringLiteral("left(%1, 1)").arg(a[1])
+                 : QStringLiteral("tv_chr(CAST(CAST(round(%1) AS bigint) % 256 AS double precision))").arg(asReal(a[1], *e[1]));
              return QStringLiteral("repeat(%1, %2)").arg(character, asWhole(a[0], *e[0]));
          }},
         {QStringLiteral("ucase"), [](const Operands& e, const Arguments& a) { return textFunction("upper", e, a); }},
@@ -238,7 +275,7 @@ const QHash<QString, Form>& serverForms()
              // Replace finds its text exactly, which a nondeterministic collation refuses to.
              return QStringLiteral("replace(%1 COLLATE \"C\", %2, %3)").arg(asText(a[0], *e[0]), asText(a[1], *e[1]), asText(a[2], *e[2]));
          }},
-        {QStringLiteral("chr"), [](const Operands& e, const Arguments& a) { return QStringLiteral("chr(%1)").arg(asWhole(a[0], *e[0])); }},
+        {QStringLiteral("chr"), [](const Operands& e, const Arguments& a) { return realFunction("tv_chr", e, a); }},
         {QStringLiteral("asc"), [](const Operands& e, const Arguments& a) { return textFunction("ascii", e, a); }},
         {QStringLiteral("val"), [](const Operands& e, const Arguments& a) { return textFunction("tv_val", e, a); }},
         {QStringLiteral("str"), [](const Operands& e, const Arguments& a) { return realFunction("tv_str", e, a); }},
@@ -272,8 +309,11 @@ const QHash<QString, Form>& serverForms()
              // round() of a double rounds half to even, as the dialect does.
              if (a.size() == 1)
                  return realFunction("round", e, a);
-             const QString scale = QStringLiteral("power(10, %1)").arg(asWhole(a[1], *e[1]));
-             return QStringLiteral("(round(%1 * %2) / %2)").arg(asReal(a[0], *e[0]), scale);
+             return QStringLiteral("tv_round(%1, %2)").arg(asReal(a[0], *e[0]), asReal(a[1], *e[1]));
+         }},
+        {QStringLiteral("sum"), [](const Operands& e, const Arguments& a) {
+             // A sum of whole numbers is one, and overflows as the file's does.
+             return wholeOnServer(*e[0]) ? QStringLiteral("CAST(sum(%1) AS bigint)").arg(a[0]) : QStringLiteral("sum(%1)").arg(a[0]);
          }},
         {QStringLiteral("sgn"), [](const Operands& e, const Arguments& a) {
              return QStringLiteral("CAST(sign(%1) AS integer)").arg(asReal(a[0], *e[0]));
@@ -385,9 +425,9 @@ QString SqlitePrinter::serverArithmetic(const ast::Expr& expr) const
     case ast::Operator::Add:
         // + moves a date by days and joins two texts.
         if (left.type == dbDate)
-            return moment(QStringLiteral("%1 + %2").arg(a, days(asReal(b, right))));
+            return QStringLiteral("tv_adddays(%1, %2)").arg(a, asReal(b, right));
         if (right.type == dbDate)
-            return moment(QStringLiteral("%1 + %2").arg(b, days(asReal(a, left))));
+            return QStringLiteral("tv_adddays(%1, %2)").arg(b, asReal(a, left));
         if (isText(left.type) && isText(right.type))
             return QStringLiteral("(%1 || %2)").arg(a, b);
         return QStringLiteral("(%1 + %2)").arg(asNumber(a, left), asNumber(b, right));
@@ -395,13 +435,13 @@ QString SqlitePrinter::serverArithmetic(const ast::Expr& expr) const
         if (left.type == dbDate && right.type == dbDate)
             return QStringLiteral("CAST(EXTRACT(EPOCH FROM (%1 - %2)) / 86400 AS double precision)").arg(a, b);
         if (left.type == dbDate)
-            return moment(QStringLiteral("%1 - %2").arg(a, days(asReal(b, right))));
+            return QStringLiteral("tv_adddays(%1, - %2)").arg(a, asReal(b, right));
         return QStringLiteral("(%1 - %2)").arg(asNumber(a, left), asNumber(b, right));
     case ast::Operator::Multiply:
         return QStringLiteral("(%1 * %2)").arg(asNumber(a, left), asNumber(b, right));
     case ast::Operator::Divide:
         // Real division, also of two whole numbers.
-        return QStringLiteral("(%1 / %2)").arg(asReal(a, left), asReal(b, right));
+        return QStringLiteral("tv_divide(%1, %2)").arg(asReal(a, left), asReal(b, right));
     case ast::Operator::IntegerDivide:
         // \ and Mod round their operands (half to even) first.
         return QStringLiteral("CAST(trunc(round(%1) / round(%2)) AS bigint)").arg(asReal(a, left), asReal(b, right));
