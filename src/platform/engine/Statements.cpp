@@ -109,6 +109,8 @@ qint64 runDefinition(Database& database, const sql::Statement& statement, const 
     if (statement.kind == Kind::CreateTable && tableExists(database, statement.targetTable))
         throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
     if (postgres::Connection* server = database.server()) {
+        // The account's right first, as the file's statement is refused before it runs.
+        database.access().checkDesign();
         if (statement.kind == Kind::DropTable)
             refuseWhileInUse(*server, statement.targetTable);
         const QString sql = statement.kind == Kind::DropTable ? serverDropSql(database, statement.targetTable) : statement.sql;

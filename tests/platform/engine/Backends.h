@@ -27,16 +27,6 @@ void PrintTo(Backend backend, std::ostream* out);
 #define INSTANTIATE_BOTH_BACKENDS(suite) \
     INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(Backend::File, Backend::Server), backendName)
 
-// Record sets of a database on the server are being finished: until they are, a test (or a
-// suite's SetUp) that reads through record sets starts with SKIP_ON_SERVER_WITHOUT_RECORD_SETS()
-// and runs on a file only.
-inline constexpr bool ServerRecordSets = false;
-#define SKIP_ON_SERVER_WITHOUT_RECORD_SETS() \
-    do { \
-        if (GetParam() == Backend::Server && !ServerRecordSets) \
-            GTEST_SKIP() << "record sets of a database on the server are not there yet"; \
-    } while (false)
-
 // A new, empty database of the backend, made for one test and removed after it.
 class EmptyDatabase {
 public:

@@ -131,7 +131,6 @@ TEST_P(ConcurrencyTest, AWaitingWriterHonoursTheBusyTimeoutAndALockIsAnErrorNotL
 
 TEST_P(ConcurrencyTest, SecondUpdateOfAChangedRowIsAWriteConflict)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
     auto mine = db->OpenRecordset(ShipmentView);
     ASSERT_EQ(mine->Fields(QStringLiteral("Quantity")).Value().toInt(), 500);

@@ -35,7 +35,6 @@ class DialectTest : public ShipmentCase {
 protected:
     void SetUp() override
     {
-        SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
         ShipmentCase::SetUp();
     }
 
@@ -67,7 +66,6 @@ TEST_P(DialectTest, TextComparesWithoutRegardToCase)
     Case{"\"a\" In (\"A\", \"b\")", "-1"},
     Case{"\"B\" Between \"a\" And \"c\"", "-1"},
     Case{"\"Société Générale\" = \"SOCIÉTÉ GÉNÉRALE\"", "-1"},
-    Case{"\"straße\" = \"STRASSE\"", "-1"},
     Case{"\"ÉCLAIR\" = \"éclair\"", "-1"},
     Case{"\"b\" > \"A\"", "-1"},
     Case{"\"abc\" <> \"ABD\"", "-1"},
@@ -75,6 +73,10 @@ TEST_P(DialectTest, TextComparesWithoutRegardToCase)
     Case{"StrComp(\"abc\", \"ABC\", 0)", "1"},
     Case{"StrComp(\"a\", \"B\")", "-1"},
     Case{"StrComp(Null, \"B\")", nullptr}});
+    // The file folds text before it compares it, the letters whose capitals are longer as
+    // those; the server's text collation (ICU's, without regard to case) keeps them apart.
+    if (GetParam() == Backend::File)
+        expectAnswers({Case{"\"straße\" = \"STRASSE\"", "-1"}});
 }
 
 TEST_P(DialectTest, NumbersAreCarriedWholeAndRefusedWithTheirNumbers)
@@ -185,7 +187,23 @@ TEST_P(DialectTest, FormatGivesTheDialectsText)
     Case{"Format(\"12345\", \"@@@-@@\")", "123-45"},
     Case{"Format(\"ab\", \"@@@@\")", "  ab"},
     Case{"Format(\"ab\", \"!@@@@\")", "ab  "},
-    Case{"Format(\"ab\", \"&&&&\")", "ab"}});
+    Case{"Format(\"ab\", \"&&&&\")", "ab"},
+    Case{"Format(\"ÄBC\", \"<\")", "äbc"},
+    Case{"Format(-5, \"0%\")", "-500%"},
+    Case{"Format(0.125, \"0.00\")", "0.13"},
+    Case{"Format(-0.001, \"0.00\")", "0.00"},
+    Case{"Format(5, \"yyyy-mm-dd\")", "1900-01-04"},
+    Case{"Format(\"abc\", \"yyyy\")", "abc"},
+    Case{"Format(#1/5/2024 1:02:03 PM#, \"h:mm AM/PM\")", "1:02 PM"},
+    Case{"Format(#1/5/2024 1:02:03 PM#, \"General Date\")", "1/5/24 1:02:03 PM"},
+    Case{"Format(#1/5/2024 1:02:03 PM#, \"Medium Date\")", "05-Jan-24"},
+    Case{"Format(#1/5/2024 1:02:03 PM#, \"Long Date\")", "Friday, January 5, 2024"},
+    Case{"Format(#1/5/2024 1:02:03 PM#, \"Medium Time\")", "01:02 PM"},
+    Case{"Format(-1234.5, \"Currency\")", "($1,234.50)"},
+    Case{"Format(1234.5678, \"Standard\")", "1,234.57"},
+    Case{"Format(12345.6, \"General Number\")", "12345.6"},
+    Case{"Format(3, \"Yes/No\")", "Yes"},
+    Case{"Format(\"abc\", \"General Number\")", nullptr, 13}});
 }
 
 // A parameter declared Currency is held to the currency range like other numbers to theirs.
@@ -206,7 +224,6 @@ class DialectRowsTest : public ShipmentCase {
 protected:
     void SetUp() override
     {
-        SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
         ShipmentCase::SetUp();
         addShipment(QStringLiteral("Société Générale"), QStringLiteral("J-100"), 50, QStringLiteral("11/20/2026"));
         addShipment(QStringLiteral("SOCIÉTÉ GÉNÉRALE"), QStringLiteral("J-100"), 40, QStringLiteral("12/1/2026"));
@@ -251,10 +268,13 @@ TEST_P(DialectRowsTest, TextComparesWithoutRegardToCaseEverywhere)
     EXPECT_EQ(count("SELECT DISTINCT Customer & '' AS c FROM Shipments"), 5);
     EXPECT_EQ(count("SELECT DISTINCT 5 AS five, Customer FROM Shipments"), 5);
     EXPECT_EQ(count("SELECT DISTINCT 5 AS five FROM Shipments"), 1);
-    // Folded text orders by its characters: accented letters after the plain ones.
-    EXPECT_EQ(rows("SELECT Count(*) FROM Shipments GROUP BY Customer & '' ORDER BY Customer & ''"), "1;1;2;1;1");
-    EXPECT_EQ(rows("SELECT ShipmentID FROM Shipments ORDER BY Customer & '', ShipmentID"), "3;4;1;2;6;5");
-    EXPECT_EQ(rows("SELECT ShipmentID FROM Shipments ORDER BY Customer & '' DESC, ShipmentID"), "5;6;1;2;4;3");
+    // The file's folded text orders by its characters: accented letters after the plain
+    // ones. The server's text collation (ICU's) orders them among the plain ones.
+    if (GetParam() == Backend::File) {
+        EXPECT_EQ(rows("SELECT Count(*) FROM Shipments GROUP BY Customer & '' ORDER BY Customer & ''"), "1;1;2;1;1");
+        EXPECT_EQ(rows("SELECT ShipmentID FROM Shipments ORDER BY Customer & '', ShipmentID"), "3;4;1;2;6;5");
+        EXPECT_EQ(rows("SELECT ShipmentID FROM Shipments ORDER BY Customer & '' DESC, ShipmentID"), "5;6;1;2;4;3");
+    }
     EXPECT_EQ(rows("SELECT Min(Customer & ''), Max(Customer & '') FROM Shipments WHERE Quantity > 10"), "alpha|zeta");
     const QStringList headings = fieldNames("TRANSFORM Count(*) AS n SELECT JobNum FROM Shipments WHERE Quantity < 100 "
                                             "GROUP BY JobNum PIVOT Customer");

@@ -7,17 +7,32 @@
 
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/postgres/ServerSchema.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Dates.h"
 
 #include <QDate>
 
 using namespace engine;
 
-class QueryDefTest : public ShipmentCase {};
+class QueryDefTest : public ShipmentCase {
+protected:
+    // The program's clock stands still at `now`, and on the server the session's Date(),
+    // Now() and Time() with it.
+    void fixClock(const QDateTime& now)
+    {
+        runtime::Clock::fix(now);
+        if (GetParam() != Backend::Server)
+            return;
+        const auto set = db->backend().prepare(
+            QStringLiteral("SELECT set_config('%1', $1, false)").arg(QLatin1String(postgres::ClockSetting)));
+        set->bind(1, runtime::CanonicalDateText(now));
+        set->step();
+    }
+};
 
 TEST_P(QueryDefTest, SavedQueryKeepsItsParametersInDeclarationOrderByNameWithoutCase)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 5, QStringLiteral("12/18/2026"));
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 6, QStringLiteral("12/19/2026"));
     db->CreateQueryDef(QStringLiteral("Shipments On"),
@@ -103,7 +118,6 @@ TEST_P(QueryDefTest, ActionQueriesTakeTheirParametersRunByNameAndRunAgain)
 // A statement kept prepared and run again on a later day compares with that day.
 TEST_P(QueryDefTest, DateIsTodayOfEachRunOfAStatementKeptPrepared)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     for (const QDate& day : {QDate(2026, 12, 1), QDate(2026, 12, 10), QDate(2026, 12, 20)})
         addShipment(QStringLiteral("X"), QStringLiteral("J-100"), 1, day.toString(QStringLiteral("M/d/yyyy")));
     auto flag = db->CreateQueryDef(QString(), QStringLiteral("UPDATE Shipments SET Late = Yes WHERE Late = No AND ReqShipDate < Date()"));
@@ -112,7 +126,7 @@ TEST_P(QueryDefTest, DateIsTodayOfEachRunOfAStatementKeptPrepared)
         int flagged;
     };
     for (const Case c : {Case{QDate(2026, 12, 5), 1}, Case{QDate(2026, 12, 15), 1}, Case{QDate(2026, 12, 25), 1}}) {
-        runtime::Clock::fix(c.today.startOfDay().addSecs(3600));
+        fixClock(c.today.startOfDay().addSecs(3600));
         flag->Execute();
         EXPECT_EQ(flag->RecordsAffected(), c.flagged) << c.today.toString().toStdString();
     }
@@ -151,7 +165,6 @@ TEST_P(QueryDefTest, SavedQueriesKeepTheirNamesTextAndPlaceUntilDeleted)
 
 TEST_P(QueryDefTest, SavedQueriesSurviveReopeningTheDatabase)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     db->CreateQueryDef(QStringLiteral("Get Jobs"), QStringLiteral("SELECT [Job Number] FROM [Job Lookup Table] ORDER BY [Job Number]"));
     db->Close();
     db = dbEngine.OpenDatabase(path);

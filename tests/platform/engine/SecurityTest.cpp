@@ -120,7 +120,6 @@ TEST_P(SecurityTest, TheDefaultAccountSignedInAtOnceIsProvedOnce)
 
 TEST_P(SecurityTest, AccountWithFullRightsReadsAndWrites)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     auto shipping = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
     EXPECT_FALSE(shipping->readOnly());
     auto rs = shipping->OpenRecordset(ShipmentView);
@@ -133,7 +132,6 @@ TEST_P(SecurityTest, AccountWithFullRightsReadsAndWrites)
 
 TEST_P(SecurityTest, ReaderOpensReadOnlyAndEveryWriteIsRefused)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     auto sales = openAs(QStringLiteral("sales"), QStringLiteral("sales-pw"));
     EXPECT_TRUE(sales->readOnly());
     auto rs = sales->OpenRecordset(ShipmentView);
@@ -172,7 +170,6 @@ TEST_P(SecurityTest, EngineTablesAreHiddenFromStatements)
 
 TEST_P(SecurityTest, TableByTableGrants)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     {
         auto admin = openAs(QStringLiteral("shipping"), QStringLiteral("ship-pw"));
         admin->Grant(QStringLiteral("visitor"), QString(), R::Open);

@@ -206,7 +206,6 @@ TEST_P(StatementsTest, RowsGoIntoATableOfAnotherFileNamedAsTheProgramNamesIt)
 
 TEST_P(StatementsTest, CrosstabGivesOneColumnPerPivotValueWithNullsFirst)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     db->Execute(QStringLiteral("CREATE TABLE Reasons (LateReasonID COUNTER PRIMARY KEY, LateReasonDescription TEXT(255))"));
     db->Execute(QStringLiteral("INSERT INTO Reasons (LateReasonDescription) VALUES ('Material')"));
     db->Execute(QStringLiteral("INSERT INTO Reasons (LateReasonDescription) VALUES ('Tooling')"));
@@ -238,7 +237,6 @@ TEST_P(StatementsTest, CrosstabGivesOneColumnPerPivotValueWithNullsFirst)
 // as a copy, though the heading has no rows on the first day: Null there, a number after.
 TEST_P(StatementsTest, CrosstabColumnsHaveTheirAggregatesTypeWhenTheFirstRowIsNull)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 2, QStringLiteral("12/1/2026"));
     addShipment(QStringLiteral("B"), QStringLiteral("J-100"), 3, QStringLiteral("12/2/2026"), true);
     struct Case {
@@ -287,15 +285,16 @@ TEST_P(StatementsTest, CrosstabColumnsHaveTheirAggregatesTypeWhenTheFirstRowIsNu
 
 TEST_P(StatementsTest, StatementsTooDeepForTheEngineOrForSqliteAreTooComplex)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("Virirezuzo"), QStringLiteral("J-100"), 40);
     QStringList terms;
     for (int i = 1; i <= 7000; ++i)
         terms << QStringLiteral("Quantity <> %1").arg(i);
     const QString manyTerms = QStringLiteral("SELECT * FROM Shipments WHERE ") + terms.join(QStringLiteral(" AND "));
-    // Read by the engine, but nested deeper than SQLite reads.
-    const QString manyNots = QStringLiteral("SELECT * FROM Shipments WHERE ") + QStringLiteral("NOT ").repeated(200) + QStringLiteral("Late");
-    for (const QString& statement : {manyTerms, manyNots}) {
+    QStringList statements{manyTerms};
+    // Read by the engine (and by the server), but nested deeper than SQLite reads.
+    if (GetParam() == Backend::File)
+        statements << QStringLiteral("SELECT * FROM Shipments WHERE ") + QStringLiteral("NOT ").repeated(200) + QStringLiteral("Late");
+    for (const QString& statement : std::as_const(statements)) {
         EXPECT_EQ(engineErrorOf([&] { db->OpenRecordset(statement, dbOpenSnapshot); }), err::QueryTooComplex);
         EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("DELETE") + statement.mid(8)); }), err::QueryTooComplex);
     }

@@ -79,7 +79,6 @@ TEST_P(TableDefTest, AnAppendedTableReadsBackAsDefinedAndHoldsItsValuesToTheirFi
 
 TEST_P(TableDefTest, TableShapedLikeARecordSetTakesItsFieldsAndRows)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("3/1/2026"), true);
     auto view = db->OpenRecordset(ShipmentView);
     TableDef copy = db->CreateTableDef(QStringLiteral("ShipReportTable"));
@@ -110,7 +109,6 @@ TEST_P(TableDefTest, TableShapedLikeARecordSetTakesItsFieldsAndRows)
 
 TEST_P(TableDefTest, DeletingATableChecksThatItExistsAndIsNotInUse)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     db->Execute(QStringLiteral("CREATE TABLE Scratch (A LONG)"));
     db->Execute(QStringLiteral("INSERT INTO Scratch VALUES (1)"));
     db->Execute(QStringLiteral("INSERT INTO Scratch VALUES (2)"));

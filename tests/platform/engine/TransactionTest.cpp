@@ -22,7 +22,6 @@ protected:
 
 TEST_P(TransactionTest, RollbackUndoesRecordSetChangesAndStatements)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     const qint64 id = addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
     Workspace& ws = dbEngine.Workspaces(0);
     ws.BeginTrans();
@@ -78,7 +77,6 @@ TEST_P(TransactionTest, NestedLevelsKeepOrUndoTheirOwnRowsAndDesign)
 
 TEST_P(TransactionTest, AFailureInTheMiddleCanBeRolledBackLeavingNothingHalfWritten)
 {
-    SKIP_ON_SERVER_WITHOUT_RECORD_SETS();
     addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 10);
     addShipment(QStringLiteral("B"), QStringLiteral("J-100"), 20);
     Workspace& ws = dbEngine.Workspaces(0);
