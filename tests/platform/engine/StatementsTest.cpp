@@ -59,6 +59,18 @@ protected:
                               "WHERE Shipments.Customer = 'Acme' AND Shipments.ReqShipDate BETWEEN [LowDate] AND [HighDate]")
             .arg(into);
     }
+
+    // Runs the schedule for the days from `low` to the end of 2026, and again, which finds
+    // its table there; the rows the first run wrote.
+    static qint64 scheduleTwice(QueryDef& schedule, const QString& low)
+    {
+        schedule.Parameters(QStringLiteral("LowDate")).setValue(low);
+        schedule.Parameters(QStringLiteral("HighDate")).setValue(QStringLiteral("12/31/2026"));
+        schedule.Execute();
+        const qint64 written = schedule.RecordsAffected();
+        EXPECT_EQ(engineErrorOf([&] { schedule.Execute(); }), err::TableExists);
+        return written;
+    }
 };
 
 TEST_P(StatementsTest, ActionStatementsChangeRowsAndCountThem)
@@ -153,11 +165,7 @@ TEST_P(StatementsTest, ATableMadeFromASelectIsTypedAsItsSourceAndHoldsItsRows)
 {
     addShipments(*db);
     const auto schedule = db->CreateQueryDef(QString(), scheduleSql(QStringLiteral("Report")));
-    schedule->Parameters(QStringLiteral("LowDate")).setValue(QStringLiteral("12/1/2026"));
-    schedule->Parameters(QStringLiteral("HighDate")).setValue(QStringLiteral("12/31/2026"));
-    schedule->Execute();
-    EXPECT_EQ(schedule->RecordsAffected(), 2);
-    EXPECT_EQ(engineErrorOf([&] { schedule->Execute(); }), err::TableExists);
+    EXPECT_EQ(scheduleTwice(*schedule, QStringLiteral("12/1/2026")), 2);
     EXPECT_TRUE(db->TableDefNames().contains(QStringLiteral("Report")));
     EXPECT_EQ(fieldsOf(*db, QStringLiteral("Report")), scheduleFields());
     EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT * FROM Report ORDER BY Quantity")),
@@ -181,11 +189,7 @@ TEST_P(StatementsTest, RowsGoIntoATableOfAnotherFileNamedAsTheProgramNamesIt)
     dbEngine.CreateDatabase(cachePath)->Close();
     db->CreateQueryDef(QStringLiteral("Schedule"), scheduleSql(QStringLiteral("Report IN 'c:\\netdata\\kelvane\\reports.mdb'")));
     const auto schedule = db->QueryDefs(QStringLiteral("Schedule"));
-    schedule->Parameters(QStringLiteral("LowDate")).setValue(QStringLiteral("12/2/2026"));
-    schedule->Parameters(QStringLiteral("HighDate")).setValue(QStringLiteral("12/31/2026"));
-    schedule->Execute();
-    EXPECT_EQ(schedule->RecordsAffected(), 1);
-    EXPECT_EQ(engineErrorOf([&] { schedule->Execute(); }), err::TableExists);
+    EXPECT_EQ(scheduleTwice(*schedule, QStringLiteral("12/2/2026")), 1);
     EXPECT_FALSE(db->TableDefNames().contains(QStringLiteral("Report")));
 
     const auto cache = dbEngine.OpenDatabase(cachePath);

@@ -95,6 +95,21 @@ private:
     bool own_;
 };
 
+// The item of that name: the one spelled so, else the first that is the same name as the
+// file compares names; null when there is none.
+template <typename Item>
+const Item* named(const std::vector<Item>& items, const QString& wanted)
+{
+    const Item* found = nullptr;
+    for (const Item& item : items) {
+        if (item.name == wanted)
+            return &item;
+        if (!found && sql::sameIdentifier(item.name, wanted))
+            found = &item;
+    }
+    return found;
+}
+
 } // namespace
 
 struct ServerCatalog::Snapshot {
@@ -109,29 +124,9 @@ bool isEngineTable(const QString& name)
     return name.startsWith(QLatin1String("tv_"), Qt::CaseInsensitive);
 }
 
-const ServerColumn* ServerTable::column(const QString& wanted) const
-{
-    const ServerColumn* found = nullptr;
-    for (const ServerColumn& c : columns) {
-        if (c.name == wanted)
-            return &c;
-        if (!found && sql::sameIdentifier(c.name, wanted))
-            found = &c;
-    }
-    return found;
-}
+const ServerColumn* ServerTable::column(const QString& wanted) const { return named(columns, wanted); }
 
-const ServerIndex* ServerTable::index(const QString& wanted) const
-{
-    const ServerIndex* found = nullptr;
-    for (const ServerIndex& i : indexes) {
-        if (i.name == wanted)
-            return &i;
-        if (!found && sql::sameIdentifier(i.name, wanted))
-            found = &i;
-    }
-    return found;
-}
+const ServerIndex* ServerTable::index(const QString& wanted) const { return named(indexes, wanted); }
 
 const ServerColumn* ServerTable::column(int number) const
 {
@@ -245,17 +240,7 @@ void ServerCatalog::refresh()
 
 void ServerCatalog::invalidate() { snapshot_.reset(); }
 
-const ServerTable* ServerCatalog::table(const QString& name) const
-{
-    const ServerTable* found = nullptr;
-    for (const ServerTable& table : snapshot().tables) {
-        if (table.name == name)
-            return &table;
-        if (!found && sql::sameIdentifier(table.name, name))
-            found = &table;
-    }
-    return found;
-}
+const ServerTable* ServerCatalog::table(const QString& name) const { return named(snapshot().tables, name); }
 
 QStringList ServerCatalog::tableNames() const
 {

@@ -530,12 +530,13 @@ $$)",
     // (0 # . , % with text around them); "quoted" text and \escapes are written as they are.
     // The user's short date comes as a to_char pattern; names of days and months, the long
     // and medium dates and the currency are the US forms.
-    R"(CREATE OR REPLACE FUNCTION tv_format_sections(format text) RETURNS text[]
+    // The pieces of a format in order: each "quoted" text and \escaped character (`literal`
+    // the text it writes), and each other character (`literal` Null); `raw` as written.
+    R"(CREATE OR REPLACE FUNCTION tv_format_pieces(format text) RETURNS TABLE (raw text, literal text)
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     f text COLLATE "C" := format;
     n integer := length(format);
-    parts text[] := ARRAY[''];
     i integer := 1;
     c text;
     close integer;
@@ -543,95 +544,76 @@ BEGIN
     WHILE i <= n LOOP
         c := substr(f, i, 1);
         IF c = '\' AND i < n THEN
-            parts[cardinality(parts)] := parts[cardinality(parts)] || substr(f, i, 2);
+            raw := substr(f, i, 2);
+            literal := substr(f, i + 1, 1);
             i := i + 2;
         ELSIF c = '"' THEN
             close := strpos(substr(f, i + 1), '"');
             close := CASE WHEN close = 0 THEN n + 1 ELSE i + close END;
-            parts[cardinality(parts)] := parts[cardinality(parts)] || substr(f, i, close - i + 1);
+            raw := substr(f, i, close - i + 1);
+            literal := substr(f, i + 1, close - i - 1);
             i := close + 1;
-        ELSIF c = ';' THEN
-            parts := parts || CAST('' AS text);
-            i := i + 1;
         ELSE
-            parts[cardinality(parts)] := parts[cardinality(parts)] || c;
+            raw := c;
+            literal := NULL;
             i := i + 1;
+        END IF;
+        RETURN NEXT;
+    END LOOP;
+END
+$$)",
+    // The sections of a format, split at its semicolons.
+    R"(CREATE OR REPLACE FUNCTION tv_format_sections(format text) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    parts text[] := ARRAY[''];
+    piece record;
+BEGIN
+    FOR piece IN SELECT * FROM tv_format_pieces(format) LOOP
+        IF piece.literal IS NULL AND piece.raw = ';' THEN
+            parts := parts || CAST('' AS text);
+        ELSE
+            parts[cardinality(parts)] := parts[cardinality(parts)] || piece.raw;
         END IF;
     END LOOP;
     RETURN parts;
 END
 $$)",
-    // Whether the format has one of the characters (given in lower case) outside its quoted
-    // text and escapes, in either case.
+    // Whether the format has one of the characters (given in lower case), in either case.
     R"(CREATE OR REPLACE FUNCTION tv_format_has(format text, characters text) RETURNS boolean
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
-DECLARE
-    f text COLLATE "C" := format;
-    n integer := length(format);
-    i integer := 1;
-    c text;
-    close integer;
-BEGIN
-    WHILE i <= n LOOP
-        c := substr(f, i, 1);
-        IF c = '\' AND i < n THEN
-            i := i + 2;
-        ELSIF c = '"' THEN
-            close := strpos(substr(f, i + 1), '"');
-            i := CASE WHEN close = 0 THEN n + 1 ELSE i + close + 1 END;
-        ELSIF strpos(characters, lower(c)) > 0 THEN
-            RETURN true;
-        ELSE
-            i := i + 1;
-        END IF;
-    END LOOP;
-    RETURN false;
-END
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+SELECT EXISTS (SELECT 1 FROM tv_format_pieces(format) WHERE literal IS NULL AND strpos(characters, lower(raw)) > 0)
 $$)",
     // @ stands for a character or a space, & for a character or nothing; they are filled from
     // the right unless ! fills them from the left; < writes the text in lower case, > in upper.
     R"(CREATE OR REPLACE FUNCTION tv_format_text(value text, format text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    f text COLLATE "C" := format;
-    n integer := length(format);
     v text := value;
     pieces text[] := '{}';
     places integer[] := '{}';
     from_left boolean := false;
-    i integer := 1;
-    c text;
-    close integer;
+    piece record;
     used integer := 0;
     total integer;
     at integer;
     rest text;
 BEGIN
-    WHILE i <= n LOOP
-        c := substr(f, i, 1);
-        IF c = '\' AND i < n THEN
-            pieces := pieces || substr(f, i + 1, 1);
-            i := i + 2;
-            CONTINUE;
-        ELSIF c = '"' THEN
-            close := strpos(substr(f, i + 1), '"');
-            close := CASE WHEN close = 0 THEN n + 1 ELSE i + close END;
-            pieces := pieces || substr(f, i + 1, close - i - 1);
-            i := close + 1;
-            CONTINUE;
-        ELSIF c = '<' THEN
+    FOR piece IN SELECT * FROM tv_format_pieces(format) LOOP
+        IF piece.literal IS NOT NULL THEN
+            pieces := pieces || piece.literal;
+        ELSIF piece.raw = '<' THEN
             v := lower(v COLLATE tv_fold);
-        ELSIF c = '>' THEN
+        ELSIF piece.raw = '>' THEN
             v := upper(v COLLATE tv_fold);
-        ELSIF c = '!' THEN
+        ELSIF piece.raw = '!' THEN
             from_left := true;
-        ELSIF c = '@' OR c = '&' THEN
+        ELSIF piece.raw = '@' OR piece.raw = '&' THEN
             places := places || (cardinality(pieces) + 1);
-            pieces := pieces || c;
+            pieces := pieces || piece.raw;
         ELSE
-            pieces := pieces || c;
+            pieces := pieces || piece.raw;
         END IF;
-        i := i + 1;
     END LOOP;
     total := cardinality(places);
     IF total = 0 THEN
@@ -655,16 +637,11 @@ $$)",
     R"(CREATE OR REPLACE FUNCTION tv_format_number(value double precision, format text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    f text COLLATE "C" := format;
-    n integer := length(format);
     v double precision := value;
     prefix text := '';
     mask text COLLATE "C" := '';
     suffix text := '';
-    i integer := 1;
-    c text;
-    close integer;
-    literal text;
+    piece record;
     point integer;
     whole text;
     fraction text;
@@ -677,36 +654,16 @@ DECLARE
     at integer;
     written text;
 BEGIN
-    WHILE i <= n LOOP
-        c := substr(f, i, 1);
-        literal := NULL;
-        IF c = '\' AND i < n THEN
-            literal := substr(f, i + 1, 1);
-            i := i + 2;
-        ELSIF c = '"' THEN
-            close := strpos(substr(f, i + 1), '"');
-            close := CASE WHEN close = 0 THEN n + 1 ELSE i + close END;
-            literal := substr(f, i + 1, close - i - 1);
-            i := close + 1;
-        END IF;
-        IF literal IS NOT NULL THEN
-            IF mask = '' AND suffix = '' THEN
-                prefix := prefix || literal;
-            ELSE
-                suffix := suffix || literal;
-            END IF;
-            CONTINUE;
-        END IF;
-        IF strpos('0#.,', c) > 0 AND suffix = '' THEN
-            mask := mask || c;
+    FOR piece IN SELECT * FROM tv_format_pieces(format) LOOP
+        IF piece.literal IS NULL AND strpos('0#.,', piece.raw) > 0 AND suffix = '' THEN
+            mask := mask || piece.raw;
         ELSIF mask = '' THEN
-            prefix := prefix || c;
+            prefix := prefix || coalesce(piece.literal, piece.raw);
         ELSE
-            suffix := suffix || c;
+            suffix := suffix || coalesce(piece.literal, piece.raw);
         END IF;
-        i := i + 1;
     END LOOP;
-    IF strpos(f, '%') > 0 THEN
+    IF strpos(format, '%') > 0 THEN
         v := v * 100;
     END IF;
     point := strpos(mask, '.');
@@ -752,50 +709,50 @@ $$)",
     R"(CREATE OR REPLACE FUNCTION tv_format_date(value timestamp, format text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    f text COLLATE "C" := format;
-    n integer := length(format);
     codes text[] := ARRAY['am/pm', 'a/p', 'dddd', 'ddd', 'dd', 'd', 'mmmm', 'mmm', 'mm', 'm', 'yyyy', 'yy', 'y',
                           'hh', 'h', 'nn', 'n', 'ss', 's', 'ww', 'w', 'q'];
+    raws text[];
+    literals text[];
     hour integer := extract(hour FROM value);
     pm boolean := extract(hour FROM value) >= 12;
     after_hour boolean := false;
     written text := '';
     i integer := 1;
-    c text;
-    close integer;
+    ahead text;
     code text;
     candidate text;
     upper_case boolean;
 BEGIN
-    IF lower(f) ~ '(am/pm|a/p)' THEN
+    SELECT array_agg(p.raw ORDER BY p.n), array_agg(p.literal ORDER BY p.n) INTO raws, literals
+    FROM tv_format_pieces(format) WITH ORDINALITY AS p(raw, literal, n);
+    IF lower(format COLLATE "C") ~ '(am/pm|a/p)' THEN
         hour := CASE WHEN hour % 12 = 0 THEN 12 ELSE hour % 12 END;
     END IF;
-    WHILE i <= n LOOP
-        c := substr(f, i, 1);
-        IF c = '\' AND i < n THEN
-            written := written || substr(f, i + 1, 1);
-            i := i + 2;
-            CONTINUE;
-        ELSIF c = '"' THEN
-            close := strpos(substr(f, i + 1), '"');
-            close := CASE WHEN close = 0 THEN n + 1 ELSE i + close END;
-            written := written || substr(f, i + 1, close - i - 1);
-            i := close + 1;
+    WHILE i <= coalesce(cardinality(raws), 0) LOOP
+        IF literals[i] IS NOT NULL THEN
+            written := written || literals[i];
+            i := i + 1;
             CONTINUE;
         END IF;
+        -- The characters from here to the next quoted text or escape, for the codes to match.
+        ahead := '';
+        FOR j IN i .. least(i + 4, cardinality(raws)) LOOP
+            EXIT WHEN literals[j] IS NOT NULL;
+            ahead := ahead || raws[j];
+        END LOOP;
         code := NULL;
         FOREACH candidate IN ARRAY codes LOOP
-            IF lower(substr(f, i, length(candidate))) = candidate THEN
+            IF lower(left(ahead, length(candidate)) COLLATE "C") = candidate THEN
                 code := candidate;
                 EXIT;
             END IF;
         END LOOP;
         IF code IS NULL THEN
-            written := written || c;
+            written := written || raws[i];
             i := i + 1;
             CONTINUE;
         END IF;
-        upper_case := c ~ '[A-Z]';
+        upper_case := raws[i] ~ '[A-Z]';
         i := i + length(code);
         written := written || CASE code
             WHEN 'am/pm' THEN CASE WHEN upper_case THEN CASE WHEN pm THEN 'PM' ELSE 'AM' END ELSE CASE WHEN pm THEN 'pm' ELSE 'am' END END
