@@ -38,6 +38,15 @@ QString databaseOf(const QString& serverName)
     return database;
 }
 
+bool databaseExists(engine::postgres::Connection& server, const QString& database)
+{
+    engine::postgres::PreparedStatement exists(server, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"));
+    exists.bind(1, database);
+    const bool there = exists.step();
+    exists.reset();
+    return there;
+}
+
 } // namespace
 
 QString otherDatabase(const QString& serverName, const QString& database)
@@ -58,11 +67,8 @@ QString otherDatabase(const QString& serverName, const QString& database)
 bool serverDatabaseHoldsTables(const QString& serverName)
 {
     engine::postgres::Connection server(otherDatabase(serverName, QStringLiteral("postgres")), {}, {});
-    engine::postgres::PreparedStatement exists(server, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"));
-    exists.bind(1, databaseOf(serverName));
-    if (!exists.step())
+    if (!databaseExists(server, databaseOf(serverName)))
         return false;
-    exists.reset();
     engine::postgres::Connection book(serverName, {}, {});
     engine::postgres::PreparedStatement tables(
         book, QStringLiteral("SELECT 1 FROM pg_tables WHERE schemaname = current_schema() LIMIT 1"));
@@ -71,10 +77,11 @@ bool serverDatabaseHoldsTables(const QString& serverName)
 
 void recreateServerDatabase(const QString& serverName)
 {
-    const QString database = engine::sql::quoteIdentifier(databaseOf(serverName));
+    const QString database = databaseOf(serverName);
     engine::postgres::Connection server(otherDatabase(serverName, QStringLiteral("postgres")), {}, {});
-    server.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
-    server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(database));
+    if (databaseExists(server, database))
+        server.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(engine::sql::quoteIdentifier(database)));
+    server.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(engine::sql::quoteIdentifier(database)));
 }
 
 void copyBookToServer(const QString& filePath, const QString& serverName)

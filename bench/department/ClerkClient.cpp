@@ -7,7 +7,7 @@
 // in the day's view instead (the rest of a partial shipment a month later). It says "ready"
 // with its server process (0 on a file) once it has the view, waits for "go", says "inside"
 // from within the shipment's transaction (at its first row change) and "committed" with the
-// microseconds since once it is done, or "error NUMBER MESSAGE" when the engine refused it.
+// microseconds since once it is done, or "error NUMBER TEXT" when the engine refused it.
 // Then it stays, so that the driver can kill it at any point; each "again" on its input is
 // its next operation, the day's view read again: it says "works" or the error.
 
@@ -59,7 +59,7 @@ int runMix(engine::Database& database, int clerk, int rounds, const QDate& today
 
 void sayError(const engine::EngineError& e)
 {
-    say("error " + std::to_string(e.number()) + " " + e.message().toStdString());
+    say("error " + std::to_string(e.number()) + " " + e.text().toStdString());
 }
 
 int runKillTrial(engine::Database& database, const QString& workOrder, int shipped, const QDate& today)

@@ -102,7 +102,7 @@ bool runRestartTrials(const QString& name, const QString& clusterDir, int firstT
             if (message.isEmpty())
                 for (const QString& said : QStringList(story.afterwards) << story.outcome)
                     if (said.startsWith(LostConnection))
-                        message = said.mid(LostConnection.size());
+                        message = QStringLiteral("Error %1 - ").arg(engine::err::ConnectionFailed) + said.mid(LostConnection.size());
             std::printf("    clerk %zu, %s: %s, %s; told of the lost connection %d time(s), then its next operation %s%s\n",
                         c + 1, kindOf(trials[int(c)]).name, saidCommitted ? "committed" : "not committed",
                         outcomeName(outcome), story.lostMessages, story.works() ? "works" : "FAILS",
