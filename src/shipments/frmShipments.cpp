@@ -1,6 +1,7 @@
 #include "shipments/frmShipments.h"
 
 #include "data/FieldHelp.h"
+#include "data/Schema.h"
 #include "data/ShipmentFields.h"
 #include "data/ShipmentStatus.h"
 #include "data/ShipmentViews.h"
@@ -17,6 +18,7 @@
 #include "shipments/DataOpening.h"
 #include "shipments/GridRules.h"
 #include "shipments/JobNumberCompletion.h"
+#include "shipments/OtherUsersChanges.h"
 #include "shipments/ShipmentCommands.h"
 #include "shipments/ShipmentsGrid.h"
 #include "shipments/ShipmentsSettings.h"
@@ -25,6 +27,7 @@
 #include "session/basGlobals.h"
 #include "settings/CKelvaneOptions.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -150,6 +153,7 @@ void frmShipments::createControls()
     timRefreshTimer = new QTimer(this);
     timRefreshTimer->setObjectName(QStringLiteral("timRefreshTimer"));
     timRefreshTimer->setInterval(RefreshTickMilliseconds);
+    otherUsersChanges_ = new shipments::OtherUsersChanges(*Data1, this);
 }
 
 void frmShipments::connectEvents()
@@ -163,6 +167,18 @@ void frmShipments::connectEvents()
     connect(cmdRefresh, &QPushButton::clicked, this, session::reportingErrors([this] { ReloadRows(); }));
     connect(cmdLateShipmentReport, &QPushButton::clicked, this, &frmShipments::lateShipmentsReportRequested);
     connect(timRefreshTimer, &QTimer::timeout, this, session::reportingErrors([this] { refreshTimerTick(); }));
+    connect(otherUsersChanges_, &shipments::OtherUsersChanges::arrived, this,
+            session::reportingErrors([this] { followOtherUsers(); }));
+    // A view read again shows what other users changed so far. What they announced while
+    // this window's own statements ran was read with them and wakes nobody: it is taken
+    // once the work is done, as is a change that waited for the row being edited.
+    connect(Data1, &forms::DataSource::recordsetChanged, this, [this] { changeWaiting_ = false; });
+    const auto followAfterwards = [this](auto done) {
+        connect(Data1, done, this, session::reportingErrors([this] { followOtherUsers(); }), Qt::QueuedConnection);
+    };
+    followAfterwards(&forms::DataSource::recordsetChanged);
+    followAfterwards(&forms::DataSource::recordUpdated);
+    followAfterwards(&forms::DataSource::editCancelled);
     connect(TDBGrid1, &forms::DataGrid::change, this, [this] { EnableCommand(basGlobals::UpdateCommand, true); });
     connect(TDBGrid1, &forms::DataGrid::rowColChange, this, [this](qint64 lastRow) {
         showFieldHelp();
@@ -306,21 +322,39 @@ void frmShipments::showRowStatus()
 
 void frmShipments::refreshTimerTick()
 {
-    using namespace basGlobals;
-    if (refreshTicks_ < RefreshInterval) {
+    if (refreshTicks_ < basGlobals::RefreshInterval)
         ++refreshTicks_;
-        return;
-    }
+    else
+        refreshAutomatically();
+    followOtherUsers();
+}
+
+void frmShipments::refreshAutomatically()
+{
+    using namespace basGlobals;
     // The frame, minimized, shows no view to refresh.
     if (showsSearchResults() || window()->isMinimized()) {
         RefreshPending = true;
+        changeWaiting_ = false;
         return;
     }
     // A row the user is typing into is not lost to a refresh: the next tick tries again.
     if (Data1->EditMode() != engine::dbEditNone || TDBGrid1->isEditingCell())
         return;
     refreshTicks_ = 0;
+    changeWaiting_ = false;
     emit refreshRequested();
+}
+
+void frmShipments::followOtherUsers()
+{
+    const QStringList tables = otherUsersChanges_->take();
+    if (basGlobals::AutoRefreshOn && tables.contains(schema::ShipmentsTable, Qt::CaseInsensitive))
+        changeWaiting_ = true;
+    // An open dialog is a command halfway through or a question to the user: a new view now
+    // would take away the rows they are about. The change waits for the next tick.
+    if (changeWaiting_ && !QApplication::activeModalWidget())
+        refreshAutomatically();
 }
 
 bool frmShipments::showsSearchResults() const

@@ -23,6 +23,9 @@ class DataDropDown;
 class DataGrid;
 class DataSource;
 } // namespace forms
+namespace shipments {
+class OtherUsersChanges;
+}
 
 class frmShipments : public QWidget {
     Q_OBJECT
@@ -131,8 +134,16 @@ private:
     void deactivated();
     void showRowStatus();
     void refreshTimerTick();
+    // The automatic refresh, when it is due: reloads the view unless it cannot now.
+    void refreshAutomatically();
+    // Takes what other users changed and, with automatic refresh on, reloads as soon as the
+    // rows shown changed.
+    void followOtherUsers();
 
     qint16 refreshTicks_ = 0;
+    shipments::OtherUsersChanges* otherUsersChanges_ = nullptr;
+    // Other users changed the rows shown, and the view is not read again yet.
+    bool changeWaiting_ = false;
     ShownView shownView_;
     // The status of the current row as the status display shows it; none without a row.
     std::optional<rowstatus::Status> rowStatus_;

@@ -5,6 +5,7 @@
 // workspace transaction it runs in a savepoint of it.
 
 #include "platform/engine/Access.h"
+#include "platform/engine/ChangeWatch.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/QueryDef.h"
 #include "platform/engine/Recordset.h"
@@ -69,6 +70,9 @@ public:
 
     void Close();
     bool IsOpen() const { return backend_ != nullptr; }
+
+    // What other users change in this database, as far as its backend tells (ChangeWatch.h).
+    ChangeWatch watchChanges() const { return ChangeWatch(*this); }
 
     // The connection of this database, whichever backend holds it (for the engine's own
     // objects).

@@ -4,9 +4,9 @@
 
 void ShipmentFixture::SetUp()
 {
-    empty = std::make_unique<EmptyDatabase>(backend(), folder);
-    path = empty->name();
-    db = empty->open(dbEngine);
+    made = std::make_unique<EmptyDatabase>(backend(), folder);
+    path = made->name();
+    db = made->open(dbEngine);
     db->Execute(QStringLiteral(
         "CREATE TABLE Shipments (ShipmentID COUNTER PRIMARY KEY, WorkOrder TEXT(255), Customer TEXT(255), "
         "CustomerPO TEXT(255), JobNum TEXT(255), Quantity LONG, Carrier TEXT(255), InvoiceNum TEXT(255), "
@@ -26,7 +26,7 @@ void ShipmentFixture::TearDown()
 {
     db.reset();
     dbEngine.Close();
-    empty.reset();
+    made.reset();
 }
 
 qint64 ShipmentFixture::addShipment(const QString& customer, const QString& job, int quantity,

@@ -35,7 +35,7 @@ protected:
     qint64 count(const QString& select);
 
     TempFolder folder;
-    std::unique_ptr<EmptyDatabase> empty;
+    std::unique_ptr<EmptyDatabase> made;   // the database, on its backend
     QString path;   // the database's name: a file's path, or the server's connection string
     engine::DBEngine dbEngine;
     std::shared_ptr<engine::Database> db;

@@ -356,9 +356,11 @@ int Connection::socketDescriptor() const { return PQsocket(conn_); }
 std::vector<Notification> Connection::takeNotifications()
 {
     std::vector<Notification> taken;
-    // While a statement streams its rows, what came stays queued for the next call.
-    if (streaming_ || broken_)
+    if (broken_)
         return taken;
+    // Also while a statement streams its rows: libpq keeps them for it, and the socket, read,
+    // stops waking whoever waits on it. A notification behind those rows comes once they
+    // are read.
     if (!PQconsumeInput(conn_))
         fail(nullptr);
     while (PGnotify* notify = PQnotifies(conn_)) {

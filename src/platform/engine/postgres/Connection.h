@@ -85,7 +85,8 @@ public:
     int nextSavepoint() { return ++savepoints_; }
 
     // Change notifications: the socket to watch (a QSocketNotifier for reading; it changes
-    // when the connection is made again, see session()), and the notifications that came.
+    // when the connection is made again, see session()), and the notifications that came,
+    // also those another command read on the way.
     void listen(const QString& channel);
     int socketDescriptor() const;
     std::vector<Notification> takeNotifications();
