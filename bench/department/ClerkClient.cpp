@@ -57,9 +57,10 @@ int runMix(engine::Database& database, int clerk, int rounds, const QDate& today
     return 0;
 }
 
+// On one line, as the driver reads it: the server's own words may take several.
 void sayError(const engine::EngineError& e)
 {
-    say("error " + std::to_string(e.number()) + " " + e.text().toStdString());
+    say("error " + std::to_string(e.number()) + " " + e.text().simplified().toStdString());
 }
 
 int runKillTrial(engine::Database& database, const QString& workOrder, int shipped, const QDate& today)

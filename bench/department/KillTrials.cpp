@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -66,10 +67,9 @@ struct KindCounts {
 };
 
 // The kill trials on work orders 0 .. trials-1; true when every check holds.
-bool runKillTrials(const QString& name, int trials, const QDate& today, unsigned seed, BookCheck& check,
+bool runKillTrials(const QString& name, int trials, const QDate& today, std::mt19937& dice, BookCheck& check,
                    const std::vector<qint64>& windows)
 {
-    std::mt19937 dice(seed);
     std::vector<KindCounts> counts(KindCount);
     int saidCommitted = 0, integrityFailures = 0, otherChanges = 0;
     for (int trial = 0; trial < trials; ++trial) {
@@ -145,9 +145,12 @@ int runTrials(const QString& name, int trials, int restarts, const QString& clus
     std::fflush(stdout);
 
     BookCheck check(name, today, before);
-    bool holds = runKillTrials(name, trials, today, seed, check, windows);
+    std::mt19937 dice(seed);
+    bool holds = runKillTrials(name, trials, today, dice, check, windows);
     if (restarts > 0)
-        holds = runRestartTrials(name, clusterDir, firstRestart, restarts, today, check) && holds;
+        holds = runRestartTrials(name, clusterDir, firstRestart, restarts, today,
+                                 *std::max_element(windows.begin(), windows.end()), dice, check)
+            && holds;
     return holds ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/EngineError.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 #include <vector>
@@ -28,11 +29,15 @@ struct ClerkStory {
     int lostMessages = 0;      // of them all, those telling that the connection was lost
     QStringList otherErrors;
     bool works() const { return !afterwards.isEmpty() && afterwards.last() == QLatin1String("works"); }
+    QStringList everything() const { return QStringList(afterwards) << outcome; }
 };
 
-ClerkStory storyOf(TrialClerk& clerk)
+// `said`: what the driver read from the clerk already.
+ClerkStory storyOf(TrialClerk& clerk, const QString& said)
 {
     ClerkStory story;
+    if (isOutcome(said))
+        story.outcome = said;
     for (QString line; story.outcome.isEmpty();) {
         line = nextLine(*clerk.process, 60000);
         if (line.isEmpty())
@@ -47,11 +52,12 @@ ClerkStory storyOf(TrialClerk& clerk)
         clerk.process->waitForBytesWritten();
         story.afterwards << nextLine(*clerk.process, 60000);
     }
-    for (const QString& said : QStringList(story.afterwards) << story.outcome) {
-        if (said.startsWith(LostConnection))
+    const QStringList everything = story.everything();
+    for (const QString& line : everything) {
+        if (line.startsWith(LostConnection))
             ++story.lostMessages;
-        else if (said.startsWith(QLatin1String("error ")) || said.startsWith(QLatin1String("refused ")))
-            story.otherErrors << said;
+        else if (line.startsWith(QLatin1String("error ")) || line.startsWith(QLatin1String("refused ")))
+            story.otherErrors << line;
     }
     return story;
 }
@@ -59,7 +65,7 @@ ClerkStory storyOf(TrialClerk& clerk)
 } // namespace
 
 bool runRestartTrials(const QString& name, const QString& clusterDir, int firstTrial, int restarts, const QDate& today,
-                      BookCheck& check)
+                      qint64 longestMicros, std::mt19937& dice, BookCheck& check)
 {
     std::printf("restart trials on %s, %d clerks each\n", qPrintable(name), RestartClerks);
     int broken = 0, committedLost = 0, notOnce = 0, notWorking = 0, otherErrors = 0, otherChanges = 0;
@@ -73,8 +79,10 @@ bool runRestartTrials(const QString& name, const QString& clusterDir, int firstT
         }
         for (TrialClerk& clerk : clerks)
             clerk.go();
-        // The others are wherever they are when the first is inside its transaction.
+        // The others are wherever they are then.
         const QString first = nextLine(*clerks.front().process, 60000);
+        const qint64 wait = std::uniform_int_distribution<qint64>(0, longestMicros * 5 / 4)(dice);
+        QThread::usleep(static_cast<unsigned long>(wait));
         QElapsedTimer restartTime;
         restartTime.start();
         bench::runClusterScript(QStringLiteral("restart"), clusterDir);
@@ -82,14 +90,14 @@ bool runRestartTrials(const QString& name, const QString& clusterDir, int firstT
 
         std::vector<ClerkStory> stories;
         for (TrialClerk& clerk : clerks) {
-            stories.push_back(storyOf(clerk));
+            stories.push_back(storyOf(clerk, &clerk == &clerks.front() ? first : QString()));
             clerk.process->closeWriteChannel();
             clerk.process->waitForFinished();
         }
         const BookCheck::Verdict verdict = check.after(trials);
         otherChanges += verdict.othersSame ? 0 : 1;
-        std::printf("  restart %2d (%.0f ms, the first clerk said \"%s\" before it):\n", restart + 1, restartMs,
-                    qPrintable(first));
+        std::printf("  restart %2d, %.2f ms after the first clerk said \"%s\" (the restart took %.0f ms):\n", restart + 1,
+                    double(wait) / 1000, qPrintable(first), restartMs);
         for (size_t c = 0; c < clerks.size(); ++c) {
             const ClerkStory& story = stories[c];
             const Outcome outcome = verdict.outcomes[c];
@@ -99,10 +107,10 @@ bool runRestartTrials(const QString& name, const QString& clusterDir, int firstT
             notOnce += story.lostMessages == 1 ? 0 : 1;
             notWorking += story.works() ? 0 : 1;
             otherErrors += int(story.otherErrors.size());
-            if (message.isEmpty())
-                for (const QString& said : QStringList(story.afterwards) << story.outcome)
-                    if (said.startsWith(LostConnection))
-                        message = QStringLiteral("Error %1 - ").arg(engine::err::ConnectionFailed) + said.mid(LostConnection.size());
+            const QStringList everything = story.everything();
+            for (const QString& line : everything)
+                if (message.isEmpty() && line.startsWith(LostConnection))
+                    message = QStringLiteral("Error %1 - ").arg(engine::err::ConnectionFailed) + line.mid(LostConnection.size());
             std::printf("    clerk %zu, %s: %s, %s; told of the lost connection %d time(s), then its next operation %s%s\n",
                         c + 1, kindOf(trials[int(c)]).name, saidCommitted ? "committed" : "not committed",
                         outcomeName(outcome), story.lostMessages, story.works() ? "works" : "FAILS",
