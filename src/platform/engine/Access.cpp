@@ -2,6 +2,8 @@
 
 #include "platform/engine/Connection.h"
 #include "platform/engine/EngineError.h"
+#include "platform/engine/postgres/ServerSecurity.h"
+#include "platform/engine/security/Names.h"
 #include "platform/engine/security/Refusals.h"
 #include "platform/engine/security/RightsMap.h"
 #include "platform/engine/security/Rights.h"
@@ -20,6 +22,16 @@ Access Access::load(Connection& connection, const QStringList& accounts, const Q
     return access;
 }
 
+Access Access::ofServer(postgres::Connection& connection)
+{
+    Access access;
+    access.onServer_ = true;
+    const postgres::ServerSecurity grants(connection);
+    if (grants.carriesAccounts())
+        access.rights_ = std::make_shared<security::RightsMap>(grants.signedInRights());
+    return access;
+}
+
 bool Access::mayOpen() const { return !rights_->defined() || rights_->mayOpen(); }
 
 bool Access::mayWriteAnything() const { return !rights_->defined() || rights_->mayWriteAnything(); }
@@ -32,9 +44,16 @@ bool Access::allows(const QString& table, Change change) const
     return rights_->on(table) & needed;
 }
 
+bool Access::mayRead(const QString& object) const
+{
+    return !rights_->defined() || (rights_->on(object) & R::Read);
+}
+
 void Access::checkQuery(const QString& name) const
 {
-    if (rights_->defined() && !(rights_->on(name) & R::Read))
+    if (onServer_ && !rights_->objects().contains(security::foldName(name)))
+        return;
+    if (!mayRead(name))
         throw EngineError(err::NoPermission, security::queryRefusal(name));
 }
 

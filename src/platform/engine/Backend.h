@@ -10,7 +10,9 @@
 
 #include "platform/engine/sql/Translator.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -79,8 +81,22 @@ public:
     virtual quint64 generation() const = 0;
     virtual void bumpGeneration() = 0;
 
+    // The tables each open record set reads, so that none is dropped under a set.
+    void useTables(const void* user, const QStringList& tables) { tablesInUse_[user] = tables; }
+    void releaseTables(const void* user) { tablesInUse_.remove(user); }
+    bool tableInUse(const QString& table) const
+    {
+        for (const QStringList& tables : tablesInUse_)
+            if (tables.contains(table, Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+
 protected:
     BackendConnection() = default;
+
+private:
+    QHash<const void*, QStringList> tablesInUse_;
 };
 
 } // namespace engine

@@ -339,14 +339,6 @@ std::optional<Connection::ColumnShape> Connection::columnShape(const QString& ta
     return ColumnShape{QString::fromUtf8(type ? type : ""), QString::fromUtf8(collation ? collation : "BINARY")};
 }
 
-bool Connection::tableInUse(const QString& table) const
-{
-    for (const QStringList& tables : tablesInUse_)
-        if (tables.contains(table, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 void Connection::finishPendingReads()
 {
     const std::vector<PendingRead*> reads = pendingReads_;   // each removes itself

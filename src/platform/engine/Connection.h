@@ -140,11 +140,6 @@ public:
     bool mayReadLazily() const { return writeAheadLog_; }
     void setWriteAheadLog(bool on) { writeAheadLog_ = on; }
 
-    // The tables each open record set reads, so that none is dropped under a set.
-    void useTables(const void* user, const QStringList& tables) { tablesInUse_[user] = tables; }
-    void releaseTables(const void* user) { tablesInUse_.remove(user); }
-    bool tableInUse(const QString& table) const;
-
     // Guards the connection with the account's rights (see security/Authorizer.h).
     void guard(const security::RightsMap& rights);
     // Judges statements on the file attached under `schema` by the account's rights there,
@@ -175,7 +170,6 @@ private:
     std::unique_ptr<security::Authorizer> authorizer_;
     std::vector<PendingRead*> pendingReads_;
     bool writeAheadLog_ = false;
-    QHash<const void*, QStringList> tablesInUse_;
 };
 
 // Holds a write transaction for its scope: BEGIN IMMEDIATE on a connection in autocommit

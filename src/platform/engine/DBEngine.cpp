@@ -4,6 +4,9 @@
 #include "platform/engine/DatabaseFile.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Workspace.h"
+#include "platform/engine/postgres/Connection.h"
+#include "platform/engine/postgres/ServerName.h"
+#include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/security/Workgroup.h"
 #include "platform/runtime/Paths.h"
 
@@ -28,7 +31,15 @@ std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString& name, const 
 {
     QStringList accounts;
     QString signedIn = user;
-    if (systemDB_.isEmpty()) {
+    std::shared_ptr<postgres::Connection> server;
+    if (isServerName(systemDB_)) {
+        // The server is the workgroup: signing in to it proves the password.
+        postgres::ConnectionOptions options;
+        options.busyTimeoutMs = busyTimeoutMs_;
+        server = postgres::signIn(systemDB_, user, password, options);
+        accounts = postgres::ServerSecurity(*server).accountsFor(user);
+        signedIn = accounts.value(0, user);
+    } else if (systemDB_.isEmpty()) {
         // Without a workgroup file there is one account, with no password.
         if (user.compare(DefaultAdmin, Qt::CaseInsensitive) != 0 || !password.isEmpty())
             throw EngineError(err::BadAccount, QStringLiteral("Not a valid account name or password."));
@@ -41,7 +52,7 @@ std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString& name, const 
         accounts = workgroup.accountsFor(user);
         signedIn = accounts.value(0, user);
     }
-    std::shared_ptr<Workspace> workspace(new Workspace(*this, name, signedIn, accounts, password));
+    std::shared_ptr<Workspace> workspace(new Workspace(*this, name, signedIn, accounts, password, std::move(server)));
     std::erase_if(workspaces_, [](const std::weak_ptr<Workspace>& w) { return w.expired(); });
     workspaces_.push_back(workspace);
     return workspace;

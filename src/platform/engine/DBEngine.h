@@ -34,7 +34,9 @@ public:
 
     // Signs an account in: 3029 when the name or password is wrong, 3024/3343 when the
     // workgroup file is missing or is not one. Without a workgroup file only "Admin" with
-    // the empty password exists.
+    // the empty password exists. A server name as SystemDB makes that server's database the
+    // workgroup: the account signs in to it (postgres::signIn), and the workspace keeps the
+    // connection for its first open of that database.
     std::shared_ptr<Workspace> CreateWorkspace(const QString& name, const QString& user,
                                                const QString& password);
     // Workspace 0 is the default one, signed in with DefaultUser and DefaultPassword (or

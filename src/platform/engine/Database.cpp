@@ -10,6 +10,9 @@
 #include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/Connection.h"
 #include "platform/engine/postgres/ServerCatalog.h"
+#include "platform/engine/postgres/ServerSchema.h"
+#include "platform/engine/postgres/ServerSecurity.h"
+#include "platform/engine/postgres/WriteTransaction.h"
 #include "platform/engine/security/Rights.h"
 
 #include <QFileInfo>
@@ -19,6 +22,50 @@ namespace engine {
 namespace {
 
 const QString QueryTable = QStringLiteral("tv_querydefs");
+
+struct ViewGrant {
+    QString privilege;
+    QString grantee;   // quoted, or PUBLIC
+};
+
+// The rights given on a saved query's view, to be given again on the view made anew.
+std::vector<ViewGrant> grantsOn(postgres::Connection& server, const QString& view)
+{
+    postgres::PreparedStatement held(server, QStringLiteral(
+        "SELECT a.privilege_type, r.rolname::text FROM pg_class AS c CROSS JOIN LATERAL aclexplode(c.relacl) AS a "
+        "LEFT JOIN pg_roles AS r ON r.oid = a.grantee WHERE c.oid = to_regclass($1) AND a.grantee <> c.relowner "
+        "AND a.privilege_type IN ('SELECT', 'INSERT', 'UPDATE', 'DELETE')"));
+    held.bind(1, sql::quoteIdentifier(view));
+    std::vector<ViewGrant> grants;
+    while (held.step())
+        grants.push_back({held.column(0).toString(),
+                          held.column(1).isNull() ? QStringLiteral("PUBLIC") : sql::quoteIdentifier(held.column(1).toString())});
+    return grants;
+}
+
+// A saved query the server can show as a view is one, with the rights given on it. A view
+// the server refuses (two columns of one name) leaves the query to be read through its text.
+void makeQueryView(postgres::Connection& server, const QString& name, const QString& select, const std::vector<ViewGrant>& grants)
+{
+    postgres::WriteTransaction view(server);
+    try {
+        server.exec(postgres::savedQueryViewSql(name, select));
+        for (const ViewGrant& grant : grants)
+            server.exec(QStringLiteral("GRANT %1 ON %2 TO %3").arg(grant.privilege, sql::quoteIdentifier(name), grant.grantee));
+    } catch (const postgres::ServerError& error) {
+        if (error.connectionLost() || error.retryable())
+            throw;
+        return;
+    }
+    view.commit();
+}
+
+// The name a view of a saved query has on the server; empty when it has none.
+QString queryView(const postgres::ServerCatalog& catalog, const QString& name)
+{
+    const postgres::ServerTable* found = catalog.table(name);
+    return found && found->view ? found->name : QString();
+}
 
 } // namespace
 
@@ -77,9 +124,17 @@ std::shared_ptr<Connection> Database::sharedConnection() const
 }
 
 
+void Database::designChanged()
+{
+    if (!server_)
+        return;
+    serverCatalog_->invalidate();
+    access_ = Access::ofServer(*server_);
+}
+
 EngineError Database::readOnlyError() const
 {
-    if (!isFolderWritable(filePath()))
+    if (file_ && !isFolderWritable(filePath()))
         return EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only: this account may not write "
                                                          "in its folder '%2'.")
                                               .arg(name_, QFileInfo(filePath()).absolutePath()));
@@ -89,6 +144,10 @@ EngineError Database::readOnlyError() const
 void Database::Grant(const QString& account, const QString& object, unsigned rights)
 {
     checkOpen();
+    if (server_) {
+        postgres::ServerSecurity(*server_).grant(account, object, rights);
+        return;
+    }
     access_.checkDesign();
     Connection::TrustedScope trusted(connection());
     security::Rights::grant(connection().handle(), account, object, rights);
@@ -97,6 +156,10 @@ void Database::Grant(const QString& account, const QString& object, unsigned rig
 void Database::Revoke(const QString& account, const QString& object, unsigned rights)
 {
     checkOpen();
+    if (server_) {
+        postgres::ServerSecurity(*server_).revoke(account, object, rights);
+        return;
+    }
     access_.checkDesign();
     Connection::TrustedScope trusted(connection());
     security::Rights::revoke(connection().handle(), account, object, rights);
@@ -206,14 +269,20 @@ std::shared_ptr<QueryDef> Database::CreateQueryDef(const QString& name, const QS
     if (!name.isEmpty()) {
         if (savedQueryText(name) || DatabaseCatalog(*this).tableColumns(name))
             throw EngineError(err::NameTaken, QStringLiteral("The name '%1' is taken by another table or query.").arg(name));
-        saveQuery(name, sql, false);
+        saveQuery(name, sql, query->statement(), false);
     }
     return query;
 }
 
-void Database::saveQuery(const QString& name, const QString& sql, bool replace)
+void Database::saveQuery(const QString& name, const QString& sql, const sql::Statement* statement, bool replace)
 {
     checkOpen();
+    if (server_) {
+        if (readOnly_)
+            throw readOnlyError();
+        saveServerQuery(name, sql, statement, replace);
+        return;
+    }
     access_.checkDesign();
     if (readOnly_)
         throw readOnlyError();
@@ -230,10 +299,43 @@ void Database::saveQuery(const QString& name, const QString& sql, bool replace)
     transaction.commit();
 }
 
+// The text goes into tv_querydefs and, for a plain SELECT without parameters, becomes a view
+// of the same name, which carries the saved query's rights: the design changes as the owner.
+void Database::saveServerQuery(const QString& name, const QString& sql, const sql::Statement* statement, bool replace)
+{
+    postgres::Connection& server = *server_;
+    const QString previousView = replace ? queryView(*serverCatalog_, name) : QString();
+    const bool viewed = statement && statement->kind == sql::Statement::Kind::Select && statement->parameters.isEmpty();
+    changeServerDesign(*this, [&] {
+        postgres::PreparedStatement save(server, replace ? QStringLiteral("UPDATE tv_querydefs SET sql = $2 WHERE name = $1")
+                                                         : QStringLiteral("INSERT INTO tv_querydefs (name, sql) VALUES ($1, $2)"));
+        save.bindAll({name, sql});
+        save.run();
+        std::vector<ViewGrant> grants;
+        if (!previousView.isEmpty()) {
+            grants = grantsOn(server, previousView);
+            server.exec(QStringLiteral("DROP VIEW %1").arg(sql::quoteIdentifier(previousView)));
+        }
+        if (viewed)
+            makeQueryView(server, name, statement->sql, grants);
+    });
+}
+
 void Database::DeleteQueryDef(const QString& name)
 {
     if (!savedQueryText(name))
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no saved query named '%1'.").arg(name));
+    if (server_) {
+        const QString view = queryView(*serverCatalog_, name);
+        changeServerDesign(*this, [&] {
+            postgres::PreparedStatement remove(*server_, QStringLiteral("DELETE FROM tv_querydefs WHERE name = $1"));
+            remove.bind(1, name);
+            remove.run();
+            if (!view.isEmpty())
+                server_->exec(QStringLiteral("DROP VIEW %1").arg(sql::quoteIdentifier(view)));
+        });
+        return;
+    }
     access_.checkDesign();
     Connection::TrustedScope trusted(connection());
     WriteTransaction transaction(connection());
@@ -264,22 +366,19 @@ TableDef Database::TableDefs(const QString& name) const
 void Database::AppendTableDef(const TableDef& table)
 {
     checkOpen();
-    if (tableExists(connection(), table.Name()))
-        throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(table.Name()));
-    WriteTransaction transaction(connection());
-    connection().exec(table.createStatement());
-    transaction.commit();
+    runAction(*this, table.createStatement(backend().dialect()), {});
 }
 
 void Database::DeleteTableDef(const QString& name)
 {
     checkOpen();
-    if (!tableExists(connection(), name))
+    if (!tableExists(*this, name))
         throw EngineError(err::ItemNotFound, QStringLiteral("There is no table named '%1'.").arg(name));
-    refuseWhileInUse(connection(), name);
-    WriteTransaction transaction(connection());
-    connection().exec(QStringLiteral("DROP TABLE %1").arg(sql::quoteIdentifier(name)));
-    transaction.commit();
+    sql::Statement drop;
+    drop.kind = sql::Statement::Kind::DropTable;
+    drop.targetTable = name;
+    drop.sql = QStringLiteral("DROP TABLE %1").arg(sql::quoteIdentifier(name));
+    runAction(*this, drop, {});
 }
 
 } // namespace engine

@@ -23,6 +23,7 @@ class BackendConnection;
 class Connection;
 class Workspace;
 namespace postgres { class Connection; class ServerCatalog; }
+namespace sql { struct Statement; }
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -87,6 +88,9 @@ public:
     postgres::ServerCatalog& serverCatalog() const;
     const Access& access() const { return access_; }
     std::shared_ptr<Workspace> workspace() const { return workspace_.lock(); }
+    // After a change of the design of a database on the server: its catalog is read again,
+    // and the rights of the signed-in account, which a new table or saved query has.
+    void designChanged();
 
 private:
     friend class Workspace;
@@ -97,7 +101,9 @@ private:
     void checkOpen() const;
     // 3027 for a change to a database open read-only, naming a folder that is the reason.
     EngineError readOnlyError() const;
-    void saveQuery(const QString& name, const QString& sql, bool replace);
+    // Saves a query's text; `statement` is its translation (none for an empty text).
+    void saveQuery(const QString& name, const QString& sql, const sql::Statement* statement, bool replace);
+    void saveServerQuery(const QString& name, const QString& sql, const sql::Statement* statement, bool replace);
 
     std::weak_ptr<Workspace> workspace_;
     QString name_;

@@ -1,7 +1,7 @@
 #include "platform/engine/QueryDef.h"
 
 #include "platform/engine/Catalog.h"
-#include "platform/engine/Connection.h"
+#include "platform/engine/Backend.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Statements.h"
@@ -12,7 +12,7 @@ namespace engine {
 // runs it again and again.
 struct PreparedQuery {
     sql::Statement statement;
-    std::unique_ptr<PreparedStatement> action;
+    std::unique_ptr<BackendStatement> action;
 };
 
 QueryDef::QueryDef(std::shared_ptr<Database> database, const QString& name, const QString& sql)
@@ -83,8 +83,10 @@ void QueryDef::setSQL(const QString& sql)
         throw;
     }
     if (!name_.isEmpty())
-        database_->saveQuery(name_, sql_, true);
+        database_->saveQuery(name_, sql_, statement(), true);
 }
+
+const sql::Statement* QueryDef::statement() const { return prepared_ ? &prepared_->statement : nullptr; }
 
 Parameter& QueryDef::Parameters(int index)
 {
@@ -147,14 +149,11 @@ void QueryDef::Execute(int options)
         recordsAffected_ = runAction(*database_, statement, values);
         return;
     }
-    Connection& connection = database_->connection();
     if (!prepared_->action)
-        prepared_->action = std::make_unique<PreparedStatement>(connection, statement.sql);
-    WriteTransaction transaction(connection, WriteTransaction::Extent::SingleStatement);
+        prepared_->action = database_->backend().prepare(statement.sql);
     prepared_->action->reset();
     prepared_->action->bindAll(values);
-    recordsAffected_ = prepared_->action->run();
-    transaction.commit();
+    recordsAffected_ = runWrite(*database_, statement, *prepared_->action);
 }
 
 void QueryDef::Close()

@@ -16,6 +16,7 @@ namespace engine {
 
 class Database;
 struct PreparedQuery;
+namespace sql { struct Statement; }
 
 class Parameter {
 public:
@@ -56,6 +57,8 @@ private:
     QueryDef(std::shared_ptr<Database> database, const QString& name, const QString& sql);
     void compile();
     std::vector<QVariant> boundValues() const;
+    // The translated text; none while the query has no text.
+    const sql::Statement* statement() const;
 
     std::shared_ptr<Database> database_;
     QString name_;

@@ -7,8 +7,13 @@
 #include "platform/engine/DatabaseFile.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/RecordSource.h"
+#include "platform/engine/SelectInto.h"
+#include "platform/engine/ServerTableDefs.h"
 #include "platform/engine/Workspace.h"
-#include "platform/runtime/Dates.h"
+#include "platform/engine/postgres/Connection.h"
+#include "platform/engine/postgres/ServerCatalog.h"
+#include "platform/engine/postgres/ServerSecurity.h"
+#include "platform/engine/security/RightBits.h"
 #include "platform/runtime/Paths.h"
 
 #include <QFileInfo>
@@ -36,9 +41,7 @@ public:
             return;
         const QString file = runtime::MapPath(path);
         checkDatabasePath(path, file);
-        if (connection_.inTransaction())
-            throw EngineError(err::OperationNotSupported,
-                              QStringLiteral("A statement that writes into another database file cannot run inside a transaction."));
+        refuseInTransaction(connection_);
         {
             // Attaching is the engine's own step of a statement the account may run.
             Connection::TrustedScope trusted(connection_);
@@ -92,60 +95,39 @@ private:
     bool attached_ = false;
 };
 
-// The field type of a column of a SELECT ... INTO: the source column's own, or the type
-// of the values it holds.
-FieldShape shapeOf(const PreparedStatement& statement, int column, const QVariant& firstValue)
+// The statement that drops a table on the server: the views of saved queries that read it
+// go with it (their rights too), as in the file such a saved query stops working; its
+// text stays and works again when the table is back.
+QString serverDropSql(const Database& database, const QString& table)
 {
-    if (const auto shape = shapeOfDeclaredType(statement.columnDeclaredType(column)))
-        return FieldShape{shape->type, shape->size, false};
-    switch (firstValue.typeId()) {
-    case QMetaType::LongLong: {
-        // A whole number beyond 32 bits needs the larger numeric type.
-        const bool fits = firstValue.toLongLong() == int(firstValue.toLongLong());
-        return FieldShape{fits ? dbLong : dbDouble, defaultSize(fits ? dbLong : dbDouble), false};
-    }
-    case QMetaType::Double: return FieldShape{dbDouble, defaultSize(dbDouble), false};
-    case QMetaType::QByteArray: return FieldShape{dbLongBinary, defaultSize(dbLongBinary), false};
-    default: {
-        // A computed date stays a date.
-        const DataType type = runtime::FromCanonicalDateText(firstValue.toString()) ? dbDate : dbMemo;
-        return FieldShape{type, defaultSize(type), false};
-    }
-    }
+    const postgres::ServerTable* found = database.serverCatalog().table(table);
+    return QStringLiteral("DROP TABLE %1 CASCADE").arg(sql::quoteIdentifier(found ? found->name : table));
 }
 
-qint64 selectInto(Connection& connection, const sql::Statement& statement, const std::vector<QVariant>& values)
+qint64 runDefinition(Database& database, const sql::Statement& statement, const std::vector<QVariant>& values)
 {
-    const sql::Options options;
-    const QString schema = statement.targetDatabase.isEmpty() ? QStringLiteral("main") : options.externalSchema;
-    const QString target = sql::quoteIdentifier(schema) + QLatin1Char('.') + sql::quoteIdentifier(statement.targetTable);
-    PreparedStatement source(connection, statement.sql);
-    WriteTransaction transaction(connection);
-    PreparedStatement exists(connection, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
-                                             .arg(sql::quoteIdentifier(schema)));
-    exists.bind(1, statement.targetTable);
-    if (exists.step())
+    if (statement.kind == Kind::CreateTable && tableExists(database, statement.targetTable))
         throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
-
-    source.bindAll(values);
-    const bool haveRow = source.step();
-    QStringList columns, names;
-    for (int c = 0; c < source.columnCount(); ++c) {
-        const FieldShape shape = shapeOf(source, c, haveRow ? source.column(c) : QVariant());
-        const QString type = declaredType(shape.type, shape.size, false);
-        names << source.columnName(c);
-        QString column = sql::quoteIdentifier(names.back()) + QLatin1Char(' ') + type;
-        if (type.contains(QLatin1String("TEXT")))
-            column += QStringLiteral(" COLLATE NOCASE");
-        columns << column + columnRules(names.back(), shape, false);
+    if (postgres::Connection* server = database.server()) {
+        if (statement.kind == Kind::DropTable)
+            refuseWhileInUse(*server, statement.targetTable);
+        const QString sql = statement.kind == Kind::DropTable ? serverDropSql(database, statement.targetTable) : statement.sql;
+        changeServerDesign(database, [&] {
+            postgres::PreparedStatement definition(*server, sql);
+            definition.bindAll(values);
+            definition.run();
+        });
+        return 0;
     }
-    source.reset();
-    connection.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(target, columns.join(QStringLiteral(", "))));
-    PreparedStatement insert(connection, sql::storingInsertSql(schema, statement.targetTable, names, statement.sql));
-    insert.bindAll(values);
-    const qint64 changed = insert.run();
+    Connection& connection = database.connection();
+    PreparedStatement definition(connection, statement.sql);   // the account's rights first
+    if (statement.kind == Kind::DropTable)
+        refuseWhileInUse(connection, statement.targetTable);
+    definition.bindAll(values);
+    WriteTransaction transaction(connection);
+    definition.run();
     transaction.commit();
-    return changed;
+    return 0;
 }
 
 } // namespace
@@ -175,40 +157,88 @@ sql::Statement translateStatement(const QString& text, const Database& database)
 
 qint64 runAction(Database& database, const sql::Statement& statement, const std::vector<QVariant>& values)
 {
-    Connection& connection = database.connection();
     switch (statement.kind) {
     case Kind::Select:
     case Kind::Crosstab:
         throw EngineError(err::CannotExecuteSelect, QStringLiteral("A select query cannot be executed; open a record set on it."));
     case Kind::SelectInto: {
+        if (database.server())
+            return selectIntoFromServer(database, statement, values);
         ExternalDatabase external(database, statement.targetDatabase, sql::Options().externalSchema);
-        return selectInto(connection, statement, values);
+        return selectIntoFile(database.connection(), statement, values);
     }
     case Kind::Insert:
     case Kind::Update:
     case Kind::Delete: {
-        ExternalDatabase external(database, statement.targetDatabase, sql::Options().externalSchema);
+        if (database.server() && !statement.targetDatabase.isEmpty())
+            throw EngineError(err::OperationNotSupported,
+                              QStringLiteral("The database '%1' is on a server: INSERT INTO ... IN 'file' works on database files "
+                                             "only; use SELECT ... INTO ... IN 'file'.").arg(database.Name()));
+        std::optional<ExternalDatabase> external;
+        if (!database.server())
+            external.emplace(database, statement.targetDatabase, sql::Options().externalSchema);
         // Prepared first, so that a refused statement is refused before anything is locked.
-        PreparedStatement action(connection, statement.sql);
-        action.bindAll(values);
-        WriteTransaction transaction(connection, WriteTransaction::Extent::SingleStatement);
-        const qint64 changed = action.run();
-        transaction.commit();
+        const std::unique_ptr<BackendStatement> action = database.backend().prepare(statement.sql);
+        action->bindAll(values);
+        return runWrite(database, statement, *action);
+    }
+    default:
+        return runDefinition(database, statement, values);
+    }
+}
+
+qint64 runWrite(Database& database, const sql::Statement& statement, BackendStatement& action)
+{
+    if (postgres::Connection* server = database.server()) {
+        const Change change = statement.kind == Kind::Update ? Change::Update
+                              : statement.kind == Kind::Delete ? Change::Delete
+                                                               : Change::Insert;
+        qint64 changed = 0;
+        server->transact([&] { asAccount(database, statement, change, [&] { changed = action.run(); }); });
         return changed;
     }
-    default: {
-        if (tableExists(connection, statement.targetTable) && statement.kind == Kind::CreateTable)
-            throw EngineError(err::TableExists, QStringLiteral("The table '%1' already exists.").arg(statement.targetTable));
-        PreparedStatement definition(connection, statement.sql);   // the account's rights first
-        if (statement.kind == Kind::DropTable)
-            refuseWhileInUse(connection, statement.targetTable);
-        definition.bindAll(values);
-        WriteTransaction transaction(connection);
-        definition.run();
-        transaction.commit();
-        return 0;
+    WriteTransaction transaction(database.connection(), WriteTransaction::Extent::SingleStatement);
+    const qint64 changed = action.run();
+    transaction.commit();
+    return changed;
+}
+
+void asAccount(const Database& database, const sql::Statement& statement, std::optional<Change> change,
+               const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const postgres::ServerError& error) {
+        if (error.number() != err::NoPermission)
+            throw;
+        // The server reads what a statement reads before it writes.
+        const Access& access = database.access();
+        for (const QString& table : statement.tables)
+            if (!access.mayRead(table))
+                throw postgres::inFileWords(error, security::Rights::Read, table);
+        if (change)
+            throw postgres::inFileWords(error, *change == Change::Update   ? security::Rights::Update
+                                               : *change == Change::Delete ? security::Rights::Delete
+                                                                           : security::Rights::Insert,
+                                        statement.targetTable);
+        if (!statement.tables.isEmpty())
+            throw postgres::inFileWords(error, security::Rights::Read, statement.tables.front());
+        throw;
     }
-    }
+}
+
+void changeServerDesign(Database& database, const std::function<void()>& change)
+{
+    postgres::Connection& server = *database.server();
+    server.transact([&] { postgres::ServerSecurity(server).changeDesign(change); });
+    database.designChanged();
+}
+
+void refuseInTransaction(const BackendConnection& connection)
+{
+    if (connection.inTransaction())
+        throw EngineError(err::OperationNotSupported,
+                          QStringLiteral("A statement that writes into another database file cannot run inside a transaction."));
 }
 
 std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name, const sql::Statement& statement,
@@ -228,7 +258,7 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     return recordset;
 }
 
-void refuseWhileInUse(const Connection& connection, const QString& table)
+void refuseWhileInUse(const BackendConnection& connection, const QString& table)
 {
     if (connection.tableInUse(table))
         throw EngineError(err::TableInUse,
@@ -245,6 +275,13 @@ bool hasTable(Connection& connection, const QString& name)
     const bool found = find.step();
     find.reset();
     return found;
+}
+
+bool tableExists(const Database& database, const QString& name)
+{
+    if (database.server())
+        return postgres::tableExists(database.serverCatalog(), name);
+    return tableExists(database.connection(), name);
 }
 
 bool tableExists(Connection& connection, const QString& name)

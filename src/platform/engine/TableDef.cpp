@@ -1,7 +1,8 @@
 #include "platform/engine/TableDef.h"
 
 #include "platform/engine/EngineError.h"
-#include "platform/engine/sql/Translator.h"
+#include "platform/engine/sql/Ast.h"
+#include "platform/engine/sql/SqlitePrinter.h"
 
 namespace engine {
 
@@ -41,29 +42,30 @@ const Field& TableDef::Fields(const QString& name) const
     throw EngineError(err::ItemNotFound, QStringLiteral("The table '%1' has no field '%2'.").arg(name_, name));
 }
 
-QString TableDef::createStatement(const QString& schema) const
+sql::Statement TableDef::createStatement(sql::Dialect dialect) const
 {
     if (name_.trimmed().isEmpty())
         throw EngineError(err::InvalidArgument, QStringLiteral("A table needs a name."));
     if (fields_.empty())
         throw EngineError(err::InvalidArgument, QStringLiteral("The table '%1' has no fields.").arg(name_));
-    QStringList columns;
+    sql::ast::CreateTableStatement create;
+    create.table = name_;
     bool haveCounter = false;
     for (const Field& field : fields_) {
         // One counter per table: it is the row key. A second one is an ordinary whole number.
         const bool counter = (field.Attributes() & dbAutoIncrField) && !haveCounter;
         haveCounter = haveCounter || counter;
-        QString column = sql::quoteIdentifier(field.Name()) + QLatin1Char(' ')
-            + declaredType(field.Type(), field.Size(), counter);
-        if (field.Type() == dbText || field.Type() == dbMemo)
-            column += QStringLiteral(" COLLATE NOCASE");
-        if (!counter)
-            column += columnRules(field.Name(), FieldShape{field.Type(), field.Size(), false}, field.Required());
-        columns << column;
+        sql::ast::ColumnDefinition column;
+        column.name = field.Name();
+        column.shape = FieldShape{field.Type(), field.Size(), counter};
+        column.notNull = field.Required() && !counter;
+        create.columns.push_back(column);
     }
-    const QString table = schema.isEmpty() ? sql::quoteIdentifier(name_)
-                                           : sql::quoteIdentifier(schema) + QLatin1Char('.') + sql::quoteIdentifier(name_);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
+    sql::Statement statement;
+    statement.kind = sql::Statement::Kind::CreateTable;
+    statement.targetTable = name_;
+    statement.sql = sql::SqlitePrinter({}, sql::Options{.dialect = dialect}).statement(sql::ast::Body(std::move(create)));
+    return statement;
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 // appended to one.
 
 #include "platform/engine/Field.h"
+#include "platform/engine/sql/Translator.h"
 
 #include <QString>
 
@@ -26,8 +27,9 @@ public:
     const Field& Fields(const QString& name) const;
     const std::vector<Field>& FieldList() const { return fields_; }
 
-    // The CREATE TABLE statement (SQLite) that makes this table.
-    QString createStatement(const QString& schema = {}) const;
+    // The CREATE TABLE statement that makes this table, printed for the dialect as the
+    // dialect's own CREATE TABLE of these fields.
+    sql::Statement createStatement(sql::Dialect dialect) const;
 
 private:
     QString name_;

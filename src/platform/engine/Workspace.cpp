@@ -9,19 +9,30 @@
 #include "platform/engine/postgres/ChangeNotices.h"
 #include "platform/engine/postgres/Connection.h"
 #include "platform/engine/postgres/ServerName.h"
+#include "platform/engine/postgres/ServerCatalog.h"
 #include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/runtime/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
 QString savepointName(int level) { return QStringLiteral("tv_trans_%1").arg(level); }
+
+// Whether the server gave up the connection's transaction after a statement in it failed.
+bool givenUp(BackendConnection* connection)
+{
+    const auto* server = dynamic_cast<postgres::Connection*>(connection);
+    return server && PQtransactionStatus(server->handle()) == PQTRANS_INERROR;
+}
 
 // Brings a database to the workspace's transaction level. A file's transaction takes the
 // write lock at once, so that a waiting writer honours the busy timeout.
@@ -37,8 +48,9 @@ void enterLevels(BackendConnection& connection, int from, int to)
 } // namespace
 
 Workspace::Workspace(DBEngine& engine, const QString& name, const QString& user, QStringList accounts,
-                     QString password)
-    : engine_(engine), name_(name), user_(user), accounts_(std::move(accounts)), password_(std::move(password))
+                     QString password, std::shared_ptr<postgres::Connection> signedIn)
+    : engine_(engine), name_(name), user_(user), accounts_(std::move(accounts)), password_(std::move(password)),
+      signedIn_(std::move(signedIn))
 {
 }
 
@@ -66,7 +78,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     if (connect.trimmed().startsWith(QLatin1String("ODBC"), Qt::CaseInsensitive))
         throw EngineError(err::ConnectionFailed, QStringLiteral("The connection '%1' cannot be made: this engine opens database files only.").arg(connect));
     if (isServerName(path))
-        return openServer(path, readOnly);
+        return openServer(path, exclusive, readOnly);
     const QString filePath = runtime::MapPath(path);
     checkDatabasePath(path, filePath);
     // A second open of the same file in this workspace shares the first one's connection,
@@ -114,35 +126,55 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool excl
     return database;
 }
 
-std::shared_ptr<Database> Workspace::openServer(const QString& name, bool readOnly)
+std::shared_ptr<Database> Workspace::openServer(const QString& name, bool exclusive, bool readOnly)
 {
-    // A second open of the same database shares the first one's connection, as for a file.
+    if (exclusive)
+        throw EngineError(err::OperationNotSupported,
+                          QStringLiteral("The database '%1' is on a server: it cannot be opened exclusively.").arg(name));
+    // A second open of the same database shares the first one's connection and catalog, as
+    // for a file.
     for (const auto& open : openDatabases()) {
         if (open->server() && open->Name() == name) {
             std::shared_ptr<Database> database(new Database(shared_from_this(), name, open->backend_,
                                                             readOnly || open->readOnly_, open->access()));
+            database->serverCatalog_ = open->serverCatalog_;
             databases_.push_back(database);
             return database;
         }
     }
+    std::shared_ptr<postgres::Connection> connection = connectServer(name);
+    Access access = Access::ofServer(*connection);
+    if (!access.mayOpen())
+        throw EngineError(err::NoPermission,
+                          QStringLiteral("The account '%1' has no permission to open the database '%2'.").arg(user_, name));
+    connection->listen(postgres::ChangesChannel);
+    enterLevels(*connection, 0, level_);
+    std::shared_ptr<Database> database(new Database(shared_from_this(), name, std::move(connection), readOnly, access));
+    databases_.push_back(database);
+    return database;
+}
+
+std::shared_ptr<postgres::Connection> Workspace::connectServer(const QString& name)
+{
+    // The server that is the workgroup proved the password with this connection already.
+    if (signedIn_ && name == engine_.SystemDB())
+        return std::exchange(signedIn_, nullptr);
     postgres::ConnectionOptions options;
     options.busyTimeoutMs = engine_.busyTimeout();
     // Without a workgroup the server is signed in to as its name says (its user, the
-    // password file libpq reads).
-    std::shared_ptr<postgres::Connection> connection = engine_.SystemDB().isEmpty()
-        ? std::make_shared<postgres::Connection>(name, QString(), QString(), options)
-        : std::shared_ptr<postgres::Connection>(postgres::signIn(name, user_, password_, options));
-    connection->listen(postgres::ChangesChannel);
-    enterLevels(*connection, 0, level_);
-    std::shared_ptr<Database> database(new Database(shared_from_this(), name, std::move(connection), readOnly, Access()));
-    databases_.push_back(database);
-    return database;
+    // password file libpq reads); with one, as the account signed in to the workgroup.
+    if (engine_.SystemDB().isEmpty())
+        return std::make_shared<postgres::Connection>(name, QString(), QString(), options);
+    return postgres::signIn(name, user_, password_, options);
 }
 
 std::shared_ptr<Database> Workspace::CreateDatabase(const QString& path, const QString& locale, int options)
 {
     Q_UNUSED(locale);   // every file sorts text case-insensitively in the general order
     Q_UNUSED(options);
+    if (isServerName(path))
+        throw EngineError(err::OperationNotSupported,
+                          QStringLiteral("'%1' names a database server: a database there is made with tarvelo-admin.").arg(path));
     const QString filePath = runtime::MapPath(path);
     const QFileInfo file(filePath);
     if (!file.absoluteDir().exists())
@@ -179,7 +211,14 @@ void Workspace::CommitTrans()
 {
     if (level_ == 0)
         throw EngineError(err::NoTransaction, QStringLiteral("There is no transaction to commit."));
-    for (BackendConnection* connection : openConnections())
+    // The server answers COMMIT of a transaction it gave up with a rollback, not an error.
+    const std::vector<BackendConnection*> connections = openConnections();
+    if (level_ == 1 && std::any_of(connections.begin(), connections.end(), givenUp)) {
+        Rollback();
+        throw EngineError(err::Unexpected,
+                          QStringLiteral("The transaction cannot be committed: a statement in it failed, so nothing of it was kept."));
+    }
+    for (BackendConnection* connection : connections)
         connection->exec(level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(level_));
     --level_;
 }
@@ -199,6 +238,10 @@ void Workspace::Rollback()
         }
         connection.bumpGeneration();
     }
+    // What the server's catalog read inside the transaction may be undone.
+    for (const auto& database : openDatabases())
+        if (database->server())
+            database->serverCatalog().invalidate();
     --level_;
 }
 
@@ -209,6 +252,7 @@ void Workspace::Close()
     for (const auto& database : openDatabases())
         database->Close();
     databases_.clear();
+    signedIn_.reset();
 }
 
 } // namespace engine

@@ -175,6 +175,10 @@ void ServerSecurity::prepare()
     // The accounts' names as they were given (their roles carry them case-folded); no secret.
     connection_.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_accounts (role_name text PRIMARY KEY, name text NOT NULL); "
                                     "GRANT SELECT ON tv_accounts TO PUBLIC"));
+    // Every account reads the saved queries' text, as in the file; the rights on a saved
+    // query are those of its view and its tables.
+    if (!rowsOf(connection_, QStringLiteral("SELECT 1 WHERE to_regclass('tv_querydefs') IS NOT NULL")).empty())
+        connection_.exec(QStringLiteral("GRANT SELECT ON tv_querydefs TO PUBLIC"));
     static const QHash<QString, QString> alterFor = {
         {QStringLiteral("r"), QStringLiteral("TABLE")},
         {QStringLiteral("p"), QStringLiteral("TABLE")},
@@ -252,9 +256,26 @@ void ServerSecurity::asAdministrator(const QString& refusal, const std::function
     transaction.commit();
 }
 
+bool ServerSecurity::carriesAccounts() const
+{
+    return !rowsOf(connection_, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {ownerRole()}).empty();
+}
+
 void ServerSecurity::changeDesign(const std::function<void()>& change)
 {
-    asAdministrator(security::designRefusal(), change);
+    if (carriesAccounts()) {
+        asAdministrator(security::designRefusal(), change);
+        return;
+    }
+    WriteTransaction transaction(connection_);
+    try {
+        change();
+    } catch (const ServerError& error) {
+        if (error.sqlState() == InsufficientPrivilege)
+            throw ServerError(err::NoPermission, security::designRefusal(), error.sqlState());
+        throw;
+    }
+    transaction.commit();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -89,9 +89,13 @@ public:
     // The rights granted to the account itself on the object (not those of its groups).
     unsigned rightsOf(const QString& account, const QString& object) const;
 
+    // Whether the database was prepared to carry accounts (prepare()): its owner role exists.
+    bool carriesAccounts() const;
+
     // Runs a change of the design (tables, saved queries' views) in a transaction as the
     // owner role, so that what it makes belongs to the owner and "*" rights reach it; 3033
-    // for an account that may not administer.
+    // for an account that may not administer. On a database that carries no accounts the
+    // signed-in role makes the change itself, and its own privileges judge it.
     void changeDesign(const std::function<void()>& change);
 
     // What the signed-in account may do here, its groups' rights included: "" holds open

@@ -164,7 +164,7 @@ int Authorizer::judgeRows(unsigned right, const char* table, const char* schema)
     if (isCatalogTable(table)) {
         return right == Rights::Read || holdings->mayChangeDesign
             ? SQLITE_OK
-            : refuse(QStringLiteral("No permission to change the design of the database."));
+            : refuse(designRefusal());
     }
     if (rightsOnTable(*holdings, table) & right)
         return SQLITE_OK;

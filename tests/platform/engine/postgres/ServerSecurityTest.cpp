@@ -26,19 +26,6 @@ namespace {
 
 constexpr unsigned RowRights = R::Read | R::Update | R::Insert | R::Delete;
 
-// The error text of an action, "3033 No permission ..."; empty when it was done.
-QString outcomeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EngineError& error) {
-        return QStringLiteral("%1 %2").arg(error.number()).arg(error.text());
-    }
-    return {};
-}
-
-QString refusal(const char* words) { return QStringLiteral("3033 ") + QString::fromUtf8(words); }
-
 // Every role of the server whose name begins so, or is this one.
 QStringList rolesOf(Connection& server, const QString& database)
 {
