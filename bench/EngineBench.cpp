@@ -70,8 +70,7 @@ std::shared_ptr<engine::Recordset> open(engine::Database& db, const Source& sour
     return query->OpenRecordset(engine::dbOpenDynaset);
 }
 
-// The statement the record set reads, printed in the database's dialect, and the value of
-// its date parameter (today of the demo book) as text.
+// The statement the record set reads, printed in the database's dialect.
 engine::sql::Statement printedStatement(engine::Database& db, const Source& source)
 {
     const engine::DatabaseCatalog catalog(db);
@@ -80,6 +79,7 @@ engine::sql::Statement printedStatement(engine::Database& db, const Source& sour
                                       db);
 }
 
+// The value of its date parameter, today of the demo book, as text.
 QByteArray todayText()
 {
     return runtime::Clock::today().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
