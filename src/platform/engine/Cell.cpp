@@ -19,7 +19,18 @@ Cell::Cell(const QVariant& stored)
     case QMetaType::UnknownType: break;
     case QMetaType::Double:
     case QMetaType::Float: value_ = stored.toDouble(); break;
-    case QMetaType::QString: value_ = stored.toString(); break;
+    case QMetaType::QString: {
+        // Held as read(sqlite3_stmt*) holds it: the stored text of a date as its parts.
+        const QString text = stored.toString();
+        if (text.size() == StoredMomentLength) {
+            if (const auto moment = runtime::ParseCanonicalDateText(QStringView(text))) {
+                value_ = *moment;
+                break;
+            }
+        }
+        value_ = text;
+        break;
+    }
     case QMetaType::QByteArray: value_ = stored.toByteArray(); break;
     default: value_ = stored.toLongLong(); break;
     }

@@ -20,10 +20,11 @@ namespace engine {
 class Cell {
 public:
     Cell() = default;
-    // A value in the stored form the file gives back (null, qint64, double, QString, QByteArray).
+    // A value in the stored form either backend gives back (null, qint64, double, QString,
+    // QByteArray): the server's cells are made so.
     explicit Cell(const QVariant& stored);
 
-    // Takes column `column` of the statement's current row.
+    // Takes column `column` of the file's statement's current row, straight from SQLite.
     void read(sqlite3_stmt* statement, int column);
 
     bool isNull() const { return std::holds_alternative<std::monostate>(value_); }

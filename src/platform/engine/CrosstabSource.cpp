@@ -1,6 +1,6 @@
 #include "platform/engine/CrosstabSource.h"
 
-#include "platform/engine/Connection.h"
+#include "platform/engine/Backend.h"
 
 #include <QSet>
 
@@ -59,12 +59,14 @@ bool unique(const QStringList& names)
 
 } // namespace
 
-void readCrosstab(Connection& connection, const sql::Statement& statement, RecordSource& source)
+void readCrosstab(BackendConnection& connection, const sql::Statement& statement, RecordSource& source)
 {
     sql::Crosstab crosstab = statement.crosstab;
     QVariantList headings = crosstab.fixedHeadings;
     if (crosstab.grouped()) {
-        PreparedStatement cells(connection, sql::cellsSql(crosstab, crosstab.headingsFixed ? &headings : nullptr));
+        const std::unique_ptr<BackendStatement> prepared =
+            connection.prepare(sql::cellsSql(crosstab, crosstab.headingsFixed ? &headings : nullptr));
+        BackendStatement& cells = *prepared;
         const int items = cells.columnCount() - sql::CellColumns - int(crosstab.groupedOrder.size());
         QStringList names;
         for (int i = 0; i < items; ++i)
@@ -87,10 +89,10 @@ void readCrosstab(Connection& connection, const sql::Statement& statement, Recor
         }
     }
     if (crosstab.rowNames.isEmpty() && !crosstab.headingsFixed) {
-        PreparedStatement pivots(connection, crosstab.pivotValuesSql);
-        pivots.bindAll(source.values);
-        while (pivots.step())
-            headings << pivots.column(0);
+        const std::unique_ptr<BackendStatement> pivots = connection.prepare(crosstab.pivotValuesSql);
+        pivots->bindAll(source.values);
+        while (pivots->step())
+            headings << pivots->column(0);
     }
     source.statement.kind = sql::Statement::Kind::Select;
     source.statement.sql = sql::crosstabSql(crosstab, headings);

@@ -8,9 +8,9 @@
 
 namespace engine {
 
-class Connection;
+class BackendConnection;
 
 // `crosstab` is a translated TRANSFORM statement; the source's values are bound to it.
-void readCrosstab(Connection& connection, const sql::Statement& crosstab, RecordSource& source);
+void readCrosstab(BackendConnection& connection, const sql::Statement& crosstab, RecordSource& source);
 
 } // namespace engine

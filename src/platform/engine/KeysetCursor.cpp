@@ -1,7 +1,5 @@
 #include "platform/engine/RecordCursor.h"
 
-#include "platform/engine/Connection.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -23,24 +21,29 @@ constexpr qint64 BitmapLimit = qint64(64) << 20;
 
 } // namespace
 
-KeysetCursor::KeysetCursor(std::shared_ptr<Connection> connection, const RecordSource& source)
-    : RecordCursor(std::move(connection)), source_(source), pageSql_(source.rowsByKeySql(PageSize)),
-      rangeSql_(source.rowsByKeyRangeSql()), singleSql_(source.rowsByKeySql(1)), generation_(connection_->generation())
+KeysetCursor::KeysetCursor(std::shared_ptr<BackendConnection> connection, const RecordSource& source,
+                           std::shared_ptr<RowKeys> rowKeys)
+    : RecordCursor(std::move(connection)), source_(source), rowKeys_(std::move(rowKeys)),
+      pageSql_(source.rowsByKeySql(PageSize)), singleSql_(source.rowsByKeySql(1)), generation_(connection_->generation())
 {
-    // The lookups are left out when the file, in the snapshot the keys are read from, lets them.
+    if (rowKeys_->whole())
+        rangeSql_ = source.rowsByKeyRangeSql();
+    // The lookups are left out when the database, in the snapshot the keys are read from, lets them.
     const LookupChecks checks(*connection_, source);
     leaveOutLookups_ = checks.leaveOut();
     keyReader_ = prepareKeys(*connection_, source, RecordSource::Keys::Forward, leaveOutLookups_);
     keyReader_->bindAll(source.values);
-    connection_->addPendingRead(this);
-    readKeys(connection_->mayReadLazily() ? FirstKeys : std::numeric_limits<qint64>::max());
-    columns_ = describing().columnCount() - 1;   // without the trailing row key
+    const bool lazily = file_ && file_->mayReadLazily();
+    if (lazily)
+        file_->addPendingRead(this);
+    readKeys(lazily ? FirstKeys : std::numeric_limits<qint64>::max());
+    columns_ = describing().columnCount() - rowKeys_->columns();   // without the trailing row key
 }
 
 KeysetCursor::~KeysetCursor()
 {
-    if (keyReader_)
-        connection_->removePendingRead(this);
+    if (keyReader_ && file_)
+        file_->removePendingRead(this);
 }
 
 void KeysetCursor::note(qint64 key)
@@ -62,7 +65,8 @@ void KeysetCursor::stopReading()
 {
     keyReader_.reset();
     tailReader_.reset();
-    connection_->removePendingRead(this);
+    if (file_)
+        file_->removePendingRead(this);
     keys_.shrink_to_fit();
     seen_ = std::vector<bool>();
     seenLarge_ = std::unordered_set<qint64>();
@@ -82,7 +86,7 @@ void KeysetCursor::readKeys(qint64 count)
             stopReading();
             return;
         }
-        const qint64 key = keyReader_->columnInt(0);
+        const qint64 key = rowKeys_->read(*keyReader_, 0);
         note(key);
         rising_ = rising_ && (keys_.empty() || key > keys_.back());
         keys_.push_back(key);
@@ -107,7 +111,7 @@ void KeysetCursor::readTail(qint64 count)
             populate();
             return;
         }
-        const qint64 key = tailReader_->columnInt(0);
+        const qint64 key = rowKeys_->read(*tailReader_, 0);
         note(key);
         tail_.push_back(key);
     }
@@ -135,7 +139,7 @@ void KeysetCursor::settleCount()
     if (!keyReader_ || total_ >= 0)
         return;
     // Counted while the key statement still reads, so in the same snapshot of the file.
-    const std::unique_ptr<PreparedStatement> counter = prepareKeys(*connection_, source_, RecordSource::Keys::Count, leaveOutLookups_);
+    const std::unique_ptr<BackendStatement> counter = prepareKeys(*connection_, source_, RecordSource::Keys::Count, leaveOutLookups_);
     counter->bindAll(source_.values);
     const qint64 counted = counter->step() ? counter->columnInt(0) : 0;
     if (counted <= qint64(keys_.size())) {
@@ -169,9 +173,13 @@ bool KeysetCursor::reach(qint64 position)
     return position >= 0 && position < count();
 }
 
-PreparedStatement& KeysetCursor::describing()
+BackendStatement& KeysetCursor::describing()
 {
-    return connection_->cached(pageSql_);
+    // The server tells the columns of a statement by the types of its values.
+    BackendStatement& statement = connection_->cached(pageSql_);
+    statement.reset();
+    statement.bindAll(source_.values);
+    return statement;
 }
 
 qint64 KeysetCursor::positionOf(Bookmark key)
@@ -228,15 +236,15 @@ RowValues KeysetCursor::single(qint64 position)
 {
     if (position != singlePosition_) {
         rowsMoved();
-        PreparedStatement& statement = connection_->cached(singleSql_);
+        BackendStatement& statement = connection_->cached(singleSql_);
         statement.reset();
         statement.bindAll(source_.values);
-        statement.bind(source_.parameterCount() + 1, QVariant(key(position)));
-        singleMark_ = connection_->writeMark();
+        rowKeys_->bind(statement, source_.parameterCount() + 1, key(position));
+        singleMark_ = writeMark();
         const bool present = statement.step();
         singleCells_.assign(size_t(columns_), Cell());
-        for (int c = 0; present && c < columns_; ++c)
-            singleCells_[size_t(c)].read(statement.handle(), c);
+        if (present)
+            readCells(statement, singleCells_.data(), columns_);
         statement.reset();
         singlePosition_ = present ? position : -1;
         if (!present)
@@ -287,7 +295,7 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
     const qint64 first = index * PageSize;
     const qint64 last = std::min(first + qint64(read.size()) * PageSize, count());
     const size_t rows = size_t(last - first);
-    const auto mark = connection_->writeMark();
+    const auto mark = writeMark();
     for (size_t i = 0; i < read.size(); ++i) {
         const size_t pageRows = std::min(rows - i * PageSize, size_t(PageSize));
         read[i]->cells.assign(pageRows * size_t(columns_), Cell());
@@ -299,14 +307,14 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
     for (qint64 k = first + 1; k < last && rising; ++k)
         rising = key(k) > key(k - 1);
     const qint64 span = last > first ? key(last - 1) - key(first) + 1 : 0;
-    const bool byRange = rising && span <= 2 * (last - first);
+    const bool byRange = rowKeys_->whole() && rising && span <= 2 * (last - first);
 
     // The statement for a run by keys is made when the first is read: its text is long.
     if (!byRange && read.size() > 1 && runSql_.isEmpty())
         runSql_ = source_.rowsByKeySql(int(PagesAhead) * PageSize);
-    PreparedStatement& statement = byRange       ? connection_->cached(rangeSql_)
-                                 : read.size() > 1 ? connection_->cached(runSql_)
-                                                   : describing();
+    BackendStatement& statement = byRange       ? connection_->cached(rangeSql_)
+                                : read.size() > 1 ? connection_->cached(runSql_)
+                                                  : connection_->cached(pageSql_);
     statement.reset();
     statement.bindAll(source_.values);
     const int base = source_.parameterCount();
@@ -315,8 +323,9 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
         statement.bind(base + 2, QVariant(key(last - 1)));
     } else {
         // Unused key slots stay null and match nothing.
+        const int keyColumns = rowKeys_->columns();
         for (qint64 k = first; k < last; ++k)
-            statement.bind(base + int(k - first) + 1, QVariant(key(k)));
+            rowKeys_->bind(statement, base + int(k - first) * keyColumns + 1, key(k));
     }
 
     // The rows come in key order, not in the pages' order: find each one's slot.
@@ -328,7 +337,7 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
         std::sort(keySlots.begin(), keySlots.end());
     size_t next = 0;   // rows by range come in the pages' order
     while (statement.step()) {
-        const qint64 rowKey = statement.columnInt(columns_);
+        const qint64 rowKey = rowKeys_->find(statement, columns_);
         auto slot = keySlots.begin() + qint64(next);
         if (next >= keySlots.size() || slot->first != rowKey)
             slot = std::lower_bound(keySlots.begin(), keySlots.end(), std::make_pair(rowKey, size_t(0)));
@@ -339,9 +348,7 @@ void KeysetCursor::readPages(qint64 index, const std::vector<Page*>& read)
         const size_t inPage = slot->second % PageSize;
         if (p.present[inPage])
             continue;
-        Cell* values = &p.cells[inPage * size_t(columns_)];
-        for (int c = 0; c < columns_; ++c)
-            values[c].read(statement.handle(), c);
+        readCells(statement, &p.cells[inPage * size_t(columns_)], columns_);
         p.present[inPage] = true;
     }
     statement.reset();
@@ -438,18 +445,16 @@ void KeysetCursor::forget(Bookmark key, qint64 positionHint)
     // Read just this record again into its page: the others are as they were.
     Page& p = found->second.first;
     const size_t slot = size_t(position % PageSize);
-    PreparedStatement& statement = connection_->cached(singleSql_);
+    BackendStatement& statement = connection_->cached(singleSql_);
     statement.reset();
     statement.bindAll(source_.values);
-    statement.bind(source_.parameterCount() + 1, QVariant(key));
+    rowKeys_->bind(statement, source_.parameterCount() + 1, key);
     p.present[slot] = statement.step();
     Cell* values = &p.cells[slot * size_t(columns_)];
-    for (int c = 0; c < columns_; ++c) {
-        if (p.present[slot])
-            values[c].read(statement.handle(), c);
-        else
-            values[c] = Cell();
-    }
+    if (p.present[slot])
+        readCells(statement, values, columns_);
+    else
+        std::fill(values, values + columns_, Cell());
     statement.reset();
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
 // How a record set reaches its rows: by key (dynaset), from a copy (snapshot) or as a
-// stream (forward-only). Rows are held in their stored form, one cell per column.
+// stream (forward-only), on either backend. Rows are held in their stored form, one cell
+// per column: a file's read straight from SQLite, a server's from the storage form.
 
+#include "platform/engine/Backend.h"
 #include "platform/engine/Cell.h"
+#include "platform/engine/Connection.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/RecordSource.h"
+#include "platform/engine/RowKeys.h"
 
 #include <QVariant>
-
-#include "platform/engine/Connection.h"
 
 #include <limits>
 #include <list>
@@ -21,9 +23,6 @@
 
 namespace engine {
 
-class Connection;
-class PreparedStatement;
-
 using Row = std::vector<Cell>;
 // The values of one row, one per column, as a cursor holds them; nullptr for a row that has
 // gone from its table.
@@ -31,7 +30,7 @@ using RowValues = const Cell*;
 
 class RecordCursor {
 public:
-    explicit RecordCursor(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+    explicit RecordCursor(std::shared_ptr<BackendConnection> connection);
     virtual ~RecordCursor() = default;
 
     // Rows known now; a stream knows the rows it has read, a keyset the keys it has read.
@@ -55,8 +54,10 @@ public:
     // result cannot be edited by key.
     virtual bool keysUnique() const { return true; }
 
-    // Column descriptions come from the statement that reads rows.
-    virtual PreparedStatement& describing() = 0;
+    // Column descriptions come from the statement that reads rows, the source's values bound:
+    // its first fieldCount() columns are the fields.
+    virtual BackendStatement& describing() = 0;
+    virtual int fieldCount() { return describing().columnCount(); }
 
     // Changes whenever the values row() gave may have moved or a position may have come to
     // hold another record: a caller keeping a row's values compares it before using them.
@@ -71,8 +72,9 @@ public:
     // others stay as they were read.
     virtual void store(Bookmark, qint64 /*positionHint*/, const std::vector<QVariant>& /*values*/,
                        const std::vector<bool>& /*stored*/) {}
-    // The connection's write mark when the values held for a record were read (see
-    // Connection::writeMark); empty for a record not held or read without the write lock.
+    // The file's write mark when the values held for a record were read (see
+    // Connection::writeMark); empty for a record not held, read without the write lock, or
+    // read from a server.
     virtual std::optional<WriteMark> readMark(qint64 /*position*/) const { return std::nullopt; }
     // The set's own write of a record, and nothing else, moved the mark from `before` to
     // `after`, and what it holds of the record is as written: the values it holds of the
@@ -82,20 +84,26 @@ public:
 
 protected:
     void rowsMoved() { ++stamp_; }
+    // Takes the first `count` columns of the statement's current row.
+    void readCells(const BackendStatement& statement, Cell* cells, int count) const;
+    std::optional<WriteMark> writeMark() const { return file_ ? file_->writeMark() : std::nullopt; }
 
-    std::shared_ptr<Connection> connection_;   // kept open while the set reads from it
+    std::shared_ptr<BackendConnection> connection_;   // kept open while the set reads from it
+    Connection* file_;   // the same connection when it is a file's, read straight from SQLite
 
 private:
     quint64 stamp_ = 0;
 };
 
-// The keys of all rows, read as they are needed (all at once under a rollback journal); the
-// values of a page of rows read by key when needed. Counting the rows leaves a gap: the keys
-// of the last rows are read from the end, those between when a row there is asked for. The
-// statements reading on keep one snapshot of the file open, so that both ends agree.
+// The keys of all rows, read as they are needed (all at once under a rollback journal and on
+// a server, where a statement reads in a snapshot of its own); the values of a page of rows
+// read by key when needed. Counting the rows leaves a gap: the keys of the last rows are
+// read from the end, those between when a row there is asked for. The statements reading on
+// keep one snapshot of the file open, so that both ends agree.
 class KeysetCursor final : public RecordCursor, private Connection::PendingRead {
 public:
-    KeysetCursor(std::shared_ptr<Connection> connection, const RecordSource& source);
+    KeysetCursor(std::shared_ptr<BackendConnection> connection, const RecordSource& source,
+                 std::shared_ptr<RowKeys> rowKeys);
     ~KeysetCursor() override;
     bool keysUnique() const override { return unique_; }
 
@@ -112,7 +120,8 @@ public:
     }
     qint64 positionOf(Bookmark key) override;
     bool keyed() const override { return true; }
-    PreparedStatement& describing() override;
+    BackendStatement& describing() override;
+    int fieldCount() override { return columns_; }
 
     void removeKey(Bookmark key) override;
     void appendKey(Bookmark key) override;
@@ -150,13 +159,14 @@ private:
     void finish() override { populate(); }
 
     RecordSource source_;
+    std::shared_ptr<RowKeys> rowKeys_;
     QString pageSql_;
     QString runSql_;   // pages read ahead by their keys
     QString rangeSql_;
     QString singleSql_;
     std::vector<qint64> keys_;
-    std::unique_ptr<PreparedStatement> keyReader_;   // while keys remain to be read
-    std::unique_ptr<PreparedStatement> tailReader_;  // keys from the end, while the gap lasts
+    std::unique_ptr<BackendStatement> keyReader_;   // while keys remain to be read
+    std::unique_ptr<BackendStatement> tailReader_;  // keys from the end, while the gap lasts
     std::vector<qint64> tail_;   // keys read from the end: tail_[i] is at total_ - 1 - i
     qint64 total_ = -1;          // the number of rows once counted, while keys remain
     std::vector<bool> seen_;                         // keys met so far, for repeats
@@ -179,17 +189,17 @@ private:
 // Every row read at once and kept; or the rows given, read before.
 class SnapshotCursor final : public RecordCursor {
 public:
-    SnapshotCursor(std::shared_ptr<Connection> connection, const RecordSource& source,
+    SnapshotCursor(std::shared_ptr<BackendConnection> connection, const RecordSource& source,
                    std::optional<std::vector<Row>> rows = std::nullopt);
     qint64 count() const override { return qint64(rows_.size()); }
     bool reach(qint64 position) override { return position >= 0 && position < count(); }
     RowValues row(qint64 position) override { return rows_[size_t(position)].data(); }
     Bookmark key(qint64 position) const override { return position; }
     qint64 positionOf(Bookmark key) override { return key >= 0 && key < count() ? key : -1; }
-    PreparedStatement& describing() override { return *statement_; }
+    BackendStatement& describing() override { return *statement_; }
 
 private:
-    std::unique_ptr<PreparedStatement> statement_;
+    std::unique_ptr<BackendStatement> statement_;
     std::vector<Row> rows_;
 };
 
@@ -197,17 +207,18 @@ private:
 // passed one after another the same way.
 class ForwardCursor final : public RecordCursor {
 public:
-    ForwardCursor(std::shared_ptr<Connection> connection, const RecordSource& source,
+    ForwardCursor(std::shared_ptr<BackendConnection> connection, const RecordSource& source,
                   std::optional<std::vector<Row>> rows = std::nullopt);
     qint64 count() const override { return read_; }
     bool reach(qint64 position) override;
     RowValues row(qint64 position) override;
     Bookmark key(qint64 position) const override { return position; }
     qint64 positionOf(Bookmark key) override { return key == read_ - 1 ? key : -1; }
-    PreparedStatement& describing() override { return *statement_; }
+    BackendStatement& describing() override { return *statement_; }
 
 private:
-    std::unique_ptr<PreparedStatement> statement_;
+    std::unique_ptr<BackendStatement> statement_;
+    std::vector<QVariant> values_;
     std::optional<std::vector<Row>> given_;
     Row current_;
     qint64 read_ = 0;

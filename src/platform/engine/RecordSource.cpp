@@ -1,6 +1,6 @@
 #include "platform/engine/RecordSource.h"
 
-#include "platform/engine/Connection.h"
+#include "platform/engine/Backend.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/sql/Lookups.h"
 
@@ -58,7 +58,17 @@ bool RecordSource::keyable() const
 {
     const sql::SelectParts& p = statement.select;
     return statement.kind == sql::Statement::Kind::Select && !p.compound && !p.distinct
-        && !p.aggregate && !p.baseTable.isEmpty() && p.limit.isEmpty();
+        && !p.aggregate && !p.baseTable.isEmpty() && p.limit.isEmpty() && !p.rowKey.isEmpty();
+}
+
+QStringList RecordSource::keyColumns() const
+{
+    // Each is printed qualified by the base table's qualifier.
+    const sql::SelectParts& p = statement.select;
+    QStringList columns;
+    for (const QString& key : p.rowKey)
+        columns << key.mid(p.baseQualifier.size() + 1);
+    return columns;
 }
 
 QString RecordSource::selectSql() const
@@ -73,18 +83,18 @@ QString RecordSource::keySql(Keys keys, bool withLookups) const
 {
     const sql::SelectParts& p = statement.select;
     const QString from = withLookups ? p.from : p.keyFrom;
-    const QString key = p.baseQualifier + QStringLiteral(".rowid");
     if (keys == Keys::Count)
         return compose(p, QStringLiteral("count(*)"), false, from);
     // Ties are broken alike both ways, so that the keys read from the end are the same.
     const bool forward = keys == Keys::Forward;
     const QString order = forward ? p.orderBy : p.reversedOrderBy;
-    return compose(p, key, false, from) + QStringLiteral(" ORDER BY ")
-        + (order.isEmpty() ? QString() : order + QStringLiteral(", ")) + key
-        + (forward ? QString() : QStringLiteral(" DESC"));
+    const QString direction = forward ? QString() : QStringLiteral(" DESC");
+    return compose(p, p.rowKey.join(QStringLiteral(", ")), false, from) + QStringLiteral(" ORDER BY ")
+        + (order.isEmpty() ? QString() : order + QStringLiteral(", ")) + p.rowKey.join(direction + QStringLiteral(", "))
+        + direction;
 }
 
-LookupChecks::LookupChecks(Connection& connection, const RecordSource& source)
+LookupChecks::LookupChecks(BackendConnection& connection, const RecordSource& source)
     // An ordered statement reads its keys as written: with its joins SQLite may walk an index
     // in that order and give the first keys at once, where the table alone is sorted whole.
     : leaveOut_(!source.statement.select.keyFrom.isEmpty() && source.statement.select.orderBy.isEmpty())
@@ -92,37 +102,51 @@ LookupChecks::LookupChecks(Connection& connection, const RecordSource& source)
     for (const QString& check : source.statement.select.keyFromChecks) {
         if (!leaveOut_)
             break;
-        checks_.push_back(std::make_unique<PreparedStatement>(connection, check));
+        checks_.push_back(connection.prepare(check));
         leaveOut_ = checks_.back()->step() && checks_.back()->columnInt(0) == 0;
     }
 }
 
 LookupChecks::~LookupChecks() = default;
 
-std::unique_ptr<PreparedStatement> prepareKeys(Connection& connection, const RecordSource& source,
-                                               RecordSource::Keys keys, bool leaveOut)
+std::unique_ptr<BackendStatement> prepareKeys(BackendConnection& connection, const RecordSource& source,
+                                              RecordSource::Keys keys, bool leaveOut)
 {
-    return std::make_unique<PreparedStatement>(connection, source.keySql(keys, !leaveOut));
+    return connection.prepare(source.keySql(keys, !leaveOut));
+}
+
+QString placeholder(sql::Dialect dialect, int n)
+{
+    return (dialect == sql::Dialect::Sqlite ? QStringLiteral("?") : QStringLiteral("$")) + QString::number(n);
 }
 
 QString RecordSource::rowsByKeySql(int keys) const
 {
     const sql::SelectParts& p = statement.select;
-    // The first key's placeholder is numbered; SQLite numbers each bare one after it on.
-    const QString placeholders = QStringLiteral("?%1").arg(parameterCount() + 1) + QStringLiteral(",?").repeated(keys - 1);
+    const int columns = int(p.rowKey.size());
+    const int first = parameterCount() + 1;
+    // SQLite numbers each bare placeholder after the one before (a long list of numbered ones
+    // it reads slowly); the server's are all numbered.
+    QStringList placeholders;
+    for (int n = first; n < first + keys * columns; ++n)
+        placeholders << (dialect == sql::Dialect::Sqlite && n > first ? QStringLiteral("?") : placeholder(dialect, n));
+    QStringList byKey;
+    for (int k = 0; columns > 1 && k < keys; ++k)
+        byKey << u'(' + placeholders.mid(k * columns, columns).join(u',') + u')';
+    const QString keyList = p.rowKey.join(QStringLiteral(", "));
     // Rows stay in the set by key even when they no longer meet the conditions, so the
     // conditions are not repeated here: only the joins.
-    return QStringLiteral("SELECT %1, %2.rowid FROM %3 WHERE %2.rowid IN (%4)")
-        .arg(p.columns, p.baseQualifier, p.from, placeholders);
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 IN (%5)")
+        .arg(p.columns, keyList, p.from, columns == 1 ? keyList : u'(' + keyList + u')',
+             (columns == 1 ? placeholders : byKey).join(u','));
 }
 
 QString RecordSource::rowsByKeyRangeSql() const
 {
     const sql::SelectParts& p = statement.select;
-    return QStringLiteral("SELECT %1, %2.rowid FROM %3 WHERE %2.rowid BETWEEN ?%4 AND ?%5")
-        .arg(p.columns, p.baseQualifier, p.from)
-        .arg(parameterCount() + 1)
-        .arg(parameterCount() + 2);
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 BETWEEN %4 AND %5")
+        .arg(p.columns, p.rowKey.front(), p.from, placeholder(dialect, parameterCount() + 1),
+             placeholder(dialect, parameterCount() + 2));
 }
 
 namespace {
@@ -130,14 +154,14 @@ namespace {
 // And-s the filter into the source's own conditions, or for a source whose rows are
 // finished before a filter can see them (unions, groups, crosstabs, TOP) filters those.
 void filterInto(RecordSource& result, const QString& filter, const sql::Catalog& catalog, const QStringList& tables,
-                const QStringList& resultColumns)
+                const QStringList& resultColumns, const sql::Options& options)
 {
     sql::SelectParts& p = result.statement.select;
     QStringList parameters = result.statement.parameters;
     if (result.statement.kind != sql::Statement::Kind::Select || p.compound || !p.groupBy.isEmpty() || !p.limit.isEmpty()) {
         // Filter the finished rows: wrap the statement and let the filter name its columns.
         const FinishedRows rows(catalog, resultColumns);
-        const QString condition = sql::translateExpression(filter, rows, {FilteredRows}, parameters);
+        const QString condition = sql::translateExpression(filter, rows, {FilteredRows}, parameters, {}, options);
         const QString wrapped = QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3")
                                     .arg(result.selectSql(), sql::quoteIdentifier(FilteredRows), condition);
         result.statement.kind = sql::Statement::Kind::Select;
@@ -145,7 +169,7 @@ void filterInto(RecordSource& result, const QString& filter, const sql::Catalog&
         p = sql::SelectParts();
         p.compound = true;
     } else {
-        const QString condition = sql::translateExpression(filter, catalog, tables, parameters, p.aliases);
+        const QString condition = sql::translateExpression(filter, catalog, tables, parameters, p.aliases, options);
         p.where = p.where.isEmpty() ? condition : QStringLiteral("(%1) AND (%2)").arg(p.where, condition);
         if (!p.keyFrom.isEmpty() && sql::namesAny(filter, p.leftOut, p.leftOutColumns))
             p.keyFrom.clear();   // the filter reads a lookup's table: the keys are read with it
@@ -160,13 +184,13 @@ void filterInto(RecordSource& result, const QString& filter, const sql::Catalog&
 } // namespace
 
 RecordSource filtered(const RecordSource& source, const QString& filter, const sql::Catalog& catalog,
-                      const QStringList& tables, const QStringList& resultColumns)
+                      const QStringList& tables, const QStringList& resultColumns, const sql::Options& options)
 {
     RecordSource result = source;
     if (filter.trimmed().isEmpty())
         return result;
     try {
-        filterInto(result, filter, catalog, tables, resultColumns);
+        filterInto(result, filter, catalog, tables, resultColumns, options);
     } catch (const sql::SyntaxError& error) {
         throw EngineError(error.number(), error.text());
     }

@@ -1,10 +1,14 @@
 #include "platform/engine/Recordset.h"
 
 #include "platform/engine/Catalog.h"
+#include "platform/engine/ColumnOrigin.h"
 #include "platform/engine/Connection.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/RecordCursor.h"
+#include "platform/engine/RowKeys.h"
+#include "platform/engine/Statements.h"
+#include "platform/engine/postgres/ServerCatalog.h"
 
 #include <unordered_set>
 
@@ -66,6 +70,55 @@ std::optional<std::vector<Row>> cellsOf(std::optional<std::vector<std::vector<QV
     throw EngineError(err::NoCurrentRecord, QStringLiteral("There is no current record."));
 }
 
+bool isServer(const Database& database) { return database.server() != nullptr; }
+
+// Placeholder n for a value of a field of this type in the database's statements. The
+// server reads a date's stored text as the column's type.
+QString valueMark(const Database& database, int n, DataType type)
+{
+    const QString mark = placeholder(database.backend().dialect(), n);
+    return isServer(database) && type == dbDate ? QStringLiteral("CAST(%1 AS timestamp(0))").arg(mark) : mark;
+}
+
+// The same for a value written into a column of a table. A Yes/No column written Null takes
+// its default, as the file's column does by itself.
+QString writtenMark(const Database& database, const QString& table, const QString& column, DataType type, int n)
+{
+    const QString mark = valueMark(database, n, type);
+    if (!isServer(database) || type != dbBoolean)
+        return mark;
+    const postgres::ServerTable* found = database.serverCatalog().table(table);
+    const postgres::ServerColumn* written = found ? found->column(column) : nullptr;
+    const QString fallback = written && !written->defaultSql.isEmpty() ? written->defaultSql : QStringLiteral("0");
+    return QStringLiteral("coalesce(%1, %2)").arg(mark, fallback);
+}
+
+// Whether a value as the statements bind it reads back from the field's column exactly so,
+// so that the set may keep it without reading the record again. The server stores what it
+// is given, but for amounts of money (kept to four decimals) and a Null a column may replace
+// with its default.
+bool keptAsWritten(const Database& database, const QVariant& bound, DataType type, const QString& declaredType)
+{
+    if (!isServer(database))
+        return readsBackAsWritten(bound, declaredType);
+    return !bound.isNull() && type != dbCurrency;
+}
+
+// The record set's bookmarks: the row key itself where it is the file's rowid or a
+// server's counter, which no write through the set changes.
+std::shared_ptr<RowKeys> rowKeysOf(const Database& database, const RecordSource& source)
+{
+    const int columns = int(source.keyColumns().size());
+    bool whole = !isServer(database);
+    if (!whole && columns == 1) {
+        const postgres::ServerTable* table = database.serverCatalog().table(source.statement.select.baseTable);
+        const QStringList key = table ? table->primaryKey() : QStringList();
+        const postgres::ServerColumn* column = key.size() == 1 ? table->column(key.front()) : nullptr;
+        whole = column && column->shape.autoIncrement;
+    }
+    return std::make_shared<RowKeys>(columns, whole);
+}
+
 } // namespace
 
 Recordset::Recordset(std::shared_ptr<Database> database, std::shared_ptr<RecordSource> source,
@@ -80,7 +133,7 @@ Recordset::~Recordset()
     releaseTables();
 }
 
-void Recordset::holdTables(const std::shared_ptr<Connection>& connection)
+void Recordset::holdTables(const std::shared_ptr<BackendConnection>& connection)
 {
     releaseTables();
     connection->useTables(this, source_->statement.tables);
@@ -94,17 +147,37 @@ void Recordset::releaseTables()
     tablesHeldOn_.reset();
 }
 
+Connection* Recordset::file() const { return isServer(*database_) ? nullptr : &database_->connection(); }
+
 void Recordset::open()
 {
-    const std::shared_ptr<Connection> connection = database_->sharedConnection();
+    const std::shared_ptr<BackendConnection> connection = database_->sharedBackend();
     holdTables(connection);
+    // The server's refusal to read a table reads as the file's.
+    bool anyRecord = false;
+    asAccount(*database_, source_->statement, std::nullopt, [&] {
+        openCursor(connection);
+        anyRecord = cursor_->reach(0);   // a stream's first row types its computed columns
+    });
+    shownRow_ = nullptr;
+    updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)
+        && database_->mayWrite(baseTable(), Change::Update);
+    open_ = true;
+    describeFields();
+    moveTo(anyRecord ? 0 : -1);
+}
+
+void Recordset::openCursor(const std::shared_ptr<BackendConnection>& connection)
+{
     const bool forwardOnly = type_ == dbOpenForwardOnly || (options_ & dbForwardOnly);
     std::optional<std::vector<Row>> firstRows = cellsOf(std::exchange(source_->firstRows, std::nullopt));
     if (forwardOnly) {
         type_ = dbOpenForwardOnly;
         cursor_ = std::make_shared<ForwardCursor>(connection, *source_, std::move(firstRows));
     } else if ((type_ == dbOpenDynaset || type_ == dbOpenTable) && source_->keyable()) {
-        auto keyset = std::make_shared<KeysetCursor>(connection, *source_);
+        if (!rowKeys_)
+            rowKeys_ = rowKeysOf(*database_, *source_);
+        auto keyset = std::make_shared<KeysetCursor>(connection, *source_, rowKeys_);
         if (keyset->keysUnique()) {
             cursor_ = keyset;
             type_ = dbOpenDynaset;
@@ -114,38 +187,30 @@ void Recordset::open()
         type_ = type_ == dbOpenForwardOnly ? type_ : dbOpenSnapshot;
         cursor_ = std::make_shared<SnapshotCursor>(connection, *source_, std::move(firstRows));
     }
-    shownRow_ = nullptr;
-    updatable_ = cursor_->keyed() && !(options_ & dbReadOnly)
-        && database_->mayWrite(baseTable(), Change::Update);
-    open_ = true;
-    const bool anyRecord = cursor_->reach(0);   // a stream's first row types its computed columns
-    describeFields();
-    moveTo(anyRecord ? 0 : -1);
 }
 
 QString Recordset::baseTable() const { return source_->statement.select.baseTable; }
 
 void Recordset::describeFields()
 {
-    PreparedStatement& statement = cursor_->describing();
-    const int columns = statement.columnCount() - (cursor_->keyed() ? 1 : 0);
+    BackendStatement& statement = cursor_->describing();
+    const int columns = cursor_->fieldCount();
     fields_.clear();
     fields_.reserve(size_t(columns));
     for (int c = 0; c < columns; ++c) {
         Field field;
         field.name_ = statement.columnName(c);
-        field.sourceTable_ = statement.columnTable(c);
-        field.sourceField_ = statement.columnOrigin(c);
-        field.declaredType_ = statement.columnDeclaredType(c);
+        const ColumnOrigin origin = columnOrigin(*database_, statement, c);
+        field.sourceTable_ = origin.table;
+        field.sourceField_ = origin.column;
+        field.declaredType_ = origin.declaredType;
         if (const auto shape = shapeOfDeclaredType(field.declaredType_)) {
             field.type_ = shape->type;
             field.size_ = shape->size;
             if (!field.sourceField_.isEmpty()) {
-                const auto facts = database_->connection().columnFacts(field.sourceTable_, field.sourceField_,
-                                                                       statement.columnSchema(c));
-                if (facts.counter)
+                if (origin.counter)
                     field.attributes_ |= dbAutoIncrField;
-                field.required_ = facts.required && field.type_ != dbBoolean;
+                field.required_ = origin.required && field.type_ != dbBoolean;
             }
         } else if (c >= columns - source_->typedColumns && source_->typedColumnsType) {
             field.type_ = *source_->typedColumnsType;
@@ -485,7 +550,8 @@ void Recordset::Edit()
     // can change it before Update, and it is read when a field of it is or before anything
     // else on the connection writes.
     const bool held = cursor_->holds(position_);
-    const bool later = !held && database_->connection().holdsWriteLock();
+    Connection* const fileConnection = file();
+    const bool later = !held && fileConnection && fileConnection->holdsWriteLock();
     const RowValues row = later ? nullptr : cursor_->row(position_);
     if (!later && !row)
         throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
@@ -502,7 +568,7 @@ void Recordset::Edit()
     editBookmark_ = currentKey_;
     editMode_ = dbEditInProgress;
     if (later)
-        editRead_ = std::make_unique<EditRead>(*this, database_->connection());
+        editRead_ = std::make_unique<EditRead>(*this, *fileConnection);
 }
 
 class Recordset::EditRead final : public Connection::PendingRead {
@@ -576,23 +642,42 @@ const QString& Recordset::updateStatement(const std::vector<size_t>& changed, bo
     shape.append(reinterpret_cast<const char*>(returned.data()), returned.size() * sizeof(size_t));
     if (const auto found = updateStatements_.find(shape); found != updateStatements_.end())
         return found->second;
-    const auto quoted = [this](const std::vector<size_t>& indexes) {
-        QStringList names;
-        for (const size_t i : indexes)
-            names << sql::quoteIdentifier(fields_[i].sourceField_);
-        return names;
-    };
-    QStringList compare;
+    // The changed values, the key, then the fields as read.
+    int n = 0;
+    QStringList assignments;
+    for (const size_t i : changed)
+        assignments << sql::quoteIdentifier(fields_[i].sourceField_) + QStringLiteral(" = ")
+                + writtenMark(*database_, baseTable(), fields_[i].sourceField_, fields_[i].type_, ++n);
+    QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(sql::quoteIdentifier(baseTable()), assignments.join(QStringLiteral(", ")), keyCondition(n + 1));
+    n += rowKeys_->columns();
+    const QString same = isServer(*database_) ? QStringLiteral(" IS NOT DISTINCT FROM ") : QStringLiteral(" IS ");
     for (const Field& f : fields_)
         if (compared && f.dataUpdatable_)
-            compare << sql::quoteIdentifier(f.sourceField_) + QStringLiteral(" IS ?");
-    QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                            .arg(sql::quoteIdentifier(baseTable()), quoted(changed).join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"));
-    if (!compare.isEmpty())
-        statement += QStringLiteral(" AND ") + compare.join(QStringLiteral(" AND "));
+            statement += QStringLiteral(" AND ") + sql::quoteIdentifier(f.sourceField_) + same + valueMark(*database_, ++n, f.type_);
+    QStringList names;
+    for (const size_t i : returned)
+        names << sql::quoteIdentifier(fields_[i].sourceField_);
     if (!returned.empty())
-        statement += QStringLiteral(" RETURNING ") + quoted(returned).join(QStringLiteral(", "));
+        statement += QStringLiteral(" RETURNING ") + names.join(QStringLiteral(", "));
     return updateStatements_.emplace(std::move(shape), statement).first->second;
+}
+
+QString Recordset::keyCondition(int first) const
+{
+    QStringList conditions;
+    for (const QString& column : source_->keyColumns())
+        conditions << column + QStringLiteral(" = ") + placeholder(database_->backend().dialect(), first++);
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+std::unique_ptr<BackendWrite> Recordset::beginRecordWrite()
+{
+    // One statement changes the record: inside a transaction the file needs no savepoint for
+    // it, where the server does (a statement that fails there gives up the whole transaction).
+    if (Connection* fileConnection = file())
+        return std::make_unique<WriteTransaction>(*fileConnection, WriteTransaction::Extent::SingleStatement);
+    return database_->backend().beginWrite();
 }
 
 void Recordset::Update()
@@ -600,9 +685,7 @@ void Recordset::Update()
     checkOpen();
     if (editMode_ == dbEditNone)
         throw EngineError(err::UpdateWithoutEdit, QStringLiteral("Use Edit or AddNew before Update."));
-    Connection& connection = database_->connection();
     editRead_.reset();   // this write needs no read of the record
-
     std::vector<size_t> changed;
     std::vector<QVariant> values;
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -611,10 +694,28 @@ void Recordset::Update()
             values.push_back(editBuffer_[i]);
         }
     }
+    writing(editMode_ == dbEditAdd ? Change::Insert : Change::Update, [&] { writeEdit(changed, values); });
+    discardEdit();
+}
 
-    // One statement changes the record: inside a transaction it needs no savepoint.
-    WriteTransaction transaction(connection, WriteTransaction::Extent::SingleStatement);
+void Recordset::writing(Change change, const std::function<void()>& work)
+{
+    if (!isServer(*database_)) {
+        work();
+        return;
+    }
+    sql::Statement write = source_->statement;
+    write.targetTable = baseTable();
+    asAccount(*database_, write, change, work);
+}
+
+void Recordset::writeEdit(const std::vector<size_t>& changed, const std::vector<QVariant>& values)
+{
+    BackendConnection& connection = database_->backend();
+    Connection* const fileConnection = file();
+    const std::unique_ptr<BackendWrite> transaction = beginRecordWrite();
     if (editMode_ == dbEditAdd) {
+        // The new row's key comes back from the write itself.
         QString statement;
         if (changed.empty()) {
             statement = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sql::quoteIdentifier(baseTable()));
@@ -622,26 +723,31 @@ void Recordset::Update()
             QStringList names, marks;
             for (const size_t i : changed) {
                 names << sql::quoteIdentifier(fields_[i].sourceField_);
-                marks << QStringLiteral("?");
+                marks << writtenMark(*database_, baseTable(), fields_[i].sourceField_, fields_[i].type_, int(marks.size()) + 1);
             }
             statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(sql::quoteIdentifier(baseTable()), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        PreparedStatement& insert = connection.cached(statement);
+        BackendStatement& insert = connection.cached(statement + QStringLiteral(" RETURNING ")
+                                                     + source_->keyColumns().join(QStringLiteral(", ")));
         insert.reset();
         insert.bindAll(values);
-        insert.run();
-        const Bookmark key = connection.lastInsertRowId();
-        transaction.commit();
+        if (!insert.step())
+            throw EngineError(err::Unexpected, QStringLiteral("The new record of '%1' gave no key.").arg(baseTable()));
+        const Bookmark key = rowKeys_->read(insert, 0);
+        while (insert.step()) {
+        }
+        insert.reset();
+        transaction->commit();
         cursor_->appendKey(key);
         lastModified_ = key;
     } else if (!changed.empty()) {
-        // A record read while this connection held the write lock it still holds, with no row
-        // written since, is as the file holds it: no other program can have changed it, and
-        // this one has not. Any other is compared as read, field by field.
-        const std::optional<WriteMark> before = connection.writeMark();
+        // A record read while this connection held the file's write lock it still holds, with
+        // no row written since, is as the file holds it: no other program can have changed it,
+        // and this one has not. Any other is compared as read, field by field.
+        const std::optional<WriteMark> before = fileConnection ? fileConnection->writeMark() : std::nullopt;
         const bool compared = editMode_ == dbEditInProgress && !editOriginal_.empty() && !(editMark_ && editMark_ == before);
-        // The set that holds the record keeps its stored values: those the file keeps as
+        // The set that holds the record keeps its stored values: those the database keeps as
         // written are known, the others come back from the write itself.
         const bool held = cursor_->holds(position_);
         std::vector<bool> stored(fields_.size(), false);
@@ -651,17 +757,18 @@ void Recordset::Update()
             const size_t i = changed[k];
             stored[i] = true;
             row[i] = PreparedStatement::boundForm(values[k]);
-            if (!readsBackAsWritten(row[i], fields_[i].declaredType_))
+            if (!keptAsWritten(*database_, row[i], fields_[i].type_, fields_[i].declaredType_))
                 returned.push_back(i);
         }
-        PreparedStatement& update = connection.cached(updateStatement(changed, compared, returned));
+        BackendStatement& update = connection.cached(updateStatement(changed, compared, returned));
         update.reset();
-        std::vector<QVariant> bound = values;
-        bound.push_back(editBookmark_);
+        update.bindAll(values);
+        int next = int(values.size()) + 1;
+        rowKeys_->bind(update, next, editBookmark_);
+        next += rowKeys_->columns();
         for (size_t i = 0; compared && i < fields_.size(); ++i)
             if (fields_[i].dataUpdatable_)
-                bound.push_back(editOriginal_[i]);
-        update.bindAll(bound);
+                update.bind(next++, editOriginal_[i]);
         bool written = returned.empty() ? update.run() > 0 : update.step();
         for (size_t c = 0; written && c < returned.size(); ++c)
             row[returned[c]] = update.column(int(c));
@@ -670,10 +777,10 @@ void Recordset::Update()
             }
         update.reset();
         if (!written) {
-            const QString table = sql::quoteIdentifier(baseTable());
-            PreparedStatement& exists = connection.cached(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(table));
+            BackendStatement& exists = connection.cached(
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(sql::quoteIdentifier(baseTable()), keyCondition(1)));
             exists.reset();
-            exists.bind(1, editBookmark_);
+            rowKeys_->bind(exists, 1, editBookmark_);
             const bool stillThere = exists.step();
             exists.reset();
             cursor_->forget(editBookmark_);
@@ -682,8 +789,13 @@ void Recordset::Update()
                                   QStringLiteral("The record was changed by another user after you read it; your change was not saved."));
             throw EngineError(err::RecordDeleted, QStringLiteral("The record has been deleted by another user."));
         }
-        const std::optional<WriteMark> after = connection.writeMark();
-        transaction.commit();
+        const std::optional<WriteMark> after = fileConnection ? fileConnection->writeMark() : std::nullopt;
+        transaction->commit();
+        // A record whose key the write changed is found by its new key from now on.
+        const QStringList keyColumns = source_->keyColumns();
+        for (size_t k = 0; k < changed.size(); ++k)
+            if (const qsizetype column = keyColumns.indexOf(sql::quoteIdentifier(fields_[changed[k]].sourceField_)); column >= 0)
+                rowKeys_->change(editBookmark_, int(column), PreparedStatement::boundForm(values[k]));
         // Joined and computed columns are read again only when a column they follow changed.
         const QStringList& derivedFrom = source_->statement.select.derivedFrom;
         bool derivedChanged = false;
@@ -699,10 +811,9 @@ void Recordset::Update()
             cursor_->carryMark(position_, *before, *after);
         lastModified_ = editBookmark_;
     } else {
-        transaction.commit();
+        transaction->commit();
         lastModified_ = editBookmark_;
     }
-    discardEdit();
 }
 
 qint64 Recordset::AppendRecordsTo(Database& target, const QString& table, int copies)
@@ -737,13 +848,14 @@ qint64 Recordset::AppendRecordsTo(Database& target, const QString& table, int co
     if (columns.empty())
         return 0;
     QStringList marks;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        marks << QStringLiteral("?");
-    Connection& connection = target.connection();
-    WriteTransaction transaction(connection);
-    PreparedStatement insert(connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(sql::quoteIdentifier(table), names.join(QStringLiteral(", ")),
-                                                  marks.join(QStringLiteral(", "))));
+    for (const Column& column : columns)
+        marks << writtenMark(target, definition.Name(), column.to.Name(), column.to.Type(), int(marks.size()) + 1);
+    BackendConnection& connection = target.backend();
+    const std::unique_ptr<BackendWrite> transaction = connection.beginWrite();
+    const std::unique_ptr<BackendStatement> statement = connection.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(sql::quoteIdentifier(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    BackendStatement& insert = *statement;
     qint64 added = 0;
     std::vector<QVariant> stored(columns.size());
     for (qint64 position = 0; cursor_->reach(position); ++position) {
@@ -765,7 +877,7 @@ qint64 Recordset::AppendRecordsTo(Database& target, const QString& table, int co
             ++added;
         }
     }
-    transaction.commit();
+    transaction->commit();
     return added;
 }
 
@@ -776,15 +888,15 @@ void Recordset::Delete()
     if (!mayChange() || !database_->mayWrite(baseTable(), Change::Delete))
         throw EngineError(err::ReadOnly, QStringLiteral("Records of '%1' cannot be deleted here.").arg(source_->name));
     discardEdit();
-    Connection& connection = database_->connection();
-    // One statement changes the record: inside a transaction it needs no savepoint.
-    WriteTransaction transaction(connection, WriteTransaction::Extent::SingleStatement);
-    PreparedStatement& remove = connection.cached(
-        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(sql::quoteIdentifier(baseTable())));
-    remove.reset();
-    remove.bind(1, currentKey_);
-    remove.run();
-    transaction.commit();
+    writing(Change::Delete, [&] {
+        const std::unique_ptr<BackendWrite> transaction = beginRecordWrite();
+        BackendStatement& remove = database_->backend().cached(
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql::quoteIdentifier(baseTable()), keyCondition(1)));
+        remove.reset();
+        rowKeys_->bind(remove, 1, currentKey_);
+        remove.run();
+        transaction->commit();
+    });
     cursor_->removeKey(currentKey_);
     currentDeleted_ = true;
 }
@@ -794,30 +906,33 @@ void Recordset::Delete()
 // The keys (positions of a copy) of the records that meet the criteria.
 std::unordered_set<qint64> Recordset::matchingKeys(const QString& criteria)
 {
-    Connection& connection = database_->connection();
+    BackendConnection& connection = database_->backend();
     const DatabaseCatalog catalog(*database_);
+    const sql::Options options = translationOptions(*database_);
     std::unordered_set<qint64> matching;
     if (cursor_->keyed()) {
-        const RecordSource narrowed = filtered(*source_, criteria, catalog, database_->TableDefNames(), fieldNames(fields_));
+        const RecordSource narrowed =
+            filtered(*source_, criteria, catalog, database_->TableDefNames(), fieldNames(fields_), options);
         // A join that repeats rows repeats keys, which a set of keys does not tell apart.
-        const std::unique_ptr<PreparedStatement> keys = prepareKeys(connection, narrowed, RecordSource::Keys::Forward,
-                                                                    !narrowed.statement.select.keyFrom.isEmpty());
+        const std::unique_ptr<BackendStatement> keys = prepareKeys(connection, narrowed, RecordSource::Keys::Forward,
+                                                                   !narrowed.statement.select.keyFrom.isEmpty());
         keys->bindAll(narrowed.values);
         while (keys->step())
-            matching.insert(keys->columnInt(0));
+            matching.insert(rowKeys_->find(*keys, 0));
     } else {
         // Positions of a copy: number its rows in the order they were read.
         RecordSource numbered = *source_;
         numbered.statement.kind = sql::Statement::Kind::Select;
         numbered.statement.select = sql::SelectParts();
         numbered.statement.select.compound = true;
-        numbered.statement.sql = QStringLiteral("SELECT row_number() OVER () - 1 AS \"tv_position\", * FROM (%1)")
+        numbered.statement.sql = QStringLiteral("SELECT row_number() OVER () - 1 AS \"tv_position\", * FROM (%1) AS \"tv_numbered\"")
                                      .arg(source_->selectSql());
-        const RecordSource narrowed = filtered(numbered, criteria, catalog, {}, fieldNames(fields_));
-        PreparedStatement positions(connection, QStringLiteral("SELECT \"tv_position\" FROM (%1)").arg(narrowed.selectSql()));
-        positions.bindAll(narrowed.values);
-        while (positions.step())
-            matching.insert(positions.columnInt(0));
+        const RecordSource narrowed = filtered(numbered, criteria, catalog, {}, fieldNames(fields_), options);
+        const std::unique_ptr<BackendStatement> positions =
+            connection.prepare(QStringLiteral("SELECT \"tv_position\" FROM (%1) AS \"tv_positions\"").arg(narrowed.selectSql()));
+        positions->bindAll(narrowed.values);
+        while (positions->step())
+            matching.insert(positions->columnInt(0));
     }
     return matching;
 }
@@ -857,7 +972,7 @@ std::shared_ptr<Recordset> Recordset::OpenRecordset(RecordsetType type, int opti
     checkOpen();
     const DatabaseCatalog catalog(*database_);
     auto source = std::make_shared<RecordSource>(
-        filtered(*source_, filter_, catalog, database_->TableDefNames(), fieldNames(fields_)));
+        filtered(*source_, filter_, catalog, database_->TableDefNames(), fieldNames(fields_), translationOptions(*database_)));
     std::shared_ptr<Recordset> result(new Recordset(database_, source, type, options));
     result->open();
     return result;
@@ -870,12 +985,13 @@ std::shared_ptr<Recordset> Recordset::Clone()
         throw EngineError(err::OperationNotSupported, QStringLiteral("A forward-only record set cannot be cloned."));
     std::shared_ptr<Recordset> copy(new Recordset(database_, source_, type_, options_));
     copy->cursor_ = cursor_;
+    copy->rowKeys_ = rowKeys_;
     copy->updatable_ = updatable_;
     copy->fields_ = fields_;
     for (size_t i = 0; i < copy->fields_.size(); ++i)
         copy->fields_[i].owner_ = copy.get();
     copy->open_ = true;
-    copy->holdTables(database_->sharedConnection());
+    copy->holdTables(database_->sharedBackend());
     copy->moveTo(-1);   // a clone has no current record until it is moved
     return copy;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Record sets: a dynaset (updatable, keyed by the base table's row key, rows read by key on
-// demand), a snapshot (a static copy) or a forward-only stream.
+// demand), a snapshot (a static copy) or a forward-only stream, on a file or on a server.
 
+#include "platform/engine/Access.h"
 #include "platform/engine/Field.h"
 #include "platform/engine/WriteMark.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,10 +22,13 @@
 namespace engine {
 
 namespace sql { struct Statement; }
+class BackendConnection;
+class BackendWrite;
 class Connection;
 class Database;
 struct RecordSource;
 class RecordCursor;
+class RowKeys;
 class Cell;
 
 enum RecordsetType : int {
@@ -47,7 +52,8 @@ enum EditModeValue : int {
     dbEditAdd = 2,
 };
 
-// A bookmark names one record of a record set and its clones for as long as they are open.
+// A bookmark names one record of a record set and its clones for as long as they are open
+// (see RowKeys.h).
 using Bookmark = qint64;
 
 class Recordset : public std::enable_shared_from_this<Recordset> {
@@ -137,6 +143,9 @@ private:
     Recordset(std::shared_ptr<Database> database, std::shared_ptr<RecordSource> source,
               RecordsetType type, int options);
     void open();
+    void openCursor(const std::shared_ptr<BackendConnection>& connection);
+    // The file's connection of the set's database; nullptr on a server.
+    Connection* file() const;
     void checkOpen() const;
     void checkCurrent() const;
     bool mayChange() const;
@@ -147,6 +156,13 @@ private:
     // The UPDATE that writes these fields, compares the fields as read when asked, and
     // returns the stored values of the `returned` ones.
     const QString& updateStatement(const std::vector<size_t>& changed, bool compared, const std::vector<size_t>& returned);
+    // The base table's row with the key bound from placeholder `first` on.
+    QString keyCondition(int first) const;
+    // A write of one statement to the base table's row.
+    std::unique_ptr<BackendWrite> beginRecordWrite();
+    // Runs work that writes rows of the base table: the server's refusal reads as the file's.
+    void writing(Change change, const std::function<void()>& work);
+    void writeEdit(const std::vector<size_t>& changed, const std::vector<QVariant>& values);
     QString baseTable() const;
     QVariant currentValue(int field) const;
     QVariant readValue(int field) const;   // currentValue when the record's values are not at hand
@@ -154,13 +170,14 @@ private:
     void describeFields();
     bool findFrom(qint64 start, const QString& criteria);
     std::unordered_set<qint64> matchingKeys(const QString& criteria);
-    void holdTables(const std::shared_ptr<Connection>& connection);
+    void holdTables(const std::shared_ptr<BackendConnection>& connection);
     void releaseTables();
 
     std::shared_ptr<Database> database_;
     std::shared_ptr<RecordSource> source_;
     std::shared_ptr<RecordCursor> cursor_;
-    std::shared_ptr<Connection> tablesHeldOn_;   // while open: its tables may not be dropped
+    std::shared_ptr<RowKeys> rowKeys_;           // of a dynaset, kept across requeries
+    std::shared_ptr<BackendConnection> tablesHeldOn_;   // while open: its tables may not be dropped
     RecordsetType type_;
     int options_;
     std::vector<Field> fields_;
@@ -170,7 +187,7 @@ private:
     std::vector<QVariant> editBuffer_;   // stored form, one per field
     std::vector<QVariant> editOriginal_; // the record as it was read, for the conflict check;
                                          // empty while the set has not read it
-    std::optional<WriteMark> editMark_;  // the connection's write mark when it was read
+    std::optional<WriteMark> editMark_;  // the file's write mark when it was read
     std::vector<bool> editChanged_;
     Bookmark editBookmark_ = -1;
     Bookmark lastModified_ = -1;

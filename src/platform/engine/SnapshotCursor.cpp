@@ -4,42 +4,30 @@
 
 namespace engine {
 
-namespace {
-
-Row readRow(const PreparedStatement& statement)
-{
-    Row values;
-    const int columns = statement.columnCount();
-    values.resize(size_t(columns));
-    for (int c = 0; c < columns; ++c)
-        values[size_t(c)].read(statement.handle(), c);
-    return values;
-}
-
-} // namespace
-
-SnapshotCursor::SnapshotCursor(std::shared_ptr<Connection> connection, const RecordSource& source,
+SnapshotCursor::SnapshotCursor(std::shared_ptr<BackendConnection> connection, const RecordSource& source,
                                std::optional<std::vector<Row>> rows)
-    : RecordCursor(std::move(connection)),
-      statement_(std::make_unique<PreparedStatement>(*connection_, source.selectSql()))
+    : RecordCursor(std::move(connection)), statement_(connection_->prepare(source.selectSql()))
 {
     if (rows) {
         rows_ = std::move(*rows);
         return;
     }
     statement_->bindAll(source.values);
-    while (statement_->step())
-        rows_.push_back(readRow(*statement_));
+    while (statement_->step()) {
+        const int columns = statement_->columnCount();
+        Row& row = rows_.emplace_back(size_t(columns));
+        readCells(*statement_, row.data(), columns);
+    }
     statement_->reset();
+    statement_->bindAll(source.values);   // for describing(): the server tells columns by the values' types
 }
 
-ForwardCursor::ForwardCursor(std::shared_ptr<Connection> connection, const RecordSource& source,
+ForwardCursor::ForwardCursor(std::shared_ptr<BackendConnection> connection, const RecordSource& source,
                              std::optional<std::vector<Row>> rows)
-    : RecordCursor(std::move(connection)),
-      statement_(std::make_unique<PreparedStatement>(*connection_, source.selectSql())),
+    : RecordCursor(std::move(connection)), statement_(connection_->prepare(source.selectSql())), values_(source.values),
       given_(std::move(rows))
 {
-    statement_->bindAll(source.values);
+    statement_->bindAll(values_);
 }
 
 bool ForwardCursor::reach(qint64 position)
@@ -54,11 +42,13 @@ bool ForwardCursor::reach(qint64 position)
             ++read_;
         } else if (!given_ && statement_->step()) {
             rowsMoved();
-            current_ = readRow(*statement_);
+            current_.resize(size_t(statement_->columnCount()));
+            readCells(*statement_, current_.data(), int(current_.size()));
             ++read_;
         } else {
             done_ = true;
             statement_->reset();
+            statement_->bindAll(values_);   // for describing()
         }
     }
     return position < read_;

@@ -248,8 +248,9 @@ std::shared_ptr<Recordset> openRecordset(Database& database, const QString& name
     source->name = name;
     source->statement = statement;
     source->values = values;
+    source->dialect = database.backend().dialect();
     if (statement.kind == Kind::Crosstab) {
-        readCrosstab(database.connection(), statement, *source);
+        asAccount(database, statement, std::nullopt, [&] { readCrosstab(database.backend(), statement, *source); });
     } else if (statement.kind != Kind::Select) {
         throw EngineError(err::InvalidArgument, QStringLiteral("Only a select query gives a record set."));
     }

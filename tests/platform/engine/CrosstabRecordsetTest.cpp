@@ -10,11 +10,11 @@ using namespace engine;
 namespace {
 
 // Calls by day and reason; two reasons differ only in case, some have none.
-class CrosstabRecordsetTest : public ShipmentFixture {
+class CrosstabRecordsetTest : public ShipmentCase {
 protected:
     void SetUp() override
     {
-        ShipmentFixture::SetUp();
+        ShipmentCase::SetUp();
         db->Execute(QStringLiteral("CREATE TABLE Calls (CallID COUNTER PRIMARY KEY, Day DATETIME, Reason TEXT(50), "
                                    "Minutes LONG, Note TEXT(50))"));
         for (const char* values : {"#7/3/2006#, 'Weather', 10, 'B'", "#7/3/2006#, 'weather', 20, 'a'",
@@ -68,7 +68,7 @@ struct Case {
 
 // Every crosstab gives the same rows read as a copy, as a stream and read again: the
 // row aggregates are those of the whole row group, not of its pieces per heading.
-TEST_F(CrosstabRecordsetTest, RowAggregatesHavingOrderAndHeadingsAsOnePassPerRowGroup)
+TEST_P(CrosstabRecordsetTest, RowAggregatesHavingOrderAndHeadingsAsOnePassPerRowGroup)
 {
     const Case cases[] = {
         {"an average over the row group, not of the headings' averages; a null heading",
@@ -126,7 +126,7 @@ TEST_F(CrosstabRecordsetTest, RowAggregatesHavingOrderAndHeadingsAsOnePassPerRow
 
 // Filter, Find, clones and requery read the crosstab's statement again, with the headings
 // it had when it was opened.
-TEST_F(CrosstabRecordsetTest, FilterFindCloneAndRequeryReadTheRowsAgain)
+TEST_P(CrosstabRecordsetTest, FilterFindCloneAndRequeryReadTheRowsAgain)
 {
     auto rs = open(QStringLiteral("TRANSFORM Sum(Minutes) SELECT Day, Count(*) AS N FROM Calls GROUP BY Day ORDER BY Day "
                                   "PIVOT Reason"), {}, dbOpenSnapshot);
@@ -149,7 +149,7 @@ TEST_F(CrosstabRecordsetTest, FilterFindCloneAndRequeryReadTheRowsAgain)
     EXPECT_EQ(text(*rs).toStdString(), "7/3|3|30|NULL|30;7/4|4|NULL|12|1;7/5|3|NULL|100|8");
 }
 
-TEST_F(CrosstabRecordsetTest, HeadingsAreLiteralsWhateverTheirText)
+TEST_P(CrosstabRecordsetTest, HeadingsAreLiteralsWhateverTheirText)
 {
     db->Execute(QStringLiteral("INSERT INTO Calls (Day, Reason, Minutes) VALUES (#7/6/2006#, '%2 or ''%1'' --', 1)"));
     for (const char* pivot : {"PIVOT Reason", "PIVOT Reason IN ('%2 or ''%1'' --')"}) {
@@ -161,5 +161,7 @@ TEST_F(CrosstabRecordsetTest, HeadingsAreLiteralsWhateverTheirText)
         EXPECT_EQ(text(*rs).toStdString(), "7/6|1") << pivot;
     }
 }
+
+INSTANTIATE_BOTH_BACKENDS(CrosstabRecordsetTest);
 
 } // namespace

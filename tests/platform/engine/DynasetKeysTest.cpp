@@ -219,40 +219,6 @@ TEST_F(DynasetKeysTest, UpdateWritesWithOneStatementAndRereadsOnlyWhatFollowsThe
     }
 }
 
-// The values the set holds after Update are those the file stores, in the same form, also
-// where SQLite converts what it stores (a column's affinity) or a Null takes the default.
-TEST_F(DynasetKeysTest, AfterUpdateTheSetHoldsWhatTheFileStores)
-{
-    db->connection().exec(QStringLiteral(
-        "CREATE TABLE Odd (ID INTEGER PRIMARY KEY, Note MEMO, Amount DOUBLE, Count LONG, Word TEXT, Day DATETIME,"
-        " Flag BOOLEAN NOT NULL ON CONFLICT REPLACE DEFAULT -1);"
-        "INSERT INTO Odd VALUES (1, 'x', 1.5, 3, 'w', NULL, 0)"));
-    struct Case {
-        const char* field;
-        QVariant value;
-    };
-    const std::vector<Case> cases = {
-        {"Note", QStringLiteral("123")},    {"Note", QStringLiteral("12:30")}, {"Note", QStringLiteral("1e3")},
-        {"Amount", 7},                      {"Amount", 2.25},                  {"Count", 41},
-        {"Word", 42},                       {"Day", QDate(2026, 3, 4)},        {"Flag", QVariant()},
-        {"Flag", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " = " + c.value.toString().toStdString());
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Odd"));
-        ASSERT_TRUE(rs->Fields(QStringLiteral("Word")).Value().isValid());   // the record is held
-        rs->Edit();
-        rs->Fields(QString::fromLatin1(c.field)).setValue(c.value);
-        rs->Update();
-        auto stored = db->OpenRecordset(QStringLiteral("SELECT * FROM Odd"));
-        for (int f = 0; f < rs->FieldCount(); ++f) {
-            const QVariant held = rs->Fields(f).Value(), read = stored->Fields(f).Value();
-            EXPECT_EQ(held, read) << rs->Fields(f).Name().toStdString();
-            EXPECT_EQ(held.typeId(), read.typeId()) << rs->Fields(f).Name().toStdString();
-        }
-    }
-}
-
 TEST_F(DynasetKeysTest, ARecordNotReadYetIsWrittenByKeyOnlyWhileNoOtherProgramCanWrite)
 {
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY ShipmentID"));

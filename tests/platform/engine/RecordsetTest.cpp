@@ -13,9 +13,9 @@
 
 using namespace engine;
 
-class RecordsetTest : public ShipmentFixture {};
+class RecordsetTest : public ShipmentCase {};
 
-TEST_F(RecordsetTest, JoinedViewComputesRealDivisionAndKeepsShipmentsWithoutJob)
+TEST_P(RecordsetTest, JoinedViewComputesRealDivisionAndKeepsShipmentsWithoutJob)
 {
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
     addShipment(QStringLiteral("Bolt"), QStringLiteral("NO-SUCH-JOB"), 7);
@@ -29,7 +29,7 @@ TEST_F(RecordsetTest, JoinedViewComputesRealDivisionAndKeepsShipmentsWithoutJob)
     EXPECT_TRUE(rs->Fields(QStringLiteral("PCF Code")).Value().isNull());
 }
 
-TEST_F(RecordsetTest, DynasetOverJoinWritesBaseColumnsOnlyAndRereadsTheRow)
+TEST_P(RecordsetTest, DynasetOverJoinWritesBaseColumnsOnlyAndRereadsTheRow)
 {
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
     auto rs = db->OpenRecordset(ShipmentView);
@@ -53,7 +53,7 @@ TEST_F(RecordsetTest, DynasetOverJoinWritesBaseColumnsOnlyAndRereadsTheRow)
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE JobNum = 'J-200'")), 1);
 }
 
-TEST_F(RecordsetTest, FieldsReportTypesAndValuesInTheirOwnKinds)
+TEST_P(RecordsetTest, FieldsReportTypesAndValuesInTheirOwnKinds)
 {
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("7/4/2026"), true);
     auto rs = db->OpenRecordset(ShipmentView);
@@ -75,7 +75,7 @@ TEST_F(RecordsetTest, FieldsReportTypesAndValuesInTheirOwnKinds)
     EXPECT_TRUE(rs->Fields(QStringLiteral("Late")).Value().toBool());
 }
 
-TEST_F(RecordsetTest, NewRowGetsItsKeyFromTheDatabaseAndJoinsTheSetAtTheEnd)
+TEST_P(RecordsetTest, NewRowGetsItsKeyFromTheDatabaseAndJoinsTheSetAtTheEnd)
 {
     addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500);
     auto rs = db->OpenRecordset(ShipmentView);
@@ -94,7 +94,7 @@ TEST_F(RecordsetTest, NewRowGetsItsKeyFromTheDatabaseAndJoinsTheSetAtTheEnd)
     EXPECT_EQ(rs->Fields(QStringLiteral("Job Description")).Value().toString(), QStringLiteral("Housing"));
 }
 
-TEST_F(RecordsetTest, BookmarksStayValidWhileRowsAreAddedAndDeleted)
+TEST_P(RecordsetTest, BookmarksStayValidWhileRowsAreAddedAndDeleted)
 {
     for (int i = 0; i < 300; ++i)
         addShipment(QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("J-100"), i);
@@ -113,7 +113,7 @@ TEST_F(RecordsetTest, BookmarksStayValidWhileRowsAreAddedAndDeleted)
     EXPECT_EQ(rs->RecordCount(), 300);
 }
 
-TEST_F(RecordsetTest, DeletedRecordIsNotCurrentUntilTheSetMoves)
+TEST_P(RecordsetTest, DeletedRecordIsNotCurrentUntilTheSetMoves)
 {
     addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1);
     addShipment(QStringLiteral("B"), QStringLiteral("J-100"), 2);
@@ -127,7 +127,7 @@ TEST_F(RecordsetTest, DeletedRecordIsNotCurrentUntilTheSetMoves)
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments")), 1);
 }
 
-TEST_F(RecordsetTest, CloneMovesIndependentlyAndSeesTheSameRows)
+TEST_P(RecordsetTest, CloneMovesIndependentlyAndSeesTheSameRows)
 {
     for (const char* name : {"A", "B", "C"})
         addShipment(QString::fromLatin1(name), QStringLiteral("J-100"), 1);
@@ -147,7 +147,7 @@ TEST_F(RecordsetTest, CloneMovesIndependentlyAndSeesTheSameRows)
     EXPECT_EQ(rs->RecordCount(), 2);
 }
 
-TEST_F(RecordsetTest, FilterGivesANewSetOfTheMatchingRows)
+TEST_P(RecordsetTest, FilterGivesANewSetOfTheMatchingRows)
 {
     addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1, {}, true);
     addShipment(QStringLiteral("B"), QStringLiteral("J-100"), 2, {}, false);
@@ -163,7 +163,7 @@ TEST_F(RecordsetTest, FilterGivesANewSetOfTheMatchingRows)
     EXPECT_EQ(rs->RecordCount(), 3) << "the first set keeps its rows";
 }
 
-TEST_F(RecordsetTest, FindFirstMovesToTheFirstMatchInTheSetsOrder)
+TEST_P(RecordsetTest, FindFirstMovesToTheFirstMatchInTheSetsOrder)
 {
     addShipment(QStringLiteral("Zed"), QStringLiteral("J-100"), 10);
     addShipment(QStringLiteral("Amy"), QStringLiteral("J-100"), 10);
@@ -179,7 +179,7 @@ TEST_F(RecordsetTest, FindFirstMovesToTheFirstMatchInTheSetsOrder)
     }
 }
 
-TEST_F(RecordsetTest, MisuseRaisesTheEngineNumbers)
+TEST_P(RecordsetTest, MisuseRaisesTheEngineNumbers)
 {
     addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1);
     auto rs = db->OpenRecordset(ShipmentView);
@@ -203,7 +203,7 @@ TEST_F(RecordsetTest, MisuseRaisesTheEngineNumbers)
     EXPECT_EQ(engineErrorOf([&] { rs->MoveFirst(); }), err::ObjectInvalid);
 }
 
-TEST_F(RecordsetTest, QueriesThatCannotBeWrittenByKeyAreReadOnly)
+TEST_P(RecordsetTest, QueriesThatCannotBeWrittenByKeyAreReadOnly)
 {
     addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1);
     addShipment(QStringLiteral("A"), QStringLiteral("J-200"), 2);
@@ -216,7 +216,7 @@ TEST_F(RecordsetTest, QueriesThatCannotBeWrittenByKeyAreReadOnly)
     }
 }
 
-TEST_F(RecordsetTest, ForwardOnlyReadsOnceFromStartToEnd)
+TEST_P(RecordsetTest, ForwardOnlyReadsOnceFromStartToEnd)
 {
     for (int i = 0; i < 5; ++i)
         addShipment(QStringLiteral("C%1").arg(i), QStringLiteral("J-100"), i);
@@ -230,7 +230,24 @@ TEST_F(RecordsetTest, ForwardOnlyReadsOnceFromStartToEnd)
     EXPECT_EQ(engineErrorOf([&] { rs->MovePrevious(); }), err::OperationNotSupported);
 }
 
-TEST_F(RecordsetTest, EmptySetIsAtBothEnds)
+// A set of a query with parameters describes its fields also when no record meets them,
+// whichever way it reads.
+TEST_P(RecordsetTest, AnEmptySetOfAQueryWithParametersHasItsFields)
+{
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("7/4/2026"));
+    auto query = db->CreateQueryDef(QString(), QStringLiteral(
+        "PARAMETERS [From] DateTime; SELECT Customer, ReqShipDate FROM Shipments WHERE ReqShipDate >= [From]"));
+    query->Parameters(QStringLiteral("From")).setValue(QDate(2027, 1, 1));
+    for (const RecordsetType type : {dbOpenDynaset, dbOpenSnapshot, dbOpenForwardOnly}) {
+        auto rs = query->OpenRecordset(type);
+        EXPECT_TRUE(rs->IsEOF()) << type;
+        ASSERT_EQ(rs->FieldCount(), 2) << type;
+        EXPECT_EQ(rs->Fields(1).Name(), QStringLiteral("ReqShipDate")) << type;
+        EXPECT_EQ(rs->Fields(1).Type(), dbDate) << type;
+    }
+}
+
+TEST_P(RecordsetTest, EmptySetIsAtBothEnds)
 {
     auto rs = db->OpenRecordset(ShipmentView);
     EXPECT_TRUE(rs->IsBOF());
@@ -239,7 +256,7 @@ TEST_F(RecordsetTest, EmptySetIsAtBothEnds)
     EXPECT_EQ(engineErrorOf([&] { rs->Fields(0).Value(); }), err::NoCurrentRecord);
 }
 
-TEST_F(RecordsetTest, MisuseOfSetsAndTheirTablesRaisesTheEngineNumbersAndChangesNothing)
+TEST_P(RecordsetTest, MisuseOfSetsAndTheirTablesRaisesTheEngineNumbersAndChangesNothing)
 {
     addShipment(QStringLiteral("A"), QStringLiteral("J-100"), 1);
     addShipment(QStringLiteral("B"), QStringLiteral("J-200"), 2);
@@ -286,7 +303,7 @@ TEST_F(RecordsetTest, MisuseOfSetsAndTheirTablesRaisesTheEngineNumbersAndChanges
     EXPECT_EQ(engineErrorOf([&] { db->DeleteTableDef(QStringLiteral("Scratch")); }), 0) << "once no set reads it";
 }
 
-TEST_F(RecordsetTest, FilterNamesComputedAndAliasedColumnsAndKeepsTheSetUpdatable)
+TEST_P(RecordsetTest, FilterNamesComputedAndAliasedColumnsAndKeepsTheSetUpdatable)
 {
     addShipment(QStringLiteral("Light"), QStringLiteral("J-100"), 1);   // 12.5 lb in 12x12x10: PCF 15
     addShipment(QStringLiteral("Dense"), QStringLiteral("J-200"), 2);   // 36 lb in 24x12x12: PCF 18
@@ -309,7 +326,7 @@ TEST_F(RecordsetTest, FilterNamesComputedAndAliasedColumnsAndKeepsTheSetUpdatabl
     EXPECT_EQ(aliased->Fields(QStringLiteral("Who")).Value().toString(), QStringLiteral("None"));
 }
 
-TEST_F(RecordsetTest, FilterOnATopSetKeepsToTheRowsTheTopGives)
+TEST_P(RecordsetTest, FilterOnATopSetKeepsToTheRowsTheTopGives)
 {
     for (int quantity : {5, 4, 3, 2, 1})
         addShipment(QStringLiteral("C%1").arg(quantity), QStringLiteral("J-100"), quantity);
@@ -322,7 +339,7 @@ TEST_F(RecordsetTest, FilterOnATopSetKeepsToTheRowsTheTopGives)
     EXPECT_EQ(names.join(u','), QStringLiteral("C4,C3"));
 }
 
-TEST_F(RecordsetTest, DeletingEveryRecordWithMoveNextEndsAtTheEnd)
+TEST_P(RecordsetTest, DeletingEveryRecordWithMoveNextEndsAtTheEnd)
 {
     for (int i = 0; i < 3; ++i)
         addShipment(QStringLiteral("C%1").arg(i), QStringLiteral("J-100"), i);
@@ -420,12 +437,12 @@ TEST_F(LargeSetTest, UnderARollbackJournalAllKeysAreReadAtOpen)
 }
 
 // Rows whose every value follows from their number, read across many pages.
-class WalkTest : public ShipmentFixture {
+class WalkTest : public ShipmentCase {
 protected:
     static constexpr int Rows = 3000;
     void SetUp() override
     {
-        ShipmentFixture::SetUp();
+        ShipmentCase::SetUp();
         auto insert = db->CreateQueryDef(QString(), QStringLiteral(
             "INSERT INTO Shipments (Customer, Quantity, ReqShipDate, Late, Comments) VALUES ([c], [q], [d], [l], [m])"));
         Workspace& ws = dbEngine.Workspaces(0);
@@ -466,7 +483,7 @@ protected:
     }
 };
 
-TEST_F(WalkTest, EveryRowReadsAsWrittenAcrossPagesWhileOtherRowsAreReadBetween)
+TEST_P(WalkTest, EveryRowReadsAsWrittenAcrossPagesWhileOtherRowsAreReadBetween)
 {
     // In the table's order the pages are read by key range, in another order by their keys.
     struct Order {
@@ -508,7 +525,7 @@ TEST_F(WalkTest, EveryRowReadsAsWrittenAcrossPagesWhileOtherRowsAreReadBetween)
     }
 }
 
-TEST_F(WalkTest, ARecordWithATimeOfDayIsWrittenAndItsChangeByAnotherProgramIsAConflict)
+TEST_P(WalkTest, ARecordWithATimeOfDayIsWrittenAndItsChangeByAnotherProgramIsAConflict)
 {
     auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY Quantity"));
     rs->setAbsolutePosition(3);   // 13:45:10 on its day
@@ -529,35 +546,66 @@ TEST_F(WalkTest, ARecordWithATimeOfDayIsWrittenAndItsChangeByAnotherProgramIsACo
     EXPECT_EQ(count(QStringLiteral("SELECT * FROM Shipments WHERE Quantity = 3 AND Comments = 'mine'")), 1);
 }
 
-TEST_F(RecordsetTest, AppendingRecordsFillsTheColumnsTheTableHasConvertedByTheirTypes)
+// Bookmarks, Find and Filter reach records on every page, read yet or not.
+TEST_P(WalkTest, BookmarksFindAndFilterReachRecordsOnAnyPage)
 {
-    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("7/4/2026"));
-    addShipment(QStringLiteral("Bolt"), QStringLiteral("NO-SUCH-JOB"), 7);
-    auto cache = dbEngine.CreateDatabase(folder.file(QStringLiteral("cache.db")));
-    cache->Execute(QStringLiteral("CREATE TABLE Copy (Id COUNTER, Customer TEXT(4), Quantity TEXT(20),"
-                                  " [PCF Code] LONG, ReqShipDate DATETIME)"));
-    auto view = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
-    view->MoveLast();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM Shipments ORDER BY Quantity DESC"));
+    ASSERT_TRUE(rs->FindFirst(QStringLiteral("Quantity = 17")));
+    EXPECT_EQ(rs->AbsolutePosition(), Rows - 1 - 17);
+    const Bookmark seventeen = rs->bookmark();
+    ASSERT_TRUE(rs->FindNext(QStringLiteral("Customer Like 'c0000*'")));
+    expectRow(*rs, 9);
+    rs->MoveFirst();
+    rs->setBookmark(seventeen);
+    expectRow(*rs, 17);
 
-    EXPECT_EQ(view->AppendRecordsTo(*cache, QStringLiteral("Copy")), 2);
-    EXPECT_EQ(view->AbsolutePosition(), 1);   // the current record stays
-    auto copy = cache->OpenRecordset(QStringLiteral("SELECT * FROM Copy ORDER BY Id"));
-    ASSERT_EQ(copy->RecordCount(), 2);
-    EXPECT_EQ(copy->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Acme"));
-    EXPECT_EQ(copy->Fields(QStringLiteral("Quantity")).Value(), QVariant(QStringLiteral("500")));
-    EXPECT_EQ(copy->Fields(QStringLiteral("PCF Code")).Value().toInt(), 15);
-    EXPECT_EQ(copy->Fields(QStringLiteral("ReqShipDate")).Value().toDate(), QDate(2026, 7, 4));
-    copy->MoveNext();
-    EXPECT_EQ(copy->Fields(QStringLiteral("Id")).Value().toInt(), 2);
-    EXPECT_EQ(copy->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Bolt"));
-    EXPECT_TRUE(copy->Fields(QStringLiteral("PCF Code")).Value().isNull());
-    copy->Close();
+    rs->setFilter(QStringLiteral("Quantity >= 2900 And Late = Yes"));
+    auto late = rs->OpenRecordset();
+    EXPECT_TRUE(late->Updatable());
+    EXPECT_EQ(late->RecordCount(), 50);
+    expectRow(*late, 2998);
+    late->MoveLast();
+    expectRow(*late, 2900);
+}
+
+TEST_P(RecordsetTest, AppendingRecordsFillsTheColumnsTheTableHasConvertedByTheirTypes)
+{
+    addShipment(QStringLiteral("Acme"), QStringLiteral("J-100"), 500, QStringLiteral("7/4/2026"), true);
+    addShipment(QStringLiteral("Bolt"), QStringLiteral("NO-SUCH-JOB"), 7);
+    // Into a database file, and into a table of the set's own database.
+    const std::vector<std::shared_ptr<Database>> targets = {dbEngine.CreateDatabase(folder.file(QStringLiteral("cache.db"))), db};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target == db ? "into its own database" : "into a file");
+        target->Execute(QStringLiteral("CREATE TABLE Copy (Id COUNTER, Customer TEXT(4), Quantity TEXT(20),"
+                                       " [PCF Code] LONG, ReqShipDate DATETIME, Late YESNO)"));
+        auto view = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
+        view->MoveLast();
+
+        EXPECT_EQ(view->AppendRecordsTo(*target, QStringLiteral("Copy")), 2);
+        EXPECT_EQ(view->AbsolutePosition(), 1);   // the current record stays
+        auto copy = target->OpenRecordset(QStringLiteral("SELECT * FROM Copy ORDER BY Id"));
+        ASSERT_EQ(copy->RecordCount(), 2);
+        EXPECT_EQ(copy->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Acme"));
+        EXPECT_EQ(copy->Fields(QStringLiteral("Quantity")).Value(), QVariant(QStringLiteral("500")));
+        EXPECT_EQ(copy->Fields(QStringLiteral("PCF Code")).Value().toInt(), 15);
+        EXPECT_EQ(copy->Fields(QStringLiteral("ReqShipDate")).Value().toDate(), QDate(2026, 7, 4));
+        EXPECT_EQ(copy->Fields(QStringLiteral("Late")).Value(), QVariant(true));
+        copy->MoveNext();
+        EXPECT_EQ(copy->Fields(QStringLiteral("Id")).Value().toInt(), 2);
+        EXPECT_EQ(copy->Fields(QStringLiteral("Customer")).Value().toString(), QStringLiteral("Bolt"));
+        EXPECT_TRUE(copy->Fields(QStringLiteral("PCF Code")).Value().isNull());
+        EXPECT_EQ(copy->Fields(QStringLiteral("Late")).Value(), QVariant(false));
+    }
 
     // A value the column refuses adds none of the records.
     addShipment(QStringLiteral("Columbus"), QStringLiteral("J-100"), 1);
     auto again = db->OpenRecordset(ShipmentView + QStringLiteral(" ORDER BY Customer"));
-    EXPECT_EQ(engineErrorOf([&] { again->AppendRecordsTo(*cache, QStringLiteral("Copy")); }), err::FieldTooSmall);
-    auto rows = cache->OpenRecordset(QStringLiteral("SELECT Id FROM Copy"));
-    rows->MoveLast();
-    EXPECT_EQ(rows->RecordCount(), 2);
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target == db ? "into its own database" : "into a file");
+        EXPECT_EQ(engineErrorOf([&] { again->AppendRecordsTo(*target, QStringLiteral("Copy")); }), err::FieldTooSmall);
+        EXPECT_EQ(target->OpenRecordset(QStringLiteral("SELECT Id FROM Copy"), dbOpenSnapshot)->RecordCount(), 2);
+    }
 }
+
+INSTANTIATE_BOTH_BACKENDS(RecordsetTest);
+INSTANTIATE_BOTH_BACKENDS(WalkTest);

@@ -134,6 +134,14 @@ const ServerColumn* ServerTable::column(const QString& wanted) const
     return found;
 }
 
+const ServerColumn* ServerTable::column(int number) const
+{
+    for (const ServerColumn& c : columns)
+        if (c.number == number)
+            return &c;
+    return nullptr;
+}
+
 QStringList ServerTable::primaryKey() const
 {
     for (const ServerIndex& index : indexes)
@@ -325,12 +333,17 @@ QString ServerCatalog::columnType(const QString& table, const QString& column) c
 
 QString ServerCatalog::columnType(Oid table, int column) const
 {
+    const ServerTable* found = this->table(table);
+    const ServerColumn* c = found ? found->column(column) : nullptr;
+    return c ? c->declared : QString();
+}
+
+const ServerTable* ServerCatalog::table(Oid oid) const
+{
     for (const ServerTable& t : snapshot().tables)
-        if (t.oid == table)
-            for (const ServerColumn& c : t.columns)
-                if (c.number == column)
-                    return c.declared;
-    return {};
+        if (t.oid == oid)
+            return &t;
+    return nullptr;
 }
 
 } // namespace engine::postgres

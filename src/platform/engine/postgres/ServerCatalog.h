@@ -58,6 +58,8 @@ struct ServerTable {
     std::vector<ServerIndex> indexes;
 
     const ServerColumn* column(const QString& wanted) const;
+    // The column numbered `number` (attnum); null when there is none.
+    const ServerColumn* column(int number) const;
     QStringList primaryKey() const;
 };
 
@@ -79,6 +81,8 @@ public:
     // A table or view by name in any case (an exact match first), the engine's own
     // included; null when there is none.
     const ServerTable* table(const QString& name) const;
+    // The same by its oid, as a result column names its source.
+    const ServerTable* table(Oid oid) const;
     // The tables, without views and the engine's own, in name order regardless of case.
     QStringList tableNames() const;
     // The saved queries' names in name order.

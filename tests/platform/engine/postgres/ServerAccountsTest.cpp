@@ -9,6 +9,7 @@
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/QueryDef.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/ServerRoles.h"
 #include "platform/engine/postgres/ServerSecurity.h"
@@ -192,6 +193,37 @@ TEST_F(ServerAccountsTest, AnAccountThatOnlyReadsGetsAReadOnlyDatabaseAndTheServ
     boss->Revoke(QStringLiteral("Clerk"), QStringLiteral("Shipments"), R::Insert);
     EXPECT_EQ(outcomeOf([&] { writer->Execute(QStringLiteral("INSERT INTO Shipments (Customer) VALUES ('Late')")); }),
               refusal("No permission to add rows to 'Shipments'."));
+}
+
+// A record set follows the account's grants: read-only for an account that only reads,
+// written once it may; the server's refusals, also of a right taken back since the account
+// signed in, read as the file's.
+TEST_F(ServerAccountsTest, RecordSetsFollowTheGrantsAndTheServersRefusalsReadAsTheFiles)
+{
+    const auto outsider = openAs(QStringLiteral("Outsider"), addUser(QStringLiteral("Outsider"), R::Open, 0));
+    for (const RecordsetType type : {dbOpenDynaset, dbOpenSnapshot, dbOpenForwardOnly})
+        EXPECT_EQ(outcomeOf([&] { outsider->OpenRecordset(QStringLiteral("Shipments"), type); }),
+                  refusal("No permission to read 'Shipments'.")) << type;
+
+    const auto clerk = openAs(QStringLiteral("Clerk"), clerkPassword);
+    auto reading = clerk->OpenRecordset(QStringLiteral("Shipments"));
+    EXPECT_EQ(reading->Type(), dbOpenDynaset);
+    EXPECT_FALSE(reading->Updatable());
+    EXPECT_EQ(engineErrorOf([&] { reading->Edit(); }), err::ReadOnly);
+
+    const auto boss = openAs(QStringLiteral("Boss"), bossPassword);
+    boss->Grant(QStringLiteral("Clerk"), QStringLiteral("Shipments"), R::Update);
+    auto writing = openAs(QStringLiteral("Clerk"), clerkPassword)->OpenRecordset(QStringLiteral("Shipments"));
+    ASSERT_TRUE(writing->Updatable());
+    writing->Edit();
+    writing->Fields(QStringLiteral("Quantity")).setValue(41);
+    writing->Update();
+    EXPECT_EQ(engineErrorOf([&] { writing->Delete(); }), err::ReadOnly);
+    boss->Revoke(QStringLiteral("Clerk"), QStringLiteral("Shipments"), R::Update);
+    writing->Edit();
+    writing->Fields(QStringLiteral("Quantity")).setValue(42);
+    EXPECT_EQ(outcomeOf([&] { writing->Update(); }), refusal("No permission to change rows of 'Shipments'."));
+    EXPECT_EQ(rowsOf(*boss, QStringLiteral("SELECT Quantity FROM Shipments")), QStringList{QStringLiteral("41")});
 }
 
 // A plain saved query is a view of the owner's, which its rights are given on; they stay
