@@ -240,14 +240,8 @@ class ShipmentsViewOnAServerTest : public OtherUsersOnAServerTest {
 protected:
     void SetUp() override
     {
-        try {
-            form->load();
-            form->ShowView(AllTab, Wednesday);
-        } catch (const engine::EngineError& error) {
-            if (error.number() == engine::err::OperationNotSupported)
-                GTEST_SKIP() << "waits for record sets on a server database: " << error.text().toStdString();
-            throw;
-        }
+        form->load();
+        form->ShowView(AllTab, Wednesday);
         form->timRefreshTimer->setInterval(24 * 60 * 60 * 1000);   // its minute never comes here
         QObject::connect(form.get(), &frmShipments::refreshRequested, form.get(),
                          [this] { form->ShowView(form->SelectedTab(), Wednesday); });

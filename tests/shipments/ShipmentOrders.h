@@ -4,6 +4,7 @@
 // book's own: CMD-1 to CMD-4, job ZZCMD-J1, 100 parts each, scheduled today. With ways to
 // read and change the stored rows behind the window's back, and to act on the grid.
 
+#include "TabsAndColumns.h"
 #include "ShipmentsTest.h"
 
 #include "forms/GridInput.h"
@@ -17,10 +18,6 @@
 #include <gtest/gtest.h>
 
 using forms::Answer;
-
-constexpr int TodayTab = 1, AllTab = 2, CanceledTab = 6;
-enum Column { WorkOrderColumn = 0, JobColumn = 3, QuantityColumn = 5, TruckLineColumn = 6, ScheduledColumn = 8,
-              ShippedColumn = 9, CanceledColumn = 17, ShipOkColumn = 18, CommentsColumn = 19 };
 
 class ShipmentOrdersTest : public ShipmentsTest {
 protected:

@@ -1,6 +1,7 @@
 #include "ShipmentsTest.h"
 
 #include "app/basGlobals.h"
+#include "forms/GridReading.h"
 #include "platform/forms/DataGrid.h"
 #include "shipments/frmShipments.h"
 
@@ -16,33 +17,16 @@ frmShipments& ShipmentsTest::startShipping()
 
 forms::DataGrid& ShipmentsTest::grid() { return *shipments().TDBGrid1; }
 
-int ShipmentsTest::rowCount()
-{
-    QAbstractItemModel& model = *grid().model();
-    while (model.canFetchMore(QModelIndex()))
-        model.fetchMore(QModelIndex());
-    return model.rowCount() - (grid().AllowAddNew() ? 1 : 0);
-}
+int ShipmentsTest::rowCount() { return shownRowCount(grid()); }
 
-QString ShipmentsTest::text(int row, int column) { return grid().model()->index(row, column).data().toString(); }
+QString ShipmentsTest::text(int row, int column) { return shownText(grid(), row, column); }
 
-int ShipmentsTest::rowOf(const QString& workOrder)
-{
-    const int rows = rowCount();
-    for (int row = 0; row < rows; ++row) {
-        if (text(row, 0) == workOrder)
-            return row;
-    }
-    return -1;
-}
+int ShipmentsTest::rowOf(const QString& workOrder) { return rowShowing(grid(), 0, workOrder); }
 
 QSet<QString> ShipmentsTest::shownWorkOrders()
 {
-    QSet<QString> shown;
-    const int rows = rowCount();
-    for (int row = 0; row < rows; ++row)
-        shown.insert(text(row, 0));
-    return shown;
+    const QStringList shown = shownColumn(grid(), 0);
+    return QSet<QString>(shown.begin(), shown.end());
 }
 
 void ShipmentsTest::selectTab(int tab) { shipments().tsTab->setCurrentIndex(tab - 1); }

@@ -142,6 +142,41 @@ TEST(AdminTool, RefusesBadArgumentsWithAMessage)
     EXPECT_FALSE(QFile::exists(folder.file("r.xlsx")));
 }
 
+TEST(AdminTool, OptionsMakeAFilePathAbsoluteKeepAServersNameAsItStandsAndRefuseOneWithAPassword)
+{
+    struct Case {
+        QString given;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"shipments.db", QDir::current().absoluteFilePath("shipments.db")},
+        {"C:\\NETDATA\\KELVANE\\SHIPMENTS.MDB", "C:\\NETDATA\\KELVANE\\SHIPMENTS.MDB"},
+        {"host=dbhost dbname=shipments", "host=dbhost dbname=shipments"},
+        {"postgresql://dbhost/shipments", "postgresql://dbhost/shipments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        const Result result = runAdmin({"options", "--db", c.given, "--workgroup", c.given});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        CKelvaneOptions options;
+        EXPECT_EQ(options.DatabaseName(), c.stored);
+        EXPECT_EQ(options.SystemDatabase(), c.stored);
+    }
+    // The options are kept in the clear: a server's name with a password is refused.
+    for (const char* withPassword : {"postgresql://clerk:secret@dbhost/shipments", "host=dbhost dbname=shipments password=secret"}) {
+        for (const char* option : {"--db", "--workgroup"}) {
+            SCOPED_TRACE(std::string(withPassword) + " " + option);
+            const Result refused = runAdmin({"options", option, withPassword});
+            EXPECT_EQ(refused.exitCode, 2);
+            EXPECT_TRUE(refused.err.contains("password")) << refused.err.toStdString();
+            EXPECT_FALSE(refused.err.contains("secret")) << refused.err.toStdString();
+            CKelvaneOptions options;
+            EXPECT_EQ(options.DatabaseName(), "postgresql://dbhost/shipments");
+            EXPECT_EQ(options.SystemDatabase(), "postgresql://dbhost/shipments");
+        }
+    }
+}
+
 TEST(AdminTool, CreateNeverOverwritesWithoutForce)
 {
     TempFolder folder;

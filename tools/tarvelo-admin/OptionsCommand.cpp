@@ -3,6 +3,7 @@
 #include "PasswordInput.h"
 #include "SharedOptions.h"
 
+#include "platform/engine/postgres/ServerName.h"
 #include "settings/ProgramFolder.h"
 
 #include <QTextStream>
@@ -20,6 +21,18 @@ std::optional<QString> optionValue(const CommandLine& line, const QString& name)
     return line.value(name);
 }
 
+// The options are kept in the clear: a server's password comes from the login or from the
+// password file libpq reads, never from them.
+std::optional<QString> databaseName(const CommandLine& line, const QString& name)
+{
+    std::optional<QString> value = optionValue(line, name);
+    if (value && engine::isServerName(*value) && !engine::passwordInServerName(*value).isEmpty())
+        throw UsageError(QStringLiteral("options: --%1 names a server with a password; the options are stored in the "
+                                        "clear, so leave the password out (the login gives it, or the password file).")
+                             .arg(name));
+    return value;
+}
+
 } // namespace
 
 int runOptions(const QStringList& arguments)
@@ -28,9 +41,11 @@ int runOptions(const QStringList& arguments)
                      QStringLiteral("Writes the shared options of application \"Kelvane\" for the current "
                                     "user: DBName, SystemDB, DefaultUser, DefaultPW and ProgramFolder. Options "
                                     "not given keep their values."));
-    line.addOption(QStringLiteral("db"), QStringLiteral("PATH"), QStringLiteral("The shipments database (DBName)."));
+    line.addOption(QStringLiteral("db"), QStringLiteral("PATH"), QStringLiteral("The shipments database (DBName): a file, or a database on a server "
+                                                                   "(postgresql://host/db)."));
     line.addOption(QStringLiteral("workgroup"), QStringLiteral("PATH"),
-                   QStringLiteral("The workgroup file (SystemDB)."));
+                   QStringLiteral("The workgroup file (SystemDB), or the server database whose accounts "
+                                  "the login signs in with."));
     line.addOption(QStringLiteral("default-user"), QStringLiteral("NAME"),
                    QStringLiteral("The account used before login (DefaultUser); its password "
                                   "(DefaultPW) becomes empty unless --default-password-stdin is given."));
@@ -42,8 +57,8 @@ int runOptions(const QStringList& arguments)
     if (!line.parse(arguments))
         return 0;
 
-    ConnectionOptions options{optionValue(line, QStringLiteral("db")),
-                              optionValue(line, QStringLiteral("workgroup")),
+    ConnectionOptions options{databaseName(line, QStringLiteral("db")),
+                              databaseName(line, QStringLiteral("workgroup")),
                               optionValue(line, QStringLiteral("default-user")), std::nullopt};
     const bool passwordFromInput = line.isSet(QStringLiteral("default-password-stdin"));
     if (passwordFromInput && !options.defaultUser)

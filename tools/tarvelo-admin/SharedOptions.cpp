@@ -1,6 +1,7 @@
 #include "SharedOptions.h"
 
 #include "settings/CKelvaneOptions.h"
+#include "platform/engine/postgres/ServerName.h"
 #include "platform/runtime/Paths.h"
 
 #include <QFileInfo>
@@ -9,10 +10,11 @@ namespace admin {
 
 namespace {
 
-// The program may start in any folder, so a relative path would name the wrong file.
+// The program may start in any folder, so a relative path would name the wrong file. A
+// database on a server is named as it stands.
 QString absolute(const QString& path)
 {
-    return runtime::IsWindowsPath(path) ? path : QFileInfo(path).absoluteFilePath();
+    return runtime::IsWindowsPath(path) || engine::isServerName(path) ? path : QFileInfo(path).absoluteFilePath();
 }
 
 } // namespace

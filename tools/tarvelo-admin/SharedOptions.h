@@ -16,7 +16,8 @@ struct ConnectionOptions {
     std::optional<QString> defaultPassword;   // stored sealed
 };
 
-// Writes the options that are set, for the current user; paths become absolute.
+// Writes the options that are set, for the current user; file paths become absolute, a
+// server's database name stays as it is.
 void writeConnectionOptions(const ConnectionOptions& options);
 
 } // namespace admin

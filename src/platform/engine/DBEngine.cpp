@@ -33,11 +33,20 @@ std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString& name, const 
     QString signedIn = user;
     std::shared_ptr<postgres::Connection> server;
     if (isServerName(systemDB_)) {
-        // The server is the workgroup: signing in to it proves the password.
+        // The server is the workgroup: signing in to it proves the password. The server
+        // asks for the right to open the database only once the password is proved, so an
+        // account refused that is signed in, as the workgroup file signs it in, and is
+        // refused when it opens the database.
         postgres::ConnectionOptions options;
         options.busyTimeoutMs = busyTimeoutMs_;
-        server = postgres::signIn(systemDB_, user, password, options);
-        accounts = postgres::ServerSecurity(*server).accountsFor(user);
+        try {
+            server = postgres::signIn(systemDB_, user, password, options);
+            accounts = postgres::ServerSecurity(*server).accountsFor(user);
+        } catch (const EngineError& error) {
+            if (error.number() != err::NoPermission)
+                throw;
+            accounts = {user};
+        }
         signedIn = accounts.value(0, user);
     } else if (systemDB_.isEmpty()) {
         // Without a workgroup file there is one account, with no password.

@@ -4,25 +4,28 @@
 #include "app/basGlobals.h"
 #include "platform/runtime/Clock.h"
 
-ProgramTest::ProgramTest()
+RunningProgramTest::RunningProgramTest()
 {
     runtime::Clock::fix(now());
     shell_test::resetProgram();
-    demo = std::make_unique<DemoFolder>();
 }
 
-ProgramTest::~ProgramTest()
+RunningProgramTest::~RunningProgramTest()
 {
     shell_test::resetProgram();
     runtime::Clock::release();
 }
 
-QDateTime ProgramTest::now() { return QDateTime(QDate(2026, 3, 4), QTime(9, 30)); }
+QDateTime RunningProgramTest::now() { return QDateTime(QDate(2026, 3, 4), QTime(9, 30)); }
 
-frmMain& ProgramTest::startAs(const QString& userName, const QString& password)
+frmMain& RunningProgramTest::startAs(const QString& userName, const QString& password)
 {
     shell_test::startAs(userName, password);
     return basGlobals::MainForm();
 }
 
-frmShipments& ProgramTest::shipments() { return basGlobals::ShipmentsForm(); }
+frmShipments& RunningProgramTest::shipments() { return basGlobals::ShipmentsForm(); }
+
+ProgramTest::ProgramTest() : demo(std::make_unique<DemoFolder>()) {}
+
+ProgramTest::~ProgramTest() { shell_test::closeProgram(); }

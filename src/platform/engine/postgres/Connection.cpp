@@ -1,5 +1,6 @@
 #include "platform/engine/postgres/Connection.h"
 
+#include "platform/engine/postgres/ServerName.h"
 #include "platform/engine/postgres/WriteTransaction.h"
 
 #include <QRegularExpression>
@@ -20,22 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
-
-// The password a name carries itself ("postgresql://user:secret@host/db", "password=secret").
-QString passwordIn(const QString& name)
-{
-    static const QRegularExpression userInfo(QStringLiteral("^postgres(?:ql)?://[^:@/]*:([^@/]*)@"));
-    if (const QRegularExpressionMatch match = userInfo.match(name); match.hasMatch())
-        return match.captured(1);
-    QString password;
-    if (PQconninfoOption* options = PQconninfoParse(name.toUtf8().constData(), nullptr)) {
-        for (const PQconninfoOption* option = options; option->keyword; ++option)
-            if (std::strcmp(option->keyword, "password") == 0 && option->val)
-                password = text(option->val);
-        PQconninfoFree(options);
-    }
-    return password;
-}
 
 // libpq's words without any password in them, without the detail lines of a verbose
 // message and without the error code.
@@ -100,7 +85,7 @@ Connection::~Connection()
 
 void Connection::connect(const QString& name, const QString& user, const QString& password)
 {
-    const QStringList secrets = {password, passwordIn(name)};
+    const QStringList secrets = {password, passwordInServerName(name)};
     const QByteArray timeout = QByteArray::number(options_.connectTimeoutSeconds);
     const QByteArray application = options_.applicationName.toUtf8();
     const QByteArray database = name.toUtf8();

@@ -1,27 +1,47 @@
 #include "platform/engine/postgres/ServerName.h"
 
+#include <QRegularExpression>
+
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <optional>
 
 namespace engine {
+
+namespace {
+
+// The value of a keyword of a libpq keyword string (or URI); nullopt for a name libpq does
+// not read as either.
+std::optional<QString> keywordIn(const QString& name, const char* keyword)
+{
+    PQconninfoOption* options = PQconninfoParse(name.toUtf8().constData(), nullptr);
+    if (!options)
+        return std::nullopt;
+    QString value;
+    for (const PQconninfoOption* option = options; option->keyword; ++option)
+        if (std::strcmp(option->keyword, keyword) == 0 && option->val)
+            value = QString::fromUtf8(option->val);
+    PQconninfoFree(options);
+    return value;
+}
+
+} // namespace
 
 bool isServerName(const QString& name)
 {
     if (name.startsWith(QLatin1String("postgresql://")) || name.startsWith(QLatin1String("postgres://")))
         return true;
-    if (!name.contains(u'='))
-        return false;
     // A keyword string only when libpq reads it as one: a path with '=' in it is no such string.
-    PQconninfoOption* options = PQconninfoParse(name.toUtf8().constData(), nullptr);
-    if (!options)
-        return false;
-    bool namesDatabase = false;
-    for (const PQconninfoOption* option = options; option->keyword; ++option)
-        if (std::strcmp(option->keyword, "dbname") == 0 && option->val && *option->val)
-            namesDatabase = true;
-    PQconninfoFree(options);
-    return namesDatabase;
+    return name.contains(u'=') && !keywordIn(name, "dbname").value_or(QString()).isEmpty();
+}
+
+QString passwordInServerName(const QString& name)
+{
+    static const QRegularExpression userInfo(QStringLiteral("^postgres(?:ql)?://[^:@/]*:([^@/]*)@"));
+    if (const QRegularExpressionMatch match = userInfo.match(name); match.hasMatch())
+        return match.captured(1);
+    return keywordIn(name, "password").value_or(QString());
 }
 
 } // namespace engine

@@ -10,4 +10,8 @@ namespace engine {
 // names a database (`host=… dbname=…`); anything else is a file path.
 bool isServerName(const QString& name);
 
+// The password a server name carries itself ("postgresql://user:secret@host/db",
+// "password=secret"); empty when it carries none.
+QString passwordInServerName(const QString& name);
+
 } // namespace engine

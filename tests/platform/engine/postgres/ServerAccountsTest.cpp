@@ -132,6 +132,18 @@ TEST_F(ServerAccountsTest, TheServerIsTheWorkgroupAndTheSignInConnectionServesTh
     EXPECT_EQ(sessionsOf(QStringLiteral("Clerk")), 1);
     EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT Customer, Quantity FROM Shipments")), QStringList{QStringLiteral("Acme|40")});
     EXPECT_EQ(db->QueryDefNames(), QStringList{QStringLiteral("Big Orders")});
+
+    // An account that may not open the database signs in, as the workgroup file signs it in,
+    // and is refused when it opens it; its password is proved all the same.
+    const QString visitorPassword = QStringLiteral("pw-visitor-") + database;
+    security->addUser(QStringLiteral("Visitor"), visitorPassword);
+    EXPECT_EQ(engineErrorOf([&] { dbEngine.CreateWorkspace(QStringLiteral("V"), QStringLiteral("visitor"), wrong); }),
+              err::BadAccount);
+    std::shared_ptr<Workspace> visitor;
+    ASSERT_NO_THROW(visitor = dbEngine.CreateWorkspace(QStringLiteral("V"), QStringLiteral("visitor"), visitorPassword));
+    workspaces.push_back(visitor);
+    EXPECT_EQ(outcomeOf([&] { visitor->OpenDatabase(serverName); }),
+              QStringLiteral("3033 The account 'visitor' has no permission to open the database '%1'.").arg(database));
 }
 
 // With a workgroup file, the account signed in there signs in to the server with the same
