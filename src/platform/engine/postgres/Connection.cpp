@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <libpq-fe.h>
 
 #include <poll.h>
@@ -180,6 +183,29 @@ void Connection::setUpSession()
         PQfreemem(quoted);
     }
     execOnce(setUp);
+    followLocalTimeZone();
+}
+
+void Connection::followLocalTimeZone()
+{
+    // Date(), Now() and Time() read the server's clock in this machine's zone, as the file
+    // reads this machine's clock. A zone the server does not know is set as its offset now.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!zone.isEmpty()) {
+        char* quoted = PQescapeLiteral(conn_, zone.constData(), size_t(zone.size()));
+        const QString statement = QStringLiteral("SET TIME ZONE ") + text(quoted);
+        PQfreemem(quoted);
+        try {
+            execOnce(statement);
+            return;
+        } catch (const ServerError&) {
+        }
+    }
+    const int minutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    execOnce(QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                 .arg(minutes < 0 ? u'-' : u'+')
+                 .arg(std::abs(minutes) / 60, 2, 10, QLatin1Char('0'))
+                 .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0')));
 }
 
 void Connection::reconnect()

@@ -108,6 +108,7 @@ private:
     void connect(const QString& name, const QString& user, const QString& password);
     void reconnect();
     void setUpSession();
+    void followLocalTimeZone();
     // Runs `sql` as one simple query; the result of the last statement in it.
     void execOnce(const QString& sql);
 
