@@ -4,28 +4,30 @@
 // engine's wait for another writer's lock.
 //
 // With --kill-trial WORKORDER it ships --shipped parts of that work order's first open row
-// in the day's view instead (the rest of a partial shipment a month later), says "inside" from within the shipment's transaction (at its
-// first row change) and "committed" with the microseconds since once it is done; then it
-// waits for its input to end, so that the driver can kill it at any point.
+// in the day's view instead (the rest of a partial shipment a month later). It says "ready"
+// with its server process (0 on a file) once it has the view, waits for "go", says "inside"
+// from within the shipment's transaction (at its first row change) and "committed" with the
+// microseconds since once it is done, or "error NUMBER TEXT" when the engine refused it.
+// Then it stays, so that the driver can kill it at any point; each "again" on its input is
+// its next operation, the day's view read again: it says "works" or the error.
 
 #include "ClerkAnswers.h"
 #include "ClerkLog.h"
 #include "ClerkMix.h"
+#include "FirstRowChange.h"
 
 #include "data/ShipmentViews.h"
-#include "platform/engine/Connection.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/postgres/Connection.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Dates.h"
 #include "shipments/PartialShipment.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -55,44 +57,50 @@ int runMix(engine::Database& database, int clerk, int rounds, const QDate& today
     return 0;
 }
 
-struct Inside {
-    bool said = false;
-    std::chrono::steady_clock::time_point at;
-};
-
-// Called by SQLite for each row the connection changes; the first one is inside the
-// shipment's transaction.
-void rowChanged(void* context, int, const char*, const char*, sqlite3_int64)
+// On one line, as the driver reads it: the server's own words may take several.
+void sayError(const engine::EngineError& e)
 {
-    auto* inside = static_cast<Inside*>(context);
-    if (inside->said)
-        return;
-    inside->said = true;
-    inside->at = std::chrono::steady_clock::now();
-    say("inside");
+    say("error " + std::to_string(e.number()) + " " + e.text().simplified().toStdString());
 }
 
 int runKillTrial(engine::Database& database, const QString& workOrder, int shipped, const QDate& today)
 {
     department::ClerkAnswers& answers = department::ClerkAnswers::install();
+    const QString ownRows = QStringLiteral("WorkOrder = '%1' AND ActShipDate IS NULL").arg(workOrder);
     const auto view = views::openShipmentView(database, views::TodayTab, today);
-    if (!view->FindFirst(QStringLiteral("WorkOrder = '%1' AND ActShipDate IS NULL").arg(workOrder))) {
+    if (!view->FindFirst(ownRows)) {
         say("no open row of " + workOrder.toStdString());
         return 2;
     }
-    Inside inside;
-    sqlite3_update_hook(database.connection().handle(), rowChanged, &inside);
+    std::chrono::steady_clock::time_point inside;
+    department::FirstRowChange firstChange(database, [&] {
+        inside = std::chrono::steady_clock::now();
+        say("inside");
+    });
+    say("ready " + std::to_string(database.server() ? database.server()->serverProcessId() : 0));
+    std::string line;
+    std::getline(std::cin, line);
     // The rest of a partial shipment goes a month later, away from the rows of today.
     answers.expect({QString::number(shipped), runtime::EntryDate(today.addDays(30))});
-    shipments::shipPlusMinus(*view);
-    if (!answers.messages().isEmpty()) {
-        say("refused " + answers.messages().join(QLatin1Char(' ')).toStdString());
-        return 2;
+    try {
+        shipments::shipPlusMinus(*view);
+        if (answers.messages().isEmpty())
+            say("committed " + std::to_string(
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inside).count()));
+        else
+            say("refused " + answers.messages().join(QLatin1Char(' ')).toStdString());
+    } catch (const engine::EngineError& e) {
+        sayError(e);
     }
-    say("committed " + std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
-                                          std::chrono::steady_clock::now() - inside.at)
-                                          .count()));
-    for (std::string line; std::getline(std::cin, line);) {
+    while (std::getline(std::cin, line)) {
+        if (line != "again")
+            continue;
+        try {
+            views::openShipmentView(database, views::TodayTab, today)->FindFirst(ownRows);
+            say("works");
+        } catch (const engine::EngineError& e) {
+            sayError(e);
+        }
     }
     return 0;
 }
@@ -133,7 +141,7 @@ int main(int argc, char* argv[])
                       parser.value(QStringLiteral("rounds")).toInt(), today, parser.value(QStringLiteral("log")));
     } catch (const engine::EngineError& e) {
         std::cerr << e.message().toStdString() << '\n';
-        say("error " + e.message().toStdString());
+        sayError(e);
         return 1;
     }
 }

@@ -1,15 +1,19 @@
 #include "DepartmentBook.h"
 
 #include "DemoData.h"
+#include "FirstRowChange.h"
 #include "RowInserter.h"
+#include "ServerBooks.h"
 
 #include "data/Schema.h"
 #include "platform/engine/DBEngine.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/WorkspaceTransaction.h"
+#include "platform/engine/postgres/ServerName.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <functional>
@@ -48,11 +52,11 @@ void addOpenRow(admin::RowInserter& rows, const QString& workOrder, int quantity
                  quantity, QStringLiteral("ABF"), day, false, false, true, QVariant()});
 }
 
-// The demo book with more open rows added by `addRows` in one transaction.
-void makeBook(const QString& name, const std::function<void(admin::RowInserter&)>& addRows)
+// The demo book with more open rows added by `addRows` in one transaction, in a new file.
+void makeFile(const QString& path, const std::function<void(admin::RowInserter&)>& addRows)
 {
     engine::DBEngine dbEngine;
-    const auto database = dbEngine.CreateDatabase(name);
+    const auto database = dbEngine.CreateDatabase(path);
     admin::demo::createBook(*database, DemoShipments);
     {
         admin::RowInserter rows = shipmentInserter(*database);
@@ -61,6 +65,23 @@ void makeBook(const QString& name, const std::function<void(admin::RowInserter&)
         transaction.commit();
     }
     database->Close();
+}
+
+// The book as a file, or on a server as tarvelo-admin's demo puts one there: built in a
+// file and copied.
+void makeBook(const QString& name, const std::function<void(admin::RowInserter&)>& addRows)
+{
+    if (!engine::isServerName(name)) {
+        makeFile(name, addRows);
+        return;
+    }
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        throw std::runtime_error("no temporary folder to build the book in");
+    const QString file = folder.filePath(QStringLiteral("book.db"));
+    makeFile(file, addRows);
+    bench::recreateServerDatabase(name);
+    bench::copyBookToServer(file, name);
 }
 
 } // namespace
@@ -86,6 +107,8 @@ void makeKillTrialBook(const QString& name, int trials, const QDate& today)
                 addOpenRow(rows, killTrialWorkOrder(trial), 1, today.addDays(1 + i % 30));
         }
     });
+    if (engine::isServerName(name))
+        addRowChangeNotices(name);
 }
 
 BookTotals readTotals(engine::Database& database)

@@ -3,7 +3,9 @@
 // The order book of the department simulation and the kill trials: the demo book, and for
 // each simulated clerk work orders of its own, so that every change a clerk commits can be
 // checked afterwards. The book is reached only through the engine's public interface, by
-// its database name: a file path, or a server name once the engine opens servers.
+// its database name: a file path, or a server name. A book on a server is built in a
+// file first and copied into the database the name names, made anew (its server's
+// account must be allowed to create databases).
 
 #include <QDate>
 #include <QMap>
@@ -35,7 +37,8 @@ void makeDepartmentBook(const QString& name, int clerks, int rounds, const QDate
 // The kill trials' book: the demo book and one work order per trial, a row of
 // KillTrialScheduled parts today and KillTrialLaterRows later rows of one part each, so that
 // an over-shipment of KillTrialOverShipped parts draws from 150 rows in one transaction, and
-// a partial one of KillTrialPartShipped parts adds the rest row in one.
+// a partial one of KillTrialPartShipped parts adds the rest row in one. On a server the
+// book's shipments raise the notices of FirstRowChange.h.
 constexpr qint32 KillTrialScheduled = 10;
 constexpr int KillTrialLaterRows = 200;
 constexpr qint32 KillTrialOverShipped = 160;

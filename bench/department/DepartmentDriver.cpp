@@ -10,8 +10,9 @@
 //                        [--database NAME] [--busy-timeout MS]
 //   bench_department verify --work RUNDIR
 //
-// --database names the book instead of a file in the run's folder (a server name, once the
-// engine opens servers); "{run}" in it stands for the run, so that each run gets its own.
+// --database names the book instead of a file in the run's folder: a server name names a
+// database made anew on that server for each run (its account must be allowed to create
+// databases); "{run}" in it stands for the run, so that each run gets its own.
 // Without --work the runs' folders are temporary. --busy-timeout replaces the engine's wait
 // for another writer's lock in the clerks. verify checks a kept run's book again.
 // The exit status is 0 when every check holds.
@@ -89,7 +90,14 @@ struct RunFigures {
     double clerkCpuMsPerMix = 0;
     std::vector<StepFigures> steps = std::vector<StepFigures>(StepNames.size());
     bool verified = false;
+    // The machine's load average over the minute before the clerks started: other work on it.
+    double loadBefore = 0;
 };
+
+double loadAverage()
+{
+    return readText(QStringLiteral("/proc/loadavg")).section(QLatin1Char(' '), 0, 0).toDouble();
+}
 
 // User and system time of the ended child processes waited for so far.
 double childrenCpuSeconds()
@@ -136,8 +144,9 @@ RunFigures figuresOf(const QList<ClerkRecords>& clerks, double seconds)
 
 void printFigures(const RunFigures& f)
 {
-    std::printf("department clerks=%d mixes=%lld seconds=%.2f mixes_per_second=%.1f clerk_cpu_ms_per_mix=%.1f\n",
-                f.clerks, static_cast<long long>(f.mixes), f.seconds, f.mixesPerSecond, f.clerkCpuMsPerMix);
+    std::printf("department clerks=%d mixes=%lld seconds=%.2f mixes_per_second=%.1f clerk_cpu_ms_per_mix=%.1f "
+                "load_before=%.2f\n",
+                f.clerks, static_cast<long long>(f.mixes), f.seconds, f.mixesPerSecond, f.clerkCpuMsPerMix, f.loadBefore);
     for (size_t s = 0; s < f.steps.size(); ++s)
         std::printf("  step %-4s p50=%.1f ms p95=%.1f ms retries=%lld failed=%lld\n", qPrintable(StepNames.at(int(s))),
                     f.steps[s].p50Ms, f.steps[s].p95Ms, static_cast<long long>(f.steps[s].retries),
@@ -196,6 +205,7 @@ RunFigures runOnce(const QString& runFolder, const QString& databaseName, int cl
         if (said != QLatin1String("ready"))
             throw std::runtime_error("a clerk did not start: " + said.toStdString());
     }
+    const double loadBefore = loadAverage();
     const double cpuBefore = childrenCpuSeconds();
     QElapsedTimer timer;
     timer.start();
@@ -210,6 +220,7 @@ RunFigures runOnce(const QString& runFolder, const QString& databaseName, int cl
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     RunFigures figures = figuresOf(readLogs(runFolder, clerks), seconds);
+    figures.loadBefore = loadBefore;
     if (figures.mixes > 0)
         figures.clerkCpuMsPerMix = (childrenCpuSeconds() - cpuBefore) * 1000 / double(figures.mixes);
     printFigures(figures);
@@ -230,8 +241,8 @@ QList<int> clerkCounts(const QString& list)
 void printSummary(const std::vector<std::vector<RunFigures>>& runs, int rounds)
 {
     std::printf("\nmedians, %d rounds a clerk:\n", rounds);
-    std::printf("| clerks | mixes/s | p95 open ms | p95 edit ms | p95 move ms | p95 ship ms | retries (open/edit/move/ship) | clerk CPU ms/mix | verified |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| clerks | mixes/s | p95 open ms | p95 edit ms | p95 move ms | p95 ship ms | retries (open/edit/move/ship) | clerk CPU ms/mix | load before | verified |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& repeats : runs) {
         const auto med = [&](auto value) {
             std::vector<double> values;
@@ -240,7 +251,7 @@ void printSummary(const std::vector<std::vector<RunFigures>>& runs, int rounds)
             return median(values);
         };
         const bool verified = std::all_of(repeats.begin(), repeats.end(), [](const RunFigures& f) { return f.verified; });
-        std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.0f/%.0f/%.0f/%.0f | %.1f | %s |\n", repeats.front().clerks,
+        std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.0f/%.0f/%.0f/%.0f | %.1f | %.1f | %s |\n", repeats.front().clerks,
                     med([](const RunFigures& f) { return f.mixesPerSecond; }),
                     med([](const RunFigures& f) { return f.steps[0].p95Ms; }),
                     med([](const RunFigures& f) { return f.steps[1].p95Ms; }),
@@ -250,7 +261,8 @@ void printSummary(const std::vector<std::vector<RunFigures>>& runs, int rounds)
                     med([](const RunFigures& f) { return double(f.steps[1].retries); }),
                     med([](const RunFigures& f) { return double(f.steps[2].retries); }),
                     med([](const RunFigures& f) { return double(f.steps[3].retries); }),
-                    med([](const RunFigures& f) { return f.clerkCpuMsPerMix; }), verified ? "yes" : "NO");
+                    med([](const RunFigures& f) { return f.clerkCpuMsPerMix; }),
+                    med([](const RunFigures& f) { return f.loadBefore; }), verified ? "yes" : "NO");
     }
     std::fflush(stdout);
 }

@@ -1,15 +1,22 @@
 // Runs the department simulation with two clerks for a few rounds and checks its own check:
 // the run's committed changes are all found in the book, each kind of change taken out of
 // the book afterwards is named as lost, and writes locked out by another writer are retried,
-// counted, and lose nothing.
+// counted, and lose nothing. The same run on the test server (the PgCluster fixture) is
+// found there again, and a shipment taken out of the server's book is named as lost.
 
 #include "ClerkLog.h"
 #include "TempFolder.h"
+
+#include "pg/TestServer.h"
+#include "platform/engine/postgres/Connection.h"
+#include "platform/engine/postgres/PreparedStatement.h"
+#include "platform/engine/sql/Translator.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -128,6 +135,47 @@ TEST_F(DepartmentSimulation, AChangeTakenOutOfTheBookIsReportedLost)
         EXPECT_TRUE(checked.out.contains(QStringLiteral("LOST ") + c.reported)) << checked.out.toStdString();
         EXPECT_TRUE(checked.out.contains(QLatin1String("CHANGES LOST")));
     }
+}
+
+class DepartmentSimulationOnServer : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        engine::postgres::Connection(test_pg::superuserConninfo(), {}, {})
+            .exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(engine::sql::quoteIdentifier(database())));
+    }
+
+    // Test programs run side by side on one server: the process's number keeps names apart.
+    static QString database()
+    {
+        return QStringLiteral("department_%1_2-clerks-1").arg(QCoreApplication::applicationPid());
+    }
+
+    TempFolder work;
+};
+
+TEST_F(DepartmentSimulationOnServer, EveryRoundIsCommittedOnTheServerAndAShipmentTakenOutIsReportedLost)
+{
+    const QString name = test_pg::conninfoFor(QStringLiteral("department_%1_{run}").arg(QCoreApplication::applicationPid()));
+    const Result run = simulate({QStringLiteral("run"), QStringLiteral("--clerks"), QStringLiteral("2"),
+                                 QStringLiteral("--rounds"), QStringLiteral("3"), QStringLiteral("--work"), work.path(),
+                                 QStringLiteral("--database"), name});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    ASSERT_TRUE(run.out.contains(QLatin1String("all present, quantity totals hold"))) << run.out.toStdString();
+    const QString runFolder = work.path() + QStringLiteral("/2-clerks-1");
+    const department::ClerkRecords clerk = department::ClerkLog::read(runFolder + QStringLiteral("/clerk-1.log"));
+    ASSERT_EQ(clerk.ships.size(), 3);
+    EXPECT_TRUE(clerk.problems.isEmpty()) << clerk.problems.join(QLatin1Char('\n')).toStdString();
+
+    engine::postgres::Connection book(test_pg::conninfoFor(database()), {}, {});
+    engine::postgres::PreparedStatement unship(
+        book, QStringLiteral("UPDATE \"Shipments\" SET \"ActShipDate\" = NULL WHERE \"ShipmentID\" = $1"));
+    unship.bind(1, clerk.ships[1].shipment);
+    ASSERT_EQ(unship.run(), 1);
+    const Result checked = simulate({QStringLiteral("verify"), QStringLiteral("--work"), runFolder});
+    EXPECT_EQ(checked.exitCode, 1) << checked.out.toStdString();
+    EXPECT_TRUE(checked.out.contains(QStringLiteral("LOST ship: shipment %1").arg(clerk.ships[1].shipment)))
+        << checked.out.toStdString();
 }
 
 TEST(DepartmentSimulationLocks, WritesLockedOutByAnotherWriterAreRetriedAndNothingIsLost)

@@ -2,6 +2,7 @@
 
 #include "CommandError.h"
 #include "ServerSignIn.h"
+#include "ShipmentsCopyOptions.h"
 
 #include "data/Schema.h"
 #include "platform/engine/DBEngine.h"
@@ -30,11 +31,8 @@ QList<engine::postgres::CopiedAccount> workgroupAccounts(const QString& workgrou
 void copyToServer(engine::Database& file, const QString& serverName, const QList<engine::postgres::CopiedAccount>& accounts)
 {
     const auto server = openServer(serverName);
-    engine::postgres::CopyOptions options;
-    options.announcedTables = {schema::ShipmentsTable};
+    engine::postgres::CopyOptions options = shipmentsCopyOptions();
     options.accounts = accounts;
-    for (const schema::IndexStatement& index : schema::indexStatements())
-        options.knownIndexes.append({index.name, index.statement});
     const engine::postgres::CopyResult copied = engine::postgres::copyToServer(file, *server, options);
 
     QTextStream out(stdout);
@@ -56,9 +54,7 @@ void copyToServer(engine::Database& file, const QString& serverName, const QList
 void copyToFile(const QString& serverName, const QString& filePath, Existing existing)
 {
     const auto server = openServer(serverName);
-    engine::postgres::CopyOptions options;
-    for (const schema::IndexStatement& index : schema::indexStatements())
-        options.knownIndexes.append({index.name, index.statement});
+    const engine::postgres::CopyOptions options = shipmentsCopyOptions();
     engine::postgres::CopyResult copied;
     buildFile(filePath, existing, [&](const QString& buildPath) {
         engine::DBEngine engine;

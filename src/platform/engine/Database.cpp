@@ -10,6 +10,7 @@
 #include "platform/engine/Workspace.h"
 #include "platform/engine/postgres/Connection.h"
 #include "platform/engine/postgres/ServerCatalog.h"
+#include "platform/engine/postgres/ServerName.h"
 #include "platform/engine/postgres/ServerSchema.h"
 #include "platform/engine/postgres/ServerSecurity.h"
 #include "platform/engine/postgres/WriteTransaction.h"
@@ -86,14 +87,14 @@ QString Database::filePath() const { return file_ ? file_->filePath() : QString(
 void Database::checkOpen() const
 {
     if (!backend_)
-        throw EngineError(err::ObjectInvalid, QStringLiteral("The database '%1' is closed.").arg(name_));
+        throw EngineError(err::ObjectInvalid, QStringLiteral("The database '%1' is closed.").arg(shownDatabaseName(name_)));
 }
 
 postgres::ServerCatalog& Database::serverCatalog() const
 {
     checkOpen();
     if (!serverCatalog_)
-        throw EngineError(err::OperationNotSupported, QStringLiteral("The database '%1' is a file.").arg(name_));
+        throw EngineError(err::OperationNotSupported, QStringLiteral("The database '%1' is a file.").arg(shownDatabaseName(name_)));
     return *serverCatalog_;
 }
 
@@ -119,7 +120,7 @@ std::shared_ptr<Connection> Database::sharedConnection() const
     checkOpen();
     if (!file_)
         throw EngineError(err::OperationNotSupported,
-                          QStringLiteral("The database '%1' is on a server: this works on database files only.").arg(name_));
+                          QStringLiteral("The database '%1' is on a server: this works on database files only.").arg(shownDatabaseName(name_)));
     return file_;
 }
 
@@ -153,8 +154,8 @@ EngineError Database::readOnlyError() const
     if (file_ && !isFolderWritable(filePath()))
         return EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only: this account may not write "
                                                          "in its folder '%2'.")
-                                              .arg(name_, QFileInfo(filePath()).absolutePath()));
-    return EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only.").arg(name_));
+                                              .arg(shownDatabaseName(name_), QFileInfo(filePath()).absolutePath()));
+    return EngineError(err::ReadOnly, QStringLiteral("The database '%1' is open read-only.").arg(shownDatabaseName(name_)));
 }
 
 void Database::Grant(const QString& account, const QString& object, unsigned rights)

@@ -1,5 +1,6 @@
 #include "platform/engine/SelectInto.h"
 
+#include "platform/engine/postgres/ServerName.h"
 #include "platform/engine/Connection.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/EngineError.h"
@@ -150,7 +151,7 @@ qint64 intoFile(Database& database, const sql::Statement& statement, const std::
     refuseInTransaction(database.backend());
     const auto workspace = database.workspace();
     if (!workspace)
-        throw EngineError(err::ObjectInvalid, QStringLiteral("The database '%1' is closed.").arg(database.Name()));
+        throw EngineError(err::ObjectInvalid, QStringLiteral("The database '%1' is closed.").arg(shownDatabaseName(database.Name())));
     const std::shared_ptr<Database> file = workspace->OpenDatabase(statement.targetDatabase);
     struct Closing {
         Database& database;

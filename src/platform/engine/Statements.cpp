@@ -1,5 +1,6 @@
 #include "platform/engine/Statements.h"
 
+#include "platform/engine/postgres/ServerName.h"
 #include "platform/engine/Catalog.h"
 #include "platform/engine/Connection.h"
 #include "platform/engine/CrosstabSource.h"
@@ -175,7 +176,7 @@ qint64 runAction(Database& database, const sql::Statement& statement, const std:
         if (database.server() && !statement.targetDatabase.isEmpty())
             throw EngineError(err::OperationNotSupported,
                               QStringLiteral("The database '%1' is on a server: INSERT INTO ... IN 'file' works on database files "
-                                             "only; use SELECT ... INTO ... IN 'file'.").arg(database.Name()));
+                                             "only; use SELECT ... INTO ... IN 'file'.").arg(shownDatabaseName(database.Name())));
         std::optional<ExternalDatabase> external;
         if (!database.server())
             external.emplace(database, statement.targetDatabase, sql::Options().externalSchema);

@@ -130,7 +130,7 @@ std::shared_ptr<Database> Workspace::openServer(const QString& name, bool exclus
 {
     if (exclusive)
         throw EngineError(err::OperationNotSupported,
-                          QStringLiteral("The database '%1' is on a server: it cannot be opened exclusively.").arg(name));
+                          QStringLiteral("The database '%1' is on a server: it cannot be opened exclusively.").arg(shownDatabaseName(name)));
     // A second open of the same database shares the first one's connection and catalog, as
     // for a file.
     for (const auto& open : openDatabases()) {
@@ -174,7 +174,7 @@ std::shared_ptr<Database> Workspace::CreateDatabase(const QString& path, const Q
     Q_UNUSED(options);
     if (isServerName(path))
         throw EngineError(err::OperationNotSupported,
-                          QStringLiteral("'%1' names a database server: a database there is made with tarvelo-admin.").arg(path));
+                          QStringLiteral("'%1' names a database server: a database there is made with tarvelo-admin.").arg(shownDatabaseName(path)));
     const QString filePath = runtime::MapPath(path);
     const QFileInfo file(filePath);
     if (!file.absoluteDir().exists())

@@ -44,4 +44,26 @@ QString passwordInServerName(const QString& name)
     return keywordIn(name, "password").value_or(QString());
 }
 
+QString shownDatabaseName(const QString& name)
+{
+    if (!isServerName(name) || passwordInServerName(name).isEmpty())
+        return name;
+    static const QRegularExpression userInfo(QStringLiteral("^(postgres(?:ql)?://[^:@/]*):[^@/]*@"));
+    if (userInfo.match(name).hasMatch())
+        return QString(name).replace(userInfo, QStringLiteral("\\1@"));
+    // A keyword string, written again without its password.
+    QStringList kept;
+    PQconninfoOption* options = PQconninfoParse(name.toUtf8().constData(), nullptr);
+    for (const PQconninfoOption* option = options; option && option->keyword; ++option) {
+        if (!option->val || std::strcmp(option->keyword, "password") == 0)
+            continue;
+        QString value = QString::fromUtf8(option->val);
+        if (value.isEmpty() || value.contains(u' ') || value.contains(u'\'') || value.contains(u'\\'))
+            value = u'\'' + value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'")) + u'\'';
+        kept << QString::fromUtf8(option->keyword) + u'=' + value;
+    }
+    PQconninfoFree(options);
+    return kept.join(u' ');
+}
+
 } // namespace engine

@@ -14,4 +14,8 @@ bool isServerName(const QString& name);
 // "password=secret"); empty when it carries none.
 QString passwordInServerName(const QString& name);
 
+// A database name as messages show it: a server name without the password it may carry,
+// a path as it is.
+QString shownDatabaseName(const QString& name);
+
 } // namespace engine

@@ -285,7 +285,9 @@ QString SqlitePrinter::print(const ast::CreateIndexStatement& create) const
 {
     QStringList columns;
     for (const ast::IndexColumn& column : create.columns)
-        columns << quoteIdentifier(column.name) + (column.descending ? QStringLiteral(" DESC") : QString());
+        // In the order ORDER BY asks for (Nulls first, as in the file), so that the server can
+        // walk the index instead of sorting.
+        columns << quoteIdentifier(column.name) + direction(column.descending);
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                .arg(create.unique ? QStringLiteral("UNIQUE ") : QString(), quoteIdentifier(create.name),
                     quoteIdentifier(create.table), columns.join(QStringLiteral(", ")))

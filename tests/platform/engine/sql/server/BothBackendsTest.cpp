@@ -429,6 +429,25 @@ TEST_F(BothBackendsTest, DefinitionThenWritesOfEachTypeStoreTheSameOrAreRefusedA
     onBoth("DROP TABLE Typed");
 }
 
+// An index keeps its rows in the order the dialect's ORDER BY asks for, Nulls first as in the
+// file, so the server reads the rows in order along it instead of sorting them.
+TEST_F(BothBackendsTest, AnIndexServesTheOrderTheDialectAsksFor)
+{
+    onBoth("CREATE TABLE Ordered (ID COUNTER PRIMARY KEY, Day DATETIME, Name TEXT(20))");
+    server->run(QStringLiteral("INSERT INTO \"Ordered\" (\"Day\", \"Name\") SELECT NULL, 'n' || g FROM generate_series(1, 2000) AS g"));
+    onBoth("CREATE INDEX OrderedByDay ON Ordered (Day, Name DESC)");
+    server->run(QStringLiteral("ANALYZE \"Ordered\""));
+    for (const char* order : {"Day, Name DESC", "Day DESC, Name"}) {
+        const Statement select = translate(QStringLiteral("SELECT Day, Name FROM Ordered ORDER BY %1").arg(QLatin1String(order)), *file,
+                                           serverOptions());
+        server->run(QStringLiteral("SET enable_seqscan = off"));
+        const QString plan = text(server->run(QStringLiteral("EXPLAIN ") + select.sql));
+        server->run(QStringLiteral("RESET enable_seqscan"));
+        EXPECT_FALSE(plan.contains(QLatin1String("Sort"))) << order << ": " << plan.toStdString();
+    }
+    onBoth("DROP TABLE Ordered");
+}
+
 // A key an INSERT gives the counter moves it on when it is past it, never back; the key of a
 // row deleted is not given out again.
 TEST_F(BothBackendsTest, AKeyGivenToACounterMovesItOnAndADeletedKeyStaysUsed)
