@@ -16,18 +16,19 @@ const QString QueryTable = QStringLiteral("tv_querydefs");
 const QString Schema = QStringLiteral("(SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
 
 // The catalog rows the snapshot is read from, each with its row version: any change to
-// them (and to the saved queries) makes another stamp.
+// them (and to the saved queries) makes another stamp. A relation's own rows are found
+// through it, by the catalogs' indexes: the stamp is taken before every operation.
 QString stampSql(bool withQueries)
 {
     QString rows = QStringLiteral(
-        "SELECT 'c' || c.oid || ':' || c.xmin AS s FROM pg_class AS c WHERE c.relnamespace = %1 "
+        "SELECT r.s FROM pg_class AS c CROSS JOIN LATERAL ("
+        "SELECT 'c' || c.oid || ':' || c.xmin AS s "
         "UNION ALL SELECT 'a' || a.attrelid || '.' || a.attnum || ':' || a.xmin FROM pg_attribute AS a "
-        "JOIN pg_class AS c ON c.oid = a.attrelid WHERE c.relnamespace = %1 AND a.attnum > 0 "
-        "UNION ALL SELECT 'd' || d.oid || ':' || d.xmin FROM pg_attrdef AS d "
-        "JOIN pg_class AS c ON c.oid = d.adrelid WHERE c.relnamespace = %1 "
-        "UNION ALL SELECT 'k' || k.oid || ':' || k.xmin FROM pg_constraint AS k WHERE k.connamespace = %1 "
-        "UNION ALL SELECT 'i' || i.indexrelid || ':' || i.xmin FROM pg_index AS i "
-        "JOIN pg_class AS c ON c.oid = i.indrelid WHERE c.relnamespace = %1").arg(Schema);
+        "WHERE a.attrelid = c.oid AND a.attnum > 0 "
+        "UNION ALL SELECT 'd' || d.oid || ':' || d.xmin FROM pg_attrdef AS d WHERE d.adrelid = c.oid "
+        "UNION ALL SELECT 'i' || i.indexrelid || ':' || i.xmin FROM pg_index AS i WHERE i.indrelid = c.oid) AS r "
+        "WHERE c.relnamespace = %1 "
+        "UNION ALL SELECT 'k' || k.oid || ':' || k.xmin FROM pg_constraint AS k WHERE k.connamespace = %1").arg(Schema);
     if (withQueries)
         rows += QStringLiteral(" UNION ALL SELECT 'q' || q.ctid || ':' || q.xmin FROM tv_querydefs AS q");
     return QStringLiteral("SELECT md5(coalesce(string_agg(s, ',' ORDER BY s), '')) FROM (%1) AS stamp").arg(rows);
