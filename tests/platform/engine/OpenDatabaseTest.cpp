@@ -1,4 +1,6 @@
+#include "Backends.h"
 #include "EngineErrors.h"
+#include "StatementRows.h"
 #include "TempFolder.h"
 
 #include "platform/engine/DBEngine.h"
@@ -103,7 +105,67 @@ void runSqlite(const QString& path, const char* sql)
 
 } // namespace
 
-TEST(OpenDatabaseTest, AFileThatIsOnlyReadIsNeverChanged)
+class ReadOnlyTest : public ::testing::TestWithParam<Backend> {};
+
+// A database only read changes in nothing: its rows, and a file not in one byte (no
+// journal beside it either). An account that may only read is the workgroup file's here;
+// the server's are ServerAccountsTest's.
+TEST_P(ReadOnlyTest, ADatabaseThatIsOnlyReadIsNeverChanged)
+{
+    const bool file = GetParam() == Backend::File;
+    TempFolder folder;
+    const EmptyDatabase made(GetParam(), folder, QStringLiteral("kept.db"));
+    const QString path = made.name();
+    {
+        DBEngine maker;
+        auto db = made.open(maker);
+        db->Execute(QStringLiteral("CREATE TABLE Notes (ID LONG PRIMARY KEY, Body TEXT(255))"));
+        db->Execute(QStringLiteral("INSERT INTO Notes VALUES (1, 'one')"));
+        // From now on the default account may only read.
+        if (file) {
+            db->Grant(QStringLiteral("Admins"), QString(), security::Rights::Open);
+            db->Grant(QStringLiteral("Admins"), QStringLiteral("*"), security::Rights::Read);
+        }
+    }
+    QByteArray kept;
+    if (file) {
+        runSqlite(path, "PRAGMA journal_mode = DELETE");
+        kept = bytesOf(path);
+        ASSERT_EQ(kept[18], 1) << "a rollback-journal file";
+    }
+
+    struct Case {
+        const char* what;
+        bool readOnly;
+        int refusal;   // of a change to its rows
+    };
+    std::vector<Case> cases{{"opened read-only", true, err::ReadOnly}};
+    if (file)
+        cases.push_back({"by an account that may only read", false, err::NoPermission});
+    for (const Case& c : cases) {
+        DBEngine reader;
+        auto db = reader.OpenDatabase(path, false, c.readOnly);
+        EXPECT_TRUE(db->readOnly()) << c.what;
+        auto notes = db->OpenRecordset(QStringLiteral("Notes"));
+        EXPECT_EQ(notes->RecordCount(), 1) << c.what;
+        EXPECT_FALSE(notes->Updatable()) << c.what;
+        EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("DELETE * FROM Notes")); }), c.refusal) << c.what;
+        EXPECT_NE(engineErrorOf([&] { db->CreateQueryDef(QStringLiteral("Mine"), QStringLiteral("SELECT 1")); }), 0) << c.what;
+        EXPECT_EQ(rowsOf(*db, QStringLiteral("SELECT ID, Body FROM Notes")), QStringList{QStringLiteral("1|one")}) << c.what;
+        EXPECT_TRUE(db->QueryDefNames().isEmpty()) << c.what;
+        notes->Close();
+        db->Close();
+        if (file) {
+            EXPECT_EQ(bytesOf(path), kept) << c.what;
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal"))) << c.what;
+        }
+    }
+}
+
+INSTANTIATE_BOTH_BACKENDS(ReadOnlyTest);
+
+// A damaged file whose rights cannot be read: the open fails and the file is as it was.
+TEST(OpenDatabaseTest, ADamagedFileWhoseRightsCannotBeReadIsRefusedAndKept)
 {
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("kept.db"));
@@ -111,30 +173,9 @@ TEST(OpenDatabaseTest, AFileThatIsOnlyReadIsNeverChanged)
         DBEngine maker;
         auto db = maker.CreateDatabase(path);
         db->Execute(QStringLiteral("CREATE TABLE Notes (ID LONG PRIMARY KEY, Body TEXT(255))"));
-        db->Execute(QStringLiteral("INSERT INTO Notes VALUES (1, 'one')"));
-        // From now on the default account may only read.
         db->Grant(QStringLiteral("Admins"), QString(), security::Rights::Open);
-        db->Grant(QStringLiteral("Admins"), QStringLiteral("*"), security::Rights::Read);
     }
     runSqlite(path, "PRAGMA journal_mode = DELETE");
-    const QByteArray kept = bytesOf(path);
-    ASSERT_EQ(kept[18], 1) << "a rollback-journal file";
-
-    struct Case {
-        const char* what;
-        bool readOnly;
-    };
-    for (const Case& c : {Case{"opened read-only", true}, Case{"by an account that may only read", false}}) {
-        DBEngine reader;
-        auto db = reader.OpenDatabase(path, false, c.readOnly);
-        EXPECT_EQ(db->OpenRecordset(QStringLiteral("Notes"), dbOpenSnapshot)->RecordCount(), 1) << c.what;
-        EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("DELETE * FROM Notes")); }) != 0, true) << c.what;
-        db->Close();
-        EXPECT_EQ(bytesOf(path), kept) << c.what;
-        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal"))) << c.what;
-    }
-
-    // A damaged file whose rights cannot be read: the open fails and the file is as it was.
     const QString damagedPath = folder.file(QStringLiteral("damaged.db"));
     ASSERT_TRUE(QFile::copy(path, damagedPath));
     QByteArray damaged = bytesOf(damagedPath);
