@@ -3,6 +3,7 @@
 #include "StatementRows.h"
 
 #include "platform/engine/Recordset.h"
+#include "platform/engine/postgres/Connection.h"
 
 #include <sqlite3.h>
 
@@ -148,13 +149,10 @@ TEST_P(TableDefTest, AnotherProgramsChangesOfTheDesignAreSeenAtOnce)
     EXPECT_EQ(engineErrorOf([&] { db->Execute(QStringLiteral("DELETE FROM Carriers")); }), err::InputNotFound);
 }
 
-INSTANTIATE_BOTH_BACKENDS(TableDefTest);
-
-// The file holds each value of a table the engine made to its field's type also against
-// other programs writing it, through checks of its own (the server's columns are typed).
-class TableFileTest : public ShipmentFixture {};
-
-TEST_F(TableFileTest, AnAppendedTableHoldsItsValuesToTheirTypesInTheFile)
+// A table the engine made holds each value to its field's type also against other
+// programs writing it: the file through checks of its own, the server through its typed
+// columns and the checks of the types it lacks (Yes/No).
+TEST_P(TableDefTest, AnAppendedTableHoldsItsValuesToTheirTypesAgainstOtherPrograms)
 {
     TableDef table = db->CreateTableDef(QStringLiteral("Checked"));
     table.Append(table.CreateField(QStringLiteral("N"), dbLong));
@@ -164,16 +162,36 @@ TEST_F(TableFileTest, AnAppendedTableHoldsItsValuesToTheirTypesInTheFile)
     db->AppendTableDef(table);
     EXPECT_FALSE(db->TableDefs(QStringLiteral("Checked")).Fields(QStringLiteral("F")).Required());
 
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_extended_result_codes(raw, 1);
-    for (const char* refused : {"INSERT INTO Checked (N) VALUES ('many')", "INSERT INTO Checked (S) VALUES ('sixsix')",
-                                "INSERT INTO Checked (F) VALUES (1)", "INSERT INTO Checked (D) VALUES ('1/2/2026')"})
-        EXPECT_EQ(sqlite3_exec(raw, refused, nullptr, nullptr, nullptr), SQLITE_CONSTRAINT_CHECK) << refused;
-    EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO Checked (N, S, D) VALUES (1, 'five!', '2026-01-02 00:00:00')", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    // Refused by a check or the column's type, and by nothing else.
+    const auto refused = [&](const char* statement) {
+        if (GetParam() == Backend::Server) {
+            try {
+                postgres::Connection(path, {}, {}).exec(QString::fromUtf8(statement));
+            } catch (const postgres::ServerError& error) {
+                return error.sqlState().startsWith(QLatin1String("22")) || error.sqlState().startsWith(QLatin1String("23"));
+            }
+            return false;
+        }
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_extended_result_codes(raw, 1);
+        const int result = sqlite3_exec(raw, statement, nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        return result == SQLITE_CONSTRAINT_CHECK;
+    };
+    std::vector<const char*> statements = {"INSERT INTO \"Checked\" (\"N\") VALUES ('many')",
+                                           "INSERT INTO \"Checked\" (\"S\") VALUES ('sixsix')",
+                                           "INSERT INTO \"Checked\" (\"F\") VALUES (1)"};
+    // The file keeps dates as their canonical text; the server's column takes dates only.
+    if (GetParam() == Backend::File)
+        statements.push_back("INSERT INTO \"Checked\" (\"D\") VALUES ('1/2/2026')");
+    for (const char* statement : statements)
+        EXPECT_TRUE(refused(statement)) << statement;
+    runAsAnotherProgram(QStringLiteral("INSERT INTO \"Checked\" (\"N\", \"S\", \"D\") VALUES (1, 'five!', '2026-01-02 00:00:00')"));
     auto rows = db->OpenRecordset(QStringLiteral("Checked"));
     ASSERT_EQ(rows->RecordCount(), 1);
     EXPECT_EQ(rows->Fields(QStringLiteral("F")).Value(), QVariant(false));
+    EXPECT_EQ(rows->Fields(QStringLiteral("D")).Value().toDate(), QDate(2026, 1, 2));
 }
+
+INSTANTIATE_BOTH_BACKENDS(TableDefTest);
