@@ -377,6 +377,16 @@ QString SqlitePrinter::tested(const ast::Expr& value) const
     return QStringLiteral("(%1 <> 0)").arg(isWhole(value.type) ? printed : asNumber(printed, value));
 }
 
+// The server sorts text as the file does, by its case-folded characters in code-point order,
+// rather than in the text collation's linguistic order, which puts punctuation and letters
+// beyond ASCII elsewhere. Equal under the text collation is equal folded, so ties stay ties.
+QString SqlitePrinter::ordered(const ast::Expr& expr) const
+{
+    if (!server() || (expr.type != dbText && expr.type != dbMemo))
+        return collated(expression(expr), expr);
+    return QStringLiteral("tv_fold(%1) COLLATE \"C\"").arg(expression(expr));
+}
+
 QString SqlitePrinter::rowKey(const QString& qualifier) const
 {
     const QString key = server() ? QStringLiteral("ctid") : QStringLiteral("rowid");

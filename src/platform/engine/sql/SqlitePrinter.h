@@ -71,7 +71,7 @@ private:
     // `withLookups` false leaves the lookup joins out.
     QString from(const std::vector<ast::TableSourcePtr>& sources, bool withLookups = true) const;
     QString source(const ast::TableSource& source, bool withLookups = true) const;
-    QString orderBy(const std::vector<ast::OrderItem>& items, bool reversed = false) const;
+    QString orderBy(const std::vector<ast::OrderItem>& items, bool reversed = false, bool resultColumns = false) const;
 
     QString print(const ast::SelectStatement& statement) const;
     QString print(const ast::CrosstabStatement& statement) const;
@@ -92,6 +92,9 @@ private:
     // The printed expression with the text collation where its value may be text; on the
     // server where it is known to be text (a column carries its own collation).
     QString collated(const QString& printed, const ast::Expr& expr) const;
+    // An expression as ORDER BY sorts by it: text in the file's order, by its case-folded
+    // characters.
+    QString ordered(const ast::Expr& expr) const;
     // The rows of a grouped core in the order of their groups, which the file gives them
     // in anyway; nothing for the file.
     QString groupOrder(const ast::SelectCore& core) const;

@@ -195,7 +195,8 @@ QString SqlitePrinter::select(const ast::Select& select) const
         else
             text += core(part);
     }
-    text += clause(QStringLiteral("ORDER BY"), orderBy(select.orderBy));
+    // The ORDER BY of a UNION names its result columns, and may only name them.
+    text += clause(QStringLiteral("ORDER BY"), orderBy(select.orderBy, false, select.cores.size() > 1));
     if (select.cores.size() != 1 || !select.cores.front().top)
         return text;
     // The server takes the rows tied with the last itself.
@@ -276,14 +277,16 @@ QString SqlitePrinter::source(const ast::TableSource& source, bool withLookups) 
              rightText, condition(*source.on));
 }
 
-QString SqlitePrinter::orderBy(const std::vector<ast::OrderItem>& items, bool reversed) const
+QString SqlitePrinter::orderBy(const std::vector<ast::OrderItem>& items, bool reversed, bool resultColumns) const
 {
     QStringList printed;
     for (const ast::OrderItem& item : items) {
         const ast::Expr& expr = *item.expr;
         // An alias is named, so the ORDER BY of a UNION still matches a result column.
-        QString text = collated(expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias
-                                    ? quoteIdentifier(expr.name) : expression(expr), expr);
+        const bool alias = expr.kind == ast::Expr::Kind::Name && expr.role == ast::NameRole::Alias;
+        const QString text = alias ? collated(quoteIdentifier(expr.name), expr)
+            : resultColumns        ? collated(expression(expr), expr)
+                                   : ordered(expr);
         printed << text + direction(item.descending != reversed);
     }
     return printed.join(QStringLiteral(", "));

@@ -433,19 +433,33 @@ TEST_F(BothBackendsTest, DefinitionThenWritesOfEachTypeStoreTheSameOrAreRefusedA
 // file, so the server reads the rows in order along it instead of sorting them.
 TEST_F(BothBackendsTest, AnIndexServesTheOrderTheDialectAsksFor)
 {
-    onBoth("CREATE TABLE Ordered (ID COUNTER PRIMARY KEY, Day DATETIME, Name TEXT(20))");
-    server->run(QStringLiteral("INSERT INTO \"Ordered\" (\"Day\", \"Name\") SELECT NULL, 'n' || g FROM generate_series(1, 2000) AS g"));
-    onBoth("CREATE INDEX OrderedByDay ON Ordered (Day, Name DESC)");
+    onBoth("CREATE TABLE Ordered (ID COUNTER PRIMARY KEY, Day DATETIME, Amount LONG)");
+    server->run(QStringLiteral("INSERT INTO \"Ordered\" (\"Day\", \"Amount\") SELECT NULL, g FROM generate_series(1, 2000) AS g"));
+    onBoth("CREATE INDEX OrderedByDay ON Ordered (Day, Amount DESC)");
     server->run(QStringLiteral("ANALYZE \"Ordered\""));
-    for (const char* order : {"Day, Name DESC", "Day DESC, Name"}) {
-        const Statement select = translate(QStringLiteral("SELECT Day, Name FROM Ordered ORDER BY %1").arg(QLatin1String(order)), *file,
-                                           serverOptions());
+    for (const char* order : {"Day, Amount DESC", "Day DESC, Amount"}) {
+        const Statement select = translate(QStringLiteral("SELECT Day, Amount FROM Ordered ORDER BY %1").arg(QLatin1String(order)),
+                                           *file, serverOptions());
         server->run(QStringLiteral("SET enable_seqscan = off"));
         const QString plan = text(server->run(QStringLiteral("EXPLAIN ") + select.sql));
         server->run(QStringLiteral("RESET enable_seqscan"));
         EXPECT_FALSE(plan.contains(QLatin1String("Sort"))) << order << ": " << plan.toStdString();
     }
     onBoth("DROP TABLE Ordered");
+}
+
+// Text sorts as in the file: by its case-folded characters, punctuation and letters beyond
+// ASCII included, where the text collation's own order would put them elsewhere.
+TEST_F(BothBackendsTest, TextSortsAsInTheFile)
+{
+    onBoth("CREATE TABLE Names (ID COUNTER PRIMARY KEY, Name TEXT(20))");
+    for (const char* name : {"zeta", "Éclair", "eclair", "A-1", "a1", "A 1", "_under", "{brace", "Ärger", "ACME", "acme", "b", "B"})
+        onBoth(QStringLiteral("INSERT INTO Names (Name) VALUES ('%1')").arg(QString::fromUtf8(name)));
+    onBoth("INSERT INTO Names (Name) VALUES (Null)");
+    expectSame("SELECT Name, ID FROM Names ORDER BY Name, ID");
+    expectSame("SELECT Name, ID FROM Names ORDER BY Name DESC, ID DESC");
+    expectSame("SELECT TOP 3 Name FROM Names ORDER BY Name");
+    onBoth("DROP TABLE Names");
 }
 
 // A key an INSERT gives the counter moves it on when it is past it, never back; the key of a
