@@ -268,13 +268,10 @@ TEST_P(DialectRowsTest, TextComparesWithoutRegardToCaseEverywhere)
     EXPECT_EQ(count("SELECT DISTINCT Customer & '' AS c FROM Shipments"), 5);
     EXPECT_EQ(count("SELECT DISTINCT 5 AS five, Customer FROM Shipments"), 5);
     EXPECT_EQ(count("SELECT DISTINCT 5 AS five FROM Shipments"), 1);
-    // The file's folded text orders by its characters: accented letters after the plain
-    // ones. The server's text collation (ICU's) orders them among the plain ones.
-    if (GetParam() == Backend::File) {
-        EXPECT_EQ(rows("SELECT Count(*) FROM Shipments GROUP BY Customer & '' ORDER BY Customer & ''"), "1;1;2;1;1");
-        EXPECT_EQ(rows("SELECT ShipmentID FROM Shipments ORDER BY Customer & '', ShipmentID"), "3;4;1;2;6;5");
-        EXPECT_EQ(rows("SELECT ShipmentID FROM Shipments ORDER BY Customer & '' DESC, ShipmentID"), "5;6;1;2;4;3");
-    }
+    // Folded text orders by its characters: accented letters after the plain ones.
+    EXPECT_EQ(rows("SELECT Count(*) FROM Shipments GROUP BY Customer & '' ORDER BY Customer & ''"), "1;1;2;1;1");
+    EXPECT_EQ(rows("SELECT ShipmentID FROM Shipments ORDER BY Customer & '', ShipmentID"), "3;4;1;2;6;5");
+    EXPECT_EQ(rows("SELECT ShipmentID FROM Shipments ORDER BY Customer & '' DESC, ShipmentID"), "5;6;1;2;4;3");
     EXPECT_EQ(rows("SELECT Min(Customer & ''), Max(Customer & '') FROM Shipments WHERE Quantity > 10"), "alpha|zeta");
     const QStringList headings = fieldNames("TRANSFORM Count(*) AS n SELECT JobNum FROM Shipments WHERE Quantity < 100 "
                                             "GROUP BY JobNum PIVOT Customer");
